@@ -1,0 +1,109 @@
+#pragma once
+
+#include "platform/error.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// libxml2's node type, without pulling its headers into every user.
+struct _xmlNode;
+
+namespace vellumora::docx {
+
+// A direct run (w:r) of a body paragraph.
+class Run {
+public:
+    explicit Run(_xmlNode* node) : node_(node) {}
+
+    // w:t text, w:tab as "\t", w:br and w:cr as "\n".
+    std::string text() const;
+    // Replaces the run's text content; tabs and line feeds become w:tab and
+    // w:br, and xml:space="preserve" is set where blanks would be lost.
+    void set_text(std::string_view text);
+
+    // Font name as w:ascii, w:hAnsi and w:eastAsia; the matching theme-font
+    // attributes are cleared so the chosen font really shows.
+    void set_font(std::string_view font);
+    void set_size_points(int points);
+    void set_color(std::string_view rgb_hex);     // "FF0000"
+    void set_bold(bool on);
+    void set_italic(bool on);
+    void set_underline(bool on);                  // single line, or explicitly none
+    void set_highlight(std::string_view value);   // "yellow", "blue", ...
+
+    _xmlNode* node() const { return node_; }
+
+private:
+    _xmlNode* node_;
+};
+
+// A style of the document, found by its name as Word shows it.
+class Style {
+public:
+    explicit Style(_xmlNode* node) : node_(node) {}
+    std::string id() const;
+    // As Run::set_font, on the style's run properties (created where missing).
+    void set_font(std::string_view font);
+
+private:
+    _xmlNode* node_;
+};
+
+class Document;
+
+// A paragraph (w:p) standing directly in the document body.
+class Paragraph {
+public:
+    Paragraph(Document& document, _xmlNode* node) : document_(&document), node_(node) {}
+
+    // The text of the direct runs, in order.
+    std::string text() const;
+    std::vector<Run> runs() const;
+    // Name of the paragraph's style, or of the default paragraph style when it
+    // names none; empty when there is neither.
+    std::string style_name() const;
+    void set_style(const Style& style);
+
+    void remove_run(const Run& run);
+    // A new run without run properties, after the paragraph's last child.
+    Run append_run(std::string_view text);
+
+private:
+    Document* document_;
+    _xmlNode* node_;
+};
+
+// An open .docx package. Parts are parsed when first needed; unchanged parts
+// are copied byte for byte on save.
+class Document {
+public:
+    // Throws vellumora::Error with a readable message for a missing file, a
+    // broken or encrypted package, a missing main part or malformed XML.
+    static Document open(const std::filesystem::path& path);
+    ~Document();
+    Document(Document&&) noexcept;
+    Document& operator=(Document&&) noexcept;
+
+    std::vector<Paragraph> body_paragraphs();
+
+    // Style names as Word shows them ("Normal", "Heading 1" for the stored
+    // built-in names "normal", "heading 1"). Exact, case-sensitive lookup.
+    std::optional<Style> find_style(std::string_view name);
+    std::string style_name_of(std::string_view style_id) const;
+    std::string default_paragraph_style_name() const;
+
+    // Writes a temporary file in the target's folder and renames it into
+    // place. Deterministic: the same input and edits give the same bytes.
+    void save(const std::filesystem::path& path);
+
+private:
+    struct Package;
+    explicit Document(std::unique_ptr<Package> package);
+    std::unique_ptr<Package> package_;
+};
+
+}  // namespace vellumora::docx

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "model/step.h"
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vellumora::model {
+
+enum class RuleKind { heading, replace, filename, string_style };
+
+// What differs between the four rule libraries; the readers and writers are
+// one mechanism driven by this table.
+struct RuleKindInfo {
+    RuleKind kind;
+    std::string_view file_name;        // inside the configuration directory
+    std::span<const int> accepted_lengths;  // entry lengths a reader accepts
+    int field_count;                   // fields of a full record
+    int merge_indent_unit;             // indentation of a merge save
+};
+
+const RuleKindInfo& rule_kind_info(RuleKind kind);
+
+// Result of reading a library. A failure part way keeps the rules accepted
+// before it: `rules` holds them and `error` says what went wrong.
+struct LibraryRead {
+    std::vector<Rule> rules;
+    std::optional<std::string> error;
+};
+
+// Reads the library at `path` (which must exist). With `convert_levels`, a
+// heading rule's level goes through the level conversion (settings tab and
+// start-up); without it the level is taken as stored (saved-rule picker).
+LibraryRead read_rule_library(const RuleKindInfo& kind, const std::filesystem::path& path,
+                              bool convert_levels);
+
+// Replaces the whole library with `rules`, indentation unit 4. Refuses (throws
+// vellumora::Error) an empty list, so a library is never emptied.
+void rewrite_rule_library(const RuleKindInfo& kind, const std::filesystem::path& path,
+                          const std::vector<Rule>& rules);
+
+// Merges `rules` into the library, keeping every stored entry in its place and
+// form. Throws vellumora::Error when the existing file cannot be read (nothing
+// is written then) or the write fails.
+void merge_save_rule_library(const RuleKindInfo& kind, const std::filesystem::path& path,
+                             const std::vector<Rule>& rules);
+
+}  // namespace vellumora::model

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "json/json_io.h"
+
+#include <string>
+#include <string_view>
+
+namespace vellumora::model {
+
+using json::Json;
+
+// A rule record is a JSON array of its fields by position, kept exactly as it
+// was read or created (a level stored as the string "2" stays a string).
+using Rule = Json;
+
+// One processing step: a JSON object whose members stay in creation order.
+// Members the program does not know survive a save unchanged, because the
+// whole object is kept as it was read.
+class Step {
+public:
+    Step() = default;
+    explicit Step(Json members);
+
+    static Step heading_to_text();
+    static Step remove_automatic_numbering();
+    static Step set_font(const std::string& font);
+    // For the four rule-driven types; `rules` is an array of rule arrays.
+    static Step with_rules(std::string_view type, Json rules);
+
+    const Json& members() const { return members_; }
+
+    // The "type" member, or the empty text when it is missing or not a text.
+    std::string type() const;
+    // The named member, or nullptr when the Step does not have it.
+    const Json* member(std::string_view name) const;
+
+private:
+    Json members_ = Json::object();
+};
+
+}  // namespace vellumora::model

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "model/step.h"
+
+#include <string>
+#include <vector>
+
+namespace vellumora::processing {
+
+// How a run reports progress. The desktop program logs into its window and
+// redraws without handling input; the command line prints.
+class RunObserver {
+public:
+    virtual ~RunObserver() = default;
+    virtual void log(const std::string& message) = 0;
+    virtual void redraw() = 0;
+};
+
+// One document: open, apply every Step in order, name, save into
+// `output_folder`. Throws vellumora::Error; nothing is saved then.
+void process_single_file(const std::string& path, const std::vector<model::Step>& steps,
+                         const std::string& output_folder, RunObserver& observer);
+
+// One file-name rule applied to a name; logs its lines and never fails (an
+// invalid rule leaves the name as it was).
+std::string apply_filename_regex_replace(const std::string& original_name,
+                                         const std::string& search_pattern,
+                                         const std::string& replace_with, RunObserver& observer);
+
+struct BatchSummary {
+    int succeeded = 0;
+    int failed = 0;
+};
+
+// The document loop of a run: every document in order, each failure contained
+// to its document and logged as "处理文件 {file} 时出错: {error}".
+BatchSummary run_batch(const std::vector<std::string>& files, const std::vector<model::Step>& steps,
+                       const std::string& output_folder, RunObserver& observer);
+
+}  // namespace vellumora::processing

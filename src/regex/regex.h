@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/error.h"
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vellumora::regex {
+
+// The engine's description of an invalid pattern or template, or of a match
+// that hit the engine's limits. Callers build "正则表达式无效: {error}" etc.
+class RegexError : public Error {
+public:
+    using Error::Error;
+};
+
+// A match as byte offsets into the UTF-8 text, `end` exclusive. Offsets always
+// fall on character boundaries, so the text can be cut at them.
+struct Span {
+    std::size_t start = 0;
+    std::size_t end = 0;
+};
+
+class Regex;
+
+// A parsed replacement template, checked against the pattern it will be used
+// with (so a reference to a missing group fails before any matching).
+class Template {
+public:
+    static Template parse(std::string_view text, const Regex& regex);  // throws RegexError
+    ~Template();
+    Template(Template&&) noexcept;
+    Template& operator=(Template&&) noexcept;
+
+private:
+    friend class Regex;
+    struct Piece;
+    explicit Template(std::vector<Piece> pieces);
+    std::vector<Piece> pieces_;
+};
+
+// A compiled pattern of the rule dialect: compile once, use for every
+// paragraph and document. Safe to use from several threads at once.
+class Regex {
+public:
+    static Regex compile(std::string_view pattern);  // throws RegexError
+    ~Regex();
+    Regex(Regex&&) noexcept;
+    Regex& operator=(Regex&&) noexcept;
+
+    int group_count() const;
+    const std::map<std::string, int>& group_names() const;
+
+    // The match that begins at the first character of `text`, if any.
+    std::optional<Span> match_at_start(std::string_view text) const;
+    // All non-overlapping matches left to right, empty matches included.
+    std::vector<Span> find_all(std::string_view text) const;
+    // Replaces every non-overlapping match by the expanded template;
+    // `count`, when given, receives the number of replacements.
+    std::string substitute(std::string_view text, const Template& replacement,
+                           std::size_t* count = nullptr) const;
+
+private:
+    struct Compiled;
+    explicit Regex(std::unique_ptr<Compiled> compiled);
+    std::unique_ptr<Compiled> compiled_;
+};
+
+// Compile-only validation: the engine's description of the fault, or nothing.
+std::optional<std::string> validate(std::string_view pattern);
+
+}  // namespace vellumora::regex
