@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 namespace vellumora::platform {
 
@@ -21,5 +22,17 @@ struct ConfigPaths {
 // the folder when missing; on failure prints "创建配置目录时出错: {error}" and
 // falls back to `app_dir`.
 ConfigPaths resolve_config_paths();
+
+// What the decision above is made from, so that it can be exercised with
+// folders of one's own.
+struct ConfigLocation {
+    std::filesystem::path executable_dir;
+    std::filesystem::path source_dir;  // the folder of the program's sources
+    std::optional<std::filesystem::path> override_dir;
+};
+ConfigPaths resolve_config_paths(const ConfigLocation& location);
+
+// The folder that holds the running executable.
+std::filesystem::path executable_dir();
 
 }  // namespace vellumora::platform

@@ -11,6 +11,6 @@ std::string format_log_line(std::string_view message, int hours, int minutes, in
 
 // Writes the line and a line break to standard output. Never throws and never
 // fails an operation, also when there is no standard output.
-void write_stdout_line(std::string_view line);
+void write_stdout_line(std::string_view line) noexcept;
 
 }  // namespace vellumora::platform

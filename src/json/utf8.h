@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace vellumora::json {
+
+// The offset of the first byte that does not belong to well-formed UTF-8
+// (overlong forms, surrogates and code points above U+10FFFF included), or
+// nothing when the whole text is well-formed.
+std::optional<std::size_t> find_invalid_utf8(std::string_view text);
+
+}  // namespace vellumora::json

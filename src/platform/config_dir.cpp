@@ -1,0 +1,117 @@
+#include "platform/config_dir.h"
+
+#include "platform/log_line.h"
+#include "platform/paths.h"
+
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace vellumora::platform {
+namespace {
+
+bool is_inside(const std::filesystem::path& inner, const std::filesystem::path& outer)
+{
+    const auto relative = inner.lexically_relative(outer);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+std::optional<std::filesystem::path> override_from_environment()
+{
+#ifdef _WIN32
+    const wchar_t* value = _wgetenv(L"VELLUMORA_CONFIG_DIR");
+#else
+    const char* value = std::getenv("VELLUMORA_CONFIG_DIR");
+#endif
+    if (value == nullptr || *value == 0) {
+        return std::nullopt;
+    }
+    return std::filesystem::path(value);
+}
+
+// Creates the folder when nothing exists at its path; an error text when that
+// fails or when something other than a folder stands there.
+std::optional<std::string> ensure_directory(const std::filesystem::path& dir)
+{
+    std::error_code ec;
+    if (std::filesystem::exists(dir, ec)) {
+        if (std::filesystem::is_directory(dir, ec)) {
+            return std::nullopt;
+        }
+        return path_to_utf8(dir) + ": exists but is not a folder";
+    }
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        return path_to_utf8(dir) + ": " + ec.message();
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::filesystem::path executable_dir()
+{
+#ifdef _WIN32
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) {
+            return std::filesystem::current_path();
+        }
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            return std::filesystem::path(buffer).parent_path();
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+#else
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::current_path() : exe.parent_path();
+#endif
+}
+
+ConfigPaths resolve_config_paths(const ConfigLocation& location)
+{
+    // Development layout: the executable was built inside the repository
+    // that holds the sources (a build folder beside src/), so the settings
+    // live in <repository>/config. Anything else is an installed copy, which
+    // keeps its files beside the executable.
+    std::error_code ec;
+    const auto exe_dir = std::filesystem::weakly_canonical(location.executable_dir, ec);
+    const auto source_dir = std::filesystem::weakly_canonical(location.source_dir, ec);
+    const bool development = !location.source_dir.empty() &&
+                             std::filesystem::is_directory(source_dir, ec) &&
+                             is_inside(exe_dir, source_dir.parent_path());
+
+    ConfigPaths paths;
+    paths.app_dir = development ? source_dir : exe_dir;
+    paths.config_dir = location.override_dir      ? *location.override_dir
+                       : development ? source_dir.parent_path() / "config"
+                                     : exe_dir;
+    if (const auto error = ensure_directory(paths.config_dir)) {
+        write_stdout_line("创建配置目录时出错: " + *error);
+        paths.config_dir = paths.app_dir;
+    }
+    paths.config_file = paths.config_dir / "heading_regex_config.json";
+    paths.replace_config_file = paths.config_dir / "replace_regex_config.json";
+    paths.filename_config_file = paths.config_dir / "regex_config.json";
+    paths.string_style_config_file = paths.config_dir / "string_style_regex_config.json";
+    paths.history_steps_file = paths.config_dir / "history_steps.json";
+    paths.folder_config_file = paths.config_dir / "folder_config.json";
+    return paths;
+}
+
+ConfigPaths resolve_config_paths()
+{
+    return resolve_config_paths(
+        ConfigLocation{executable_dir(), path_from_utf8(VELLUMORA_SOURCE_DIR),
+                       override_from_environment()});
+}
+
+}  // namespace vellumora::platform
