@@ -7,6 +7,8 @@
 
 namespace vellumora::processing {
 
+class PreparedSteps;
+
 // How a run reports progress. The desktop program logs into its window and
 // redraws without handling input; the command line prints.
 class RunObserver {
@@ -20,6 +22,11 @@ public:
 // `output_folder`. Throws vellumora::Error; nothing is saved then.
 void process_single_file(const std::string& path, const std::vector<model::Step>& steps,
                          const std::string& output_folder, RunObserver& observer);
+// The same with a step list made ready once for many documents. The output is
+// refused when it would replace the input itself or land outside
+// `output_folder`.
+void process_single_file(const std::string& path, const PreparedSteps& steps,
+                         const std::string& output_folder, RunObserver& observer);
 
 // One file-name rule applied to a name; logs its lines and never fails (an
 // invalid rule leaves the name as it was).
@@ -32,8 +39,14 @@ struct BatchSummary {
     int failed = 0;
 };
 
+// One document of the loop: "开始处理文件: {file}", the document's lines,
+// then "{file} 处理成功" or the error line, and a redraw. True on success.
+bool run_document(const std::string& path, const PreparedSteps& steps,
+                  const std::string& output_folder, RunObserver& observer);
+
 // The document loop of a run: every document in order, each failure contained
-// to its document and logged as "处理文件 {file} 时出错: {error}".
+// to its document and logged as "处理文件 {file} 时出错: {error}". The steps
+// are made ready once for all documents.
 BatchSummary run_batch(const std::vector<std::string>& files, const std::vector<model::Step>& steps,
                        const std::string& output_folder, RunObserver& observer);
 

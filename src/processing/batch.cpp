@@ -1,0 +1,74 @@
+#include "processing/batch.h"
+
+#include "docx/document.h"
+#include "platform/error.h"
+#include "platform/paths.h"
+#include "processing/output_name.h"
+#include "processing/prepared_steps.h"
+
+#include <filesystem>
+
+namespace vellumora::processing {
+
+namespace {
+
+std::string file_name_of(const std::string& path) {
+    return platform::path_to_utf8(platform::path_from_utf8(path).filename());
+}
+
+}  // namespace
+
+void process_single_file(const std::string& path, const std::vector<model::Step>& steps,
+                         const std::string& output_folder, RunObserver& observer) {
+    process_single_file(path, PreparedSteps(steps), output_folder, observer);
+}
+
+void process_single_file(const std::string& path, const PreparedSteps& steps,
+                         const std::string& output_folder, RunObserver& observer) {
+    const std::filesystem::path input = platform::path_from_utf8(path);
+    docx::Document doc = docx::Document::open(input);
+    steps.apply(doc, observer);
+
+    const std::string output_name = steps.output_name(file_name_of(path), observer);
+    check_output_name(output_name);
+    const std::filesystem::path output =
+        platform::path_from_utf8(output_folder) / platform::path_from_utf8(output_name);
+    std::error_code error;
+    if (std::filesystem::equivalent(input, output, error)) {
+        throw Error("输出文件就是输入文件本身，为保护原文件未保存: " +
+                    platform::path_to_utf8(output));
+    }
+    doc.save(output);
+}
+
+bool run_document(const std::string& path, const PreparedSteps& steps,
+                  const std::string& output_folder, RunObserver& observer) {
+    const std::string file = file_name_of(path);
+    try {
+        observer.log("开始处理文件: " + file);
+        process_single_file(path, steps, output_folder, observer);
+        observer.log(file + " 处理成功");
+        observer.redraw();
+        return true;
+    } catch (const std::exception& e) {
+        observer.log("处理文件 " + file + " 时出错: " + e.what());
+        observer.redraw();
+        return false;
+    }
+}
+
+BatchSummary run_batch(const std::vector<std::string>& files, const std::vector<model::Step>& steps,
+                       const std::string& output_folder, RunObserver& observer) {
+    const PreparedSteps prepared(steps);
+    BatchSummary summary;
+    for (const std::string& file : files) {
+        if (run_document(file, prepared, output_folder, observer)) {
+            ++summary.succeeded;
+        } else {
+            ++summary.failed;
+        }
+    }
+    return summary;
+}
+
+}  // namespace vellumora::processing

@@ -1,0 +1,77 @@
+#include "platform/error.h"
+#include "processing/paragraph_steps.h"
+#include "processing/rule_fields.h"
+
+#include <map>
+
+namespace vellumora::processing {
+
+void convert_headings_to_text(docx::Document& doc) {
+    std::optional<docx::Style> normal;
+    for (docx::Paragraph& paragraph : doc.body_paragraphs()) {
+        if (!paragraph.style_name().starts_with("Heading")) {
+            continue;
+        }
+        if (!normal) {
+            normal = doc.find_style("Normal");
+            if (!normal) {
+                throw Error("文档中没有名为 \"Normal\" 的样式");
+            }
+        }
+        paragraph.set_style(*normal);
+    }
+}
+
+namespace {
+
+// "Heading {level}" with the level as it is held: the integer 2 and the text
+// "2" both give "Heading 2".
+std::string heading_style_name(const model::Json& level) {
+    if (level.is_string()) {
+        return "Heading " + level.get<std::string>();
+    }
+    return "Heading " + level.dump();
+}
+
+}  // namespace
+
+HeadingRules::HeadingRules(const model::Json& rules) {
+    for (const model::Json& rule : rule_list(&rules)) {
+        expect_fields(rule, 3, "标题");
+        const std::string& pattern = text_field(rule, 0, "标题规则的正则表达式");
+        try {
+            rules_.push_back({regex::Regex::compile(pattern), heading_style_name(rule[1])});
+        } catch (const regex::RegexError& e) {
+            throw Error("标题正则表达式 '" + pattern + "' 有错误: " + e.what());
+        }
+    }
+}
+
+void HeadingRules::apply(docx::Document& doc) const {
+    if (rules_.empty()) {
+        return;
+    }
+    std::map<std::string, std::optional<docx::Style>, std::less<>> styles;
+    for (docx::Paragraph& paragraph : doc.body_paragraphs()) {
+        const std::string text = paragraph.text();
+        for (const Rule& rule : rules_) {
+            if (!rule.regex.match_at_start(text)) {
+                continue;
+            }
+            auto found = styles.find(rule.style_name);
+            if (found == styles.end()) {
+                found = styles.emplace(rule.style_name, doc.find_style(rule.style_name)).first;
+            }
+            if (found->second) {
+                paragraph.set_style(*found->second);
+            }
+            break;
+        }
+    }
+}
+
+void apply_regex_headings(docx::Document& doc, const model::Json& rules) {
+    HeadingRules(rules).apply(doc);
+}
+
+}  // namespace vellumora::processing

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "docx/document.h"
+#include "model/step.h"
+#include "processing/batch.h"
+#include "regex/regex.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vellumora::processing {
+
+// Paragraphs whose style name begins with "Heading" get the style "Normal".
+// Throws when a heading paragraph exists and the document has no "Normal".
+void convert_headings_to_text(docx::Document& doc);
+
+// Numbered paragraphs are left exactly as they are.
+void remove_automatic_numbering(docx::Document& doc);
+
+// The "Normal" style and every run of every body paragraph get the font.
+// Throws, before changing anything, when the document has no "Normal".
+void set_document_font(docx::Document& doc, const std::string& font_name);
+
+// Heading rules compiled once, for every paragraph of every document of a run.
+// The constructor throws for a malformed record or an invalid pattern.
+class HeadingRules {
+public:
+    explicit HeadingRules(const model::Json& rules);
+    // The first rule matching at the start of a paragraph's text decides; its
+    // "Heading {level}" style is given when the document has it.
+    void apply(docx::Document& doc) const;
+
+private:
+    struct Rule {
+        regex::Regex regex;
+        std::string style_name;
+    };
+    std::vector<Rule> rules_;
+};
+
+void apply_regex_headings(docx::Document& doc, const model::Json& rules);
+
+// Find-and-replace rules compiled once. A rule whose pattern or template the
+// engine rejects is kept with its warning, logged for every body paragraph.
+// The constructor throws for a malformed record.
+class ReplaceRules {
+public:
+    explicit ReplaceRules(const model::Json& rules);
+    void apply(docx::Document& doc, RunObserver& observer) const;
+
+private:
+    struct Rule {
+        std::optional<regex::Regex> find;
+        std::optional<regex::Template> replace;
+        std::string warning;  // set when the engine rejected the rule
+    };
+    std::vector<Rule> rules_;
+};
+
+void apply_regex_replace(docx::Document& doc, const model::Json& rules, RunObserver& observer);
+
+}  // namespace vellumora::processing

@@ -1,0 +1,107 @@
+#include "processing/prepared_steps.h"
+
+#include "model/step_types.h"
+#include "platform/error.h"
+#include "processing/output_name.h"
+#include "processing/paragraph_steps.h"
+#include "processing/rule_fields.h"
+#include "processing/string_style.h"
+
+namespace vellumora::processing {
+
+namespace {
+
+using Operation = std::function<void(docx::Document&, RunObserver&)>;
+
+Operation prepare_operation(const model::Step& step) {
+    const std::string type = step.type();
+    if (type == "heading_to_text") {
+        return [](docx::Document& doc, RunObserver&) { convert_headings_to_text(doc); };
+    }
+    if (type == "set_font") {
+        const model::Json* font = step.member("font");
+        if (font == nullptr || !font->is_string()) {
+            throw Error("设置字体步骤缺少文本成员 \"font\"");
+        }
+        return [font = font->get<std::string>()](docx::Document& doc, RunObserver&) {
+            set_document_font(doc, font);
+        };
+    }
+    if (type == "regex_heading") {
+        auto rules = std::make_shared<const HeadingRules>(rule_list(step.member("rules")));
+        return [rules](docx::Document& doc, RunObserver&) { rules->apply(doc); };
+    }
+    if (type == "regex_replace") {
+        auto rules = std::make_shared<const ReplaceRules>(rule_list(step.member("rules")));
+        return [rules](docx::Document& doc, RunObserver& observer) { rules->apply(doc, observer); };
+    }
+    if (type == "regex_string_style") {
+        auto rules = std::make_shared<const StringStyleRules>(rule_list(step.member("rules")));
+        return [rules](docx::Document& doc, RunObserver& observer) { rules->apply(doc, observer); };
+    }
+    // remove_automatic_numbering changes nothing; regex_filename acts on the
+    // output name only; unknown types do nothing.
+    return {};
+}
+
+}  // namespace
+
+PreparedSteps::PreparedSteps(const std::vector<model::Step>& steps) {
+    for (const model::Step& step : steps) {
+        const model::StepTypeInfo* info = model::find_step_type(step.type());
+        Prepared prepared{info ? std::string(info->log_label) : std::string(), {}};
+        try {
+            prepared.operation = prepare_operation(step);
+        } catch (const std::exception& e) {
+            prepared.operation = [message = std::string(e.what())](docx::Document&, RunObserver&) {
+                throw Error(message);
+            };
+        }
+        steps_.push_back(std::move(prepared));
+
+        if (step.type() != "regex_filename" || has_filename_step_) {
+            continue;
+        }
+        has_filename_step_ = true;
+        try {
+            for (const model::Json& rule : rule_list(step.member("rules"))) {
+                if (!rule.is_array() || rule.size() < 2) {
+                    throw Error("文件名规则至少应有 2 个字段: " + rule.dump());
+                }
+                filename_rules_.emplace_back(text_field(rule, 0, "文件名规则的查找正则表达式"),
+                                             text_field(rule, 1, "文件名规则的替换内容"));
+            }
+        } catch (const std::exception& e) {
+            filename_error_ = e.what();
+        }
+    }
+}
+
+void PreparedSteps::apply(docx::Document& doc, RunObserver& observer) const {
+    for (std::size_t i = 0; i < steps_.size(); ++i) {
+        if (steps_[i].operation) {
+            steps_[i].operation(doc, observer);
+        }
+        observer.log("  -> 步骤 " + std::to_string(i + 1) + " (" + steps_[i].label + ") 完成");
+        observer.redraw();
+    }
+}
+
+std::string PreparedSteps::output_name(const std::string& file_name, RunObserver& observer) const {
+    const FileNameParts parts = split_file_name(file_name);
+    if (!has_filename_step_) {
+        return parts.stem + "_processed" + parts.extension;
+    }
+    std::string stem = parts.stem;
+    for (const FilenameRule& rule : filename_rules_) {
+        stem = rule.apply(stem, observer);
+    }
+    if (!filename_error_.empty()) {
+        throw Error(filename_error_);
+    }
+    const std::string name = stem + parts.extension;
+    observer.log("  -> 文件名已修改为: " + name);
+    return name;
+}
+
+}  // namespace vellumora::processing

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "docx/document.h"
+#include "model/step.h"
+#include "processing/batch.h"
+#include "processing/filename_rules.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vellumora::processing {
+
+// A step list made ready once for a whole run: patterns compiled, rule
+// records checked. It is only read afterwards, so documents processed in
+// parallel share it. A Step that cannot be made ready (a missing member, a
+// malformed rule, an invalid heading pattern) keeps its error, which fails
+// each document when that Step is reached, as running it directly would.
+class PreparedSteps {
+public:
+    explicit PreparedSteps(const std::vector<model::Step>& steps);
+
+    // Every Step in order, each followed by "  -> 步骤 {n} ({label}) 完成" and
+    // a redraw. Throws at the first Step that fails.
+    void apply(docx::Document& doc, RunObserver& observer) const;
+
+    // The output name for a document's file name: the rules of the first
+    // regex_filename Step applied to the stem, or stem + "_processed".
+    std::string output_name(const std::string& file_name, RunObserver& observer) const;
+
+private:
+    using Operation = std::function<void(docx::Document&, RunObserver&)>;
+    struct Prepared {
+        std::string label;
+        Operation operation;  // empty for steps that leave the document alone
+    };
+    std::vector<Prepared> steps_;
+    bool has_filename_step_ = false;
+    std::vector<FilenameRule> filename_rules_;
+    // Fails naming after the rules before the faulty record have run.
+    std::string filename_error_;
+};
+
+}  // namespace vellumora::processing

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "docx/document.h"
+#include "model/step.h"
+#include "processing/batch.h"
+#include "regex/regex.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vellumora::processing {
+
+// "红色" → "FF0000" and the other named colours; nothing for "黑色", the empty
+// text and unknown names, which leave the inherited colour alone.
+std::optional<std::string_view> color_for(std::string_view name);
+// "黄色" → "yellow", "浅蓝" → "blue", ...; nothing for "无" and unknown names.
+std::optional<std::string_view> highlight_for(std::string_view name);
+
+// The formatting of one string-style rule, read and checked once per run.
+struct StringStyle {
+    std::string font;               // empty: font unchanged
+    std::optional<int> size;        // points; unset: size unchanged
+    std::string size_error;         // set when the size text is not a whole number
+    std::optional<std::string_view> color;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    std::string bg_color;           // the name, for the log line
+    std::optional<std::string_view> highlight;
+};
+
+// Gives `run` (holding `text`) the rule's formatting. Throws when the rule's
+// size is not a whole number.
+void apply_style_to_run(docx::Run& run, const StringStyle& style, std::string_view text,
+                        RunObserver& observer);
+
+// String-style rules compiled once. A rule whose pattern cannot be used keeps
+// its warning, logged for every non-empty body paragraph. The constructor
+// throws for a malformed record.
+class StringStyleRules {
+public:
+    explicit StringStyleRules(const model::Json& rules);
+    void apply(docx::Document& doc, RunObserver& observer) const;
+
+private:
+    struct Rule {
+        std::optional<regex::Regex> regex;
+        std::string warning;  // set when the pattern cannot be used
+        StringStyle style;
+    };
+    struct Match {
+        std::size_t start;
+        std::size_t end;
+        const Rule* rule;
+    };
+    void restyle(docx::Paragraph& paragraph, const std::string& text, std::vector<Match>& matches,
+                 RunObserver& observer) const;
+    std::vector<Rule> rules_;
+};
+
+void apply_regex_string_style(docx::Document& doc, const model::Json& rules, RunObserver& observer);
+
+}  // namespace vellumora::processing
