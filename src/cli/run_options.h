@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vellumora::cli {
+
+struct RunOptions {
+    std::string steps_file;
+    std::string history_name;
+    std::string output_folder;
+    int jobs = 1;
+    std::vector<std::string> documents;
+    bool help = false;
+};
+
+extern const char* const run_usage;
+
+// Throws vellumora::Error with a readable message for a usage error.
+RunOptions parse_run_options(const std::vector<std::string>& args);
+
+}  // namespace vellumora::cli
