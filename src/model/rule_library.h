@@ -13,6 +13,12 @@ namespace vellumora::model {
 
 enum class RuleKind { heading, replace, filename, string_style };
 
+// How a merge save treats a stored entry that matches a rule to save.
+enum class MergeMatch {
+    update_remark,  // keys are the first two fields; the match gets the rule's remark
+    replace_entry,  // key is the first field; the match is replaced by the whole rule
+};
+
 // What differs between the four rule libraries; the readers and writers are
 // one mechanism driven by this table.
 struct RuleKindInfo {
@@ -21,6 +27,8 @@ struct RuleKindInfo {
     std::span<const int> accepted_lengths;  // entry lengths a reader accepts
     int field_count;                   // fields of a full record
     int merge_indent_unit;             // indentation of a merge save
+    MergeMatch merge_match;
+    bool has_level;                    // the second field goes through the level conversion
 };
 
 const RuleKindInfo& rule_kind_info(RuleKind kind);
@@ -29,6 +37,10 @@ const RuleKindInfo& rule_kind_info(RuleKind kind);
 // before it: `rules` holds them and `error` says what went wrong.
 struct LibraryRead {
     std::vector<Rule> rules;
+    // The same entries as they stand in the file (a 2-element entry without
+    // its remark, a level before conversion), for tables that show values as
+    // stored.
+    std::vector<Rule> stored;
     std::optional<std::string> error;
 };
 
@@ -39,7 +51,8 @@ LibraryRead read_rule_library(const RuleKindInfo& kind, const std::filesystem::p
                               bool convert_levels);
 
 // Replaces the whole library with `rules`, indentation unit 4. Refuses (throws
-// vellumora::Error) an empty list, so a library is never emptied.
+// vellumora::Error) an empty list, so a library is never emptied, and a rule
+// without exactly the kind's number of fields.
 void rewrite_rule_library(const RuleKindInfo& kind, const std::filesystem::path& path,
                           const std::vector<Rule>& rules);
 

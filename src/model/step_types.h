@@ -13,6 +13,7 @@ namespace vellumora::model {
 struct StepTypeInfo {
     std::string_view code;          // "type" member
     std::string_view display_name;  // type list of the step dialog
+    std::string_view stored_name;   // "name" member; may hold {font}
     std::string_view log_label;     // "  -> 步骤 {n} ({label}) 完成"
     std::string_view description;   // main step list, full refresh; may hold {font} or {count}
     std::string_view renumbered_description;  // main step list after a delete or move
@@ -28,5 +29,9 @@ enum class DescriptionForm { full_refresh, renumbered };
 // The main step list's text for a Step, with the replacement texts for a
 // missing font ("未知字体"), missing rules (0) and unknown types ("未知步骤描述").
 std::string describe_step(const Step& step, DescriptionForm form);
+
+// The fixed list of font names offered by every font combo box; the first
+// one is the preselected font.
+std::span<const std::string_view> font_names();
 
 }  // namespace vellumora::model

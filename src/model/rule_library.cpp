@@ -1,0 +1,161 @@
+#include "model/rule_library.h"
+
+#include "model/level.h"
+#include "platform/error.h"
+#include "platform/paths.h"
+
+#include <algorithm>
+#include <array>
+#include <system_error>
+
+namespace vellumora::model {
+namespace {
+
+constexpr std::array<int, 2> three_field_lengths{2, 3};
+constexpr std::array<int, 1> string_style_lengths{9};
+
+constexpr std::array<RuleKindInfo, 4> kinds{{
+    {RuleKind::heading, "heading_regex_config.json", three_field_lengths, 3, 2,
+     MergeMatch::update_remark, true},
+    {RuleKind::replace, "replace_regex_config.json", three_field_lengths, 3, 2,
+     MergeMatch::update_remark, false},
+    {RuleKind::filename, "regex_config.json", three_field_lengths, 3, 4,
+     MergeMatch::update_remark, false},
+    {RuleKind::string_style, "string_style_regex_config.json", string_style_lengths, 9, 4,
+     MergeMatch::replace_entry, false},
+}};
+
+constexpr int full_rewrite_indent_unit = 4;
+
+bool is_accepted(const RuleKindInfo& kind, const Json& entry)
+{
+    return entry.is_array() &&
+           std::ranges::find(kind.accepted_lengths, static_cast<int>(entry.size())) !=
+               kind.accepted_lengths.end();
+}
+
+Json read_top_level_array(const std::filesystem::path& path)
+{
+    Json top = json::read_file(path);
+    if (!top.is_array()) {
+        throw Error(platform::path_to_utf8(path) + ": the top-level value is not an array");
+    }
+    return top;
+}
+
+void require_full_records(const RuleKindInfo& kind, const std::vector<Rule>& rules)
+{
+    for (const Rule& rule : rules) {
+        if (!rule.is_array() || static_cast<int>(rule.size()) != kind.field_count) {
+            throw Error("a rule of this library must be an array of " +
+                        std::to_string(kind.field_count) + " fields");
+        }
+    }
+}
+
+// The stored entry a rule to save updates, or end() when there is none.
+Json::iterator find_match(const RuleKindInfo& kind, Json& stored, const Rule& rule)
+{
+    return std::find_if(stored.begin(), stored.end(), [&](const Json& entry) {
+        if (kind.merge_match == MergeMatch::update_remark) {
+            return entry.is_array() && entry.size() >= 2 && entry[0] == rule[0] &&
+                   entry[1] == rule[1];
+        }
+        // Only an entry the readers accept is replaced, so that an entry
+        // they skip is never lost to a rule with the same pattern.
+        return is_accepted(kind, entry) && entry[0] == rule[0];
+    });
+}
+
+void merge_rule(const RuleKindInfo& kind, Json& stored, const Rule& rule)
+{
+    const auto match = find_match(kind, stored, rule);
+    if (kind.merge_match == MergeMatch::replace_entry) {
+        if (match == stored.end()) {
+            stored.push_back(rule);
+        } else {
+            *match = rule;
+        }
+        return;
+    }
+    const Json& remark = rule[2];
+    if (match == stored.end()) {
+        stored.push_back(Json::array({rule[0], rule[1], remark}));
+    } else if (match->size() == 3) {
+        (*match)[2] = remark;
+    } else {
+        match->push_back(remark);
+    }
+}
+
+}  // namespace
+
+const RuleKindInfo& rule_kind_info(RuleKind kind)
+{
+    return kinds[static_cast<std::size_t>(kind)];
+}
+
+LibraryRead read_rule_library(const RuleKindInfo& kind, const std::filesystem::path& path,
+                              bool convert_levels)
+{
+    LibraryRead result;
+    try {
+        const Json top = read_top_level_array(path);
+        for (std::size_t index = 0; index < top.size(); ++index) {
+            const Json& entry = top[index];
+            if (!is_accepted(kind, entry)) {
+                continue;
+            }
+            Rule rule = entry;
+            while (static_cast<int>(rule.size()) < kind.field_count) {
+                rule.push_back("");
+            }
+            if (kind.has_level && convert_levels) {
+                std::optional<Json> level;
+                try {
+                    level = convert_level(rule[1]);
+                } catch (const Error& error) {
+                    throw Error(platform::path_to_utf8(path) + ": entry " +
+                                std::to_string(index + 1) + ": " + error.what());
+                }
+                if (!level) {
+                    continue;
+                }
+                rule[1] = std::move(*level);
+            }
+            result.rules.push_back(std::move(rule));
+            result.stored.push_back(entry);
+        }
+    } catch (const Error& error) {
+        result.error = error.what();
+    }
+    return result;
+}
+
+void rewrite_rule_library(const RuleKindInfo& kind, const std::filesystem::path& path,
+                          const std::vector<Rule>& rules)
+{
+    if (rules.empty()) {
+        throw Error("there are no rules to save; the library keeps its previous content");
+    }
+    require_full_records(kind, rules);
+    json::write_file(path, Json(rules), full_rewrite_indent_unit);
+}
+
+void merge_save_rule_library(const RuleKindInfo& kind, const std::filesystem::path& path,
+                             const std::vector<Rule>& rules)
+{
+    require_full_records(kind, rules);
+    std::error_code ec;
+    const bool present = std::filesystem::exists(path, ec);
+    if (ec) {
+        throw Error(platform::path_to_utf8(path) + ": " + ec.message());
+    }
+    Json stored = present ? read_top_level_array(path) : Json::array();
+    for (const Rule& rule : rules) {
+        merge_rule(kind, stored, rule);
+    }
+    json::write_file(path, stored, kind.merge_indent_unit);
+}
+
+}  // namespace vellumora::model
