@@ -1,0 +1,185 @@
+#include "docx/package_reader.h"
+
+#include "platform/error.h"
+#include "platform/paths.h"
+
+#include <zip.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace vellumora::docx {
+namespace {
+
+constexpr std::string_view ole_signature{"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8};
+
+const char* const encrypted_message = "文档已加密，无法处理";
+
+std::string invalid(const std::string& detail) { return "不是有效的 .docx 文件: " + detail; }
+
+std::string zip_error_text(zip_error_t* error)
+{
+    std::string text = zip_error_strerror(error);
+    zip_error_fini(error);
+    return text;
+}
+
+}  // namespace
+
+struct PackageReader::State {
+    // libzip reads straight from this buffer for the archive's whole life.
+    std::string bytes;
+    zip_t* archive = nullptr;
+
+    ~State()
+    {
+        if (archive != nullptr) {
+            zip_discard(archive);
+        }
+    }
+};
+
+PackageReader::PackageReader(std::unique_ptr<State> state) : state_(std::move(state)) {}
+PackageReader::~PackageReader() = default;
+PackageReader::PackageReader(PackageReader&&) noexcept = default;
+PackageReader& PackageReader::operator=(PackageReader&&) noexcept = default;
+
+PackageReader PackageReader::open(const std::filesystem::path& path)
+{
+    // An ifstream on a path reaches Chinese file names on Windows as well.
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw Error("无法打开文件: " + platform::path_to_utf8(path));
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (in.bad()) {
+        throw Error("无法读取文件: " + platform::path_to_utf8(path));
+    }
+    return from_bytes(std::move(content).str());
+}
+
+PackageReader PackageReader::from_bytes(std::string bytes)
+{
+    if (std::string_view(bytes).substr(0, ole_signature.size()) == ole_signature) {
+        throw Error(encrypted_message);
+    }
+    // libzip would take an empty file for an empty archive.
+    if (bytes.empty()) {
+        throw Error(invalid("文件为空"));
+    }
+    auto state = std::make_unique<State>();
+    state->bytes = std::move(bytes);
+
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source =
+        zip_source_buffer_create(state->bytes.data(), state->bytes.size(), 0, &error);
+    if (source == nullptr) {
+        throw Error(invalid(zip_error_text(&error)));
+    }
+    state->archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+    if (state->archive == nullptr) {
+        zip_source_free(source);
+        throw Error(invalid(zip_error_text(&error)));
+    }
+    zip_error_fini(&error);
+
+    const zip_int64_t count = zip_get_num_entries(state->archive, 0);
+    for (zip_int64_t index = 0; index < count; ++index) {
+        zip_stat_t stat;
+        if (zip_stat_index(state->archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0) {
+            throw Error(invalid(zip_strerror(state->archive)));
+        }
+        if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 &&
+            stat.encryption_method != ZIP_EM_NONE) {
+            throw Error(encrypted_message);
+        }
+    }
+    return PackageReader(std::move(state));
+}
+
+std::size_t PackageReader::entry_count() const
+{
+    return static_cast<std::size_t>(zip_get_num_entries(state_->archive, 0));
+}
+
+std::string PackageReader::entry_name(std::size_t index) const
+{
+    const char* name = zip_get_name(state_->archive, index, 0);
+    if (name == nullptr) {
+        throw Error(invalid(zip_strerror(state_->archive)));
+    }
+    return name;
+}
+
+std::optional<std::size_t> PackageReader::find(std::string_view name) const
+{
+    const std::string wanted(name);
+    const zip_int64_t index = zip_name_locate(state_->archive, wanted.c_str(), ZIP_FL_NOCASE);
+    if (index < 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(index);
+}
+
+namespace {
+
+std::string read_entry(zip_t* archive, std::size_t index, zip_flags_t flags,
+                       const std::string& name)
+{
+    zip_stat_t stat;
+    if (zip_stat_index(archive, index, flags & ZIP_FL_COMPRESSED, &stat) != 0) {
+        throw Error(invalid(name + ": " + zip_strerror(archive)));
+    }
+    const bool raw = (flags & ZIP_FL_COMPRESSED) != 0;
+    const std::uint64_t expected = raw ? stat.comp_size : stat.size;
+    if (!raw && (stat.valid & ZIP_STAT_SIZE) != 0 && expected > PackageReader::max_part_size) {
+        throw Error("文档部件过大，无法处理: " + name + " (" + std::to_string(expected) + " 字节)");
+    }
+    zip_file_t* file = zip_fopen_index(archive, index, flags);
+    if (file == nullptr) {
+        throw Error(invalid(name + ": " + zip_strerror(archive)));
+    }
+    std::string content;
+    content.reserve(static_cast<std::size_t>(expected));
+    char buffer[1 << 16];
+    for (;;) {
+        const zip_int64_t got = zip_fread(file, buffer, sizeof buffer);
+        if (got < 0) {
+            std::string detail = zip_error_strerror(zip_file_get_error(file));
+            zip_fclose(file);
+            throw Error(invalid(name + ": " + detail));
+        }
+        if (got == 0) {
+            break;
+        }
+        content.append(buffer, static_cast<std::size_t>(got));
+        // The directory's size may lie; stop inflating past the cap anyway.
+        if (!raw && content.size() > PackageReader::max_part_size) {
+            zip_fclose(file);
+            throw Error("文档部件过大，无法处理: " + name);
+        }
+    }
+    if (zip_fclose(file) != 0) {
+        throw Error(invalid(name + ": " + zip_strerror(archive)));
+    }
+    return content;
+}
+
+}  // namespace
+
+std::string PackageReader::read(std::size_t index) const
+{
+    return read_entry(state_->archive, index, 0, entry_name(index));
+}
+
+std::string PackageReader::read_compressed(std::size_t index) const
+{
+    return read_entry(state_->archive, index, ZIP_FL_COMPRESSED, entry_name(index));
+}
+
+zip* PackageReader::handle() const { return state_->archive; }
+
+}  // namespace vellumora::docx

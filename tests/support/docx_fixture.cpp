@@ -1,0 +1,119 @@
+#include "support/docx_fixture.h"
+
+#include "docx/package_reader.h"
+#include "docx/package_writer.h"
+
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace vellumora::testing {
+namespace {
+
+constexpr std::string_view declaration =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+
+std::string heading_style(int level)
+{
+    const std::string number = std::to_string(level);
+    return "<w:style w:type=\"paragraph\" w:styleId=\"Heading" + number +
+           "\"><w:name w:val=\"heading " + number +
+           "\"/><w:basedOn w:val=\"Normal\"/><w:next w:val=\"Normal\"/><w:qFormat/>"
+           "<w:pPr><w:keepNext/><w:outlineLvl w:val=\"" +
+           std::to_string(level - 1) + "\"/></w:pPr><w:rPr><w:b/><w:sz w:val=\"" +
+           std::to_string(36 - 4 * level) + "\"/></w:rPr></w:style>";
+}
+
+}  // namespace
+
+std::string standard_styles_xml()
+{
+    std::string xml(declaration);
+    xml += "<w:styles xmlns:w=\"";
+    xml += wml_namespace;
+    xml +=
+        "\"><w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val=\"21\"/></w:rPr></w:rPrDefault>"
+        "</w:docDefaults>"
+        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\">"
+        "<w:name w:val=\"Normal\"/><w:qFormat/></w:style>";
+    for (int level = 1; level <= 3; ++level) {
+        xml += heading_style(level);
+    }
+    xml +=
+        "<w:style w:type=\"paragraph\" w:styleId=\"Title\"><w:name w:val=\"Title\"/>"
+        "<w:basedOn w:val=\"Normal\"/></w:style>"
+        "<w:style w:type=\"character\" w:default=\"1\" w:styleId=\"DefaultParagraphFont\">"
+        "<w:name w:val=\"Default Paragraph Font\"/><w:uiPriority w:val=\"1\"/>"
+        "<w:semiHidden/></w:style>"
+        "</w:styles>";
+    return xml;
+}
+
+std::string document_xml(std::string_view body_xml)
+{
+    std::string xml(declaration);
+    xml += "<w:document xmlns:w=\"";
+    xml += wml_namespace;
+    xml += "\"><w:body>";
+    xml += body_xml;
+    xml += "</w:body></w:document>";
+    return xml;
+}
+
+void write_docx(const std::filesystem::path& path, std::string_view body_xml,
+                const std::optional<std::string>& styles_xml)
+{
+    std::string content_types(declaration);
+    content_types +=
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" "
+        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
+        "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>";
+    if (styles_xml) {
+        content_types +=
+            "<Override PartName=\"/word/styles.xml\" ContentType=\"application/"
+            "vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>";
+    }
+    content_types += "</Types>";
+
+    std::string package_rels(declaration);
+    package_rels +=
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+        "2006/relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>";
+
+    std::string document_rels(declaration);
+    document_rels +=
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    if (styles_xml) {
+        document_rels +=
+            "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+            "2006/relationships/styles\" Target=\"styles.xml\"/>";
+    }
+    document_rels += "</Relationships>";
+
+    std::vector<std::pair<std::string, std::string>> entries{
+        {"[Content_Types].xml", content_types},
+        {"_rels/.rels", package_rels},
+        {"word/document.xml", document_xml(body_xml)},
+        {"word/_rels/document.xml.rels", document_rels},
+    };
+    if (styles_xml) {
+        entries.emplace_back("word/styles.xml", *styles_xml);
+    }
+    docx::write_package(path, entries);
+}
+
+std::string read_part(const std::filesystem::path& docx, std::string_view part_name)
+{
+    const auto package = docx::PackageReader::open(docx);
+    const auto index = package.find(part_name);
+    if (!index) {
+        throw std::runtime_error("no part " + std::string(part_name) + " in the package");
+    }
+    return package.read(*index);
+}
+
+}  // namespace vellumora::testing

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vellumora::testing {
+
+// The WordprocessingML namespace as transitional documents use it.
+inline constexpr std::string_view wml_namespace =
+    "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+
+// A styles part with "Normal" (the default paragraph style, id Normal),
+// Heading 1 to Heading 3 (ids Heading1..Heading3, stored in Word's lower-case
+// form "heading 1"), Title and the default character style.
+std::string standard_styles_xml();
+
+// A complete document part whose w:body holds `body_xml`; the prefix w is
+// bound to the transitional namespace.
+std::string document_xml(std::string_view body_xml);
+
+// Writes a minimal valid .docx: content types, package relationships, the
+// main part word/document.xml with `body_xml` as the children of w:body, and,
+// unless `styles_xml` is std::nullopt, word/styles.xml related from the main part.
+void write_docx(const std::filesystem::path& path, std::string_view body_xml,
+                const std::optional<std::string>& styles_xml = standard_styles_xml());
+
+// The inflated content of one entry of a saved package; throws when missing.
+std::string read_part(const std::filesystem::path& docx, std::string_view part_name);
+
+}  // namespace vellumora::testing
