@@ -29,11 +29,11 @@ public:
     // attributes are cleared so the chosen font really shows.
     void set_font(std::string_view font);
     void set_size_points(int points);
-    void set_color(std::string_view rgb_hex);     // "FF0000"
+    void set_color(std::string_view rgb_hex);  // "FF0000"
     void set_bold(bool on);
     void set_italic(bool on);
-    void set_underline(bool on);                  // single line, or explicitly none
-    void set_highlight(std::string_view value);   // "yellow", "blue", ...
+    void set_underline(bool on);                 // single line, or explicitly none
+    void set_highlight(std::string_view value);  // "yellow", "blue", ...
 
     _xmlNode* node() const { return node_; }
 

@@ -1,0 +1,170 @@
+#include "docx/document.h"
+
+#include "docx/package_reader.h"
+#include "docx/package_writer.h"
+#include "docx/relationships.h"
+#include "docx/style_names.h"
+#include "docx/wml.h"
+#include "docx/xml_part.h"
+
+#include <libxml/tree.h>
+
+#include <unordered_map>
+
+namespace vellumora::docx {
+namespace {
+
+std::string invalid(const std::string& detail) { return "不是有效的 .docx 文件: " + detail; }
+
+bool is_wordprocessing_namespace(std::string_view uri)
+{
+    return uri == wml::transitional_namespace || uri == wml::strict_namespace;
+}
+
+std::optional<std::string> related_part(const PackageReader& package, const std::string& source,
+                                        std::string_view kind)
+{
+    const std::string rels_name = relationships_part_of(source);
+    const auto rels = package.find(rels_name);
+    if (!rels) {
+        return std::nullopt;
+    }
+    return find_related_part(rels_name, package.read(*rels), source, kind);
+}
+
+}  // namespace
+
+struct Document::Package {
+    PackageReader reader;
+    std::size_t main_index = 0;
+    std::unique_ptr<XmlPart> main;
+    std::optional<std::size_t> styles_index;
+    std::unique_ptr<XmlPart> styles;
+
+    struct StyleEntry {
+        std::string name;
+        bool paragraph = false;
+        xmlNode* node = nullptr;
+    };
+    std::unordered_map<std::string, StyleEntry> styles_by_id;
+    std::unordered_map<std::string, StyleEntry> styles_by_name;
+    std::string default_paragraph_style;
+
+    explicit Package(PackageReader package) : reader(std::move(package)) {}
+
+    void index_styles()
+    {
+        for (xmlNode* style = wml::first_child(styles->root(), "style"); style != nullptr;
+             style = wml::next_sibling(style, "style")) {
+            const std::string id = wml::attribute(style, "styleId").value_or("");
+            std::string stored = id;
+            if (const xmlNode* name = wml::first_child(style, "name")) {
+                stored = wml::attribute(name, "val").value_or(id);
+            }
+            const bool paragraph =
+                wml::attribute(style, "type").value_or("paragraph") == "paragraph";
+            const StyleEntry entry{displayed_style_name(stored), paragraph, style};
+            styles_by_id.try_emplace(id, entry);
+            // A paragraph style wins over a style of another kind of the same name.
+            auto [existing, added] = styles_by_name.try_emplace(entry.name, entry);
+            if (!added && paragraph && !existing->second.paragraph) {
+                existing->second = entry;
+            }
+            if (paragraph && default_paragraph_style.empty() &&
+                wml::is_on(wml::attribute(style, "default").value_or("0"))) {
+                default_paragraph_style = entry.name;
+            }
+        }
+    }
+};
+
+Document::Document(std::unique_ptr<Package> package) : package_(std::move(package)) {}
+Document::~Document() = default;
+Document::Document(Document&&) noexcept = default;
+Document& Document::operator=(Document&&) noexcept = default;
+
+Document Document::open(const std::filesystem::path& path)
+{
+    auto package = std::make_unique<Package>(PackageReader::open(path));
+    const PackageReader& reader = package->reader;
+
+    const auto main_name = related_part(reader, "", "officeDocument");
+    const auto main_index = main_name ? reader.find(*main_name) : std::nullopt;
+    if (!main_index) {
+        throw Error(invalid("找不到主文档部件"));
+    }
+    package->main_index = *main_index;
+    package->main = XmlPart::parse(*main_name, reader.read(*main_index));
+    if (!is_wordprocessing_namespace(package->main->ns_uri()) ||
+        !wml::is(package->main->root(), "document")) {
+        throw Error(invalid(*main_name + " 不是 Word 文档的正文部件"));
+    }
+
+    const auto styles_name = related_part(reader, *main_name, "styles");
+    package->styles_index = styles_name ? reader.find(*styles_name) : std::nullopt;
+    if (package->styles_index) {
+        package->styles = XmlPart::parse(*styles_name, reader.read(*package->styles_index));
+        if (!is_wordprocessing_namespace(package->styles->ns_uri()) ||
+            !wml::is(package->styles->root(), "styles")) {
+            throw Error(invalid(*styles_name + " 不是样式部件"));
+        }
+        package->index_styles();
+    }
+    return Document(std::move(package));
+}
+
+std::vector<Paragraph> Document::body_paragraphs()
+{
+    std::vector<Paragraph> paragraphs;
+    const xmlNode* body = wml::first_child(package_->main->root(), "body");
+    if (body == nullptr) {
+        return paragraphs;
+    }
+    for (xmlNode* paragraph = wml::first_child(body, "p"); paragraph != nullptr;
+         paragraph = wml::next_sibling(paragraph, "p")) {
+        paragraphs.emplace_back(*this, paragraph);
+    }
+    return paragraphs;
+}
+
+std::optional<Style> Document::find_style(std::string_view name)
+{
+    const auto found = package_->styles_by_name.find(std::string(name));
+    if (found == package_->styles_by_name.end()) {
+        return std::nullopt;
+    }
+    return Style(found->second.node);
+}
+
+std::string Document::style_name_of(std::string_view style_id) const
+{
+    const auto found = package_->styles_by_id.find(std::string(style_id));
+    return found == package_->styles_by_id.end() ? std::string() : found->second.name;
+}
+
+std::string Document::default_paragraph_style_name() const
+{
+    return package_->default_paragraph_style;
+}
+
+void Document::save(const std::filesystem::path& path)
+{
+    const Package& package = *package_;
+    PackageWriter writer;
+    for (std::size_t index = 0; index < package.reader.entry_count(); ++index) {
+        const XmlPart* part = nullptr;
+        if (index == package.main_index) {
+            part = package.main.get();
+        } else if (package.styles_index && index == *package.styles_index) {
+            part = package.styles.get();
+        }
+        if (part != nullptr && part->changed()) {
+            writer.add(package.reader.entry_name(index), part->serialise());
+        } else {
+            writer.add_copy(package.reader, index);
+        }
+    }
+    writer.write(path);
+}
+
+}  // namespace vellumora::docx

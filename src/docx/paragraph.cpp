@@ -1,0 +1,91 @@
+#include "docx/document.h"
+#include "docx/run_text.h"
+#include "docx/wml.h"
+
+#include <libxml/tree.h>
+
+namespace vellumora::docx {
+
+std::string Paragraph::text() const
+{
+    std::string out;
+    for (const xmlNode* run = wml::first_child(node_, "r"); run != nullptr;
+         run = wml::next_sibling(run, "r")) {
+        append_run_text(run, out);
+    }
+    return out;
+}
+
+std::vector<Run> Paragraph::runs() const
+{
+    std::vector<Run> found;
+    for (xmlNode* run = wml::first_child(node_, "r"); run != nullptr;
+         run = wml::next_sibling(run, "r")) {
+        found.emplace_back(run);
+    }
+    return found;
+}
+
+std::string Paragraph::style_name() const
+{
+    if (const xmlNode* properties = wml::first_child(node_, "pPr")) {
+        if (const xmlNode* style = wml::first_child(properties, "pStyle")) {
+            // Word shows an unknown style reference as the default style.
+            std::string name = document_->style_name_of(wml::attribute(style, "val").value_or(""));
+            if (!name.empty()) {
+                return name;
+            }
+        }
+    }
+    return document_->default_paragraph_style_name();
+}
+
+void Paragraph::set_style(const Style& style)
+{
+    const std::string id = style.id();
+    if (id.empty()) {
+        throw Error("样式没有标识，无法应用");
+    }
+    xmlNode* properties = wml::first_child(node_, "pPr");
+    if (properties == nullptr) {
+        properties = wml::new_element(node_, "pPr");
+        if (node_->children != nullptr) {
+            xmlAddPrevSibling(node_->children, properties);
+        } else {
+            xmlAddChild(node_, properties);
+        }
+    }
+    xmlNode* reference = wml::first_child(properties, "pStyle");
+    if (reference == nullptr) {
+        reference = wml::new_element(properties, "pStyle");
+        if (properties->children != nullptr) {
+            xmlAddPrevSibling(properties->children, reference);
+        } else {
+            xmlAddChild(properties, reference);
+        }
+    }
+    wml::set_attribute(reference, "val", id);
+    wml::mark_changed(node_);
+}
+
+void Paragraph::remove_run(const Run& run)
+{
+    xmlNode* node = run.node();
+    if (node->parent != node_) {
+        throw Error("要删除的文本段不属于该段落");
+    }
+    wml::mark_changed(node_);
+    xmlUnlinkNode(node);
+    xmlFreeNode(node);
+}
+
+Run Paragraph::append_run(std::string_view text)
+{
+    xmlNode* run = wml::new_element(node_, "r");
+    xmlAddChild(node_, run);
+    Run added(run);
+    added.set_text(text);
+    return added;
+}
+
+}  // namespace vellumora::docx

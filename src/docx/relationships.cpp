@@ -1,0 +1,133 @@
+#include "docx/relationships.h"
+
+#include "docx/xml_part.h"
+
+#include <libxml/tree.h>
+
+#include <vector>
+
+namespace vellumora::docx {
+namespace {
+
+constexpr std::string_view relationship_type_bases[] = {
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/",
+    "http://purl.oclc.org/ooxml/officeDocument/relationships/",
+};
+
+std::optional<std::string> plain_attribute(const xmlNode* node, const char* name)
+{
+    xmlChar* value = xmlGetNoNsProp(node, reinterpret_cast<const xmlChar*>(name));
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    std::string text(reinterpret_cast<const char*>(value));
+    xmlFree(value);
+    return text;
+}
+
+bool has_kind(std::string_view type, std::string_view kind)
+{
+    for (std::string_view base : relationship_type_bases) {
+        if (type.size() == base.size() + kind.size() && type.substr(0, base.size()) == base &&
+            type.substr(base.size()) == kind) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int hex_digit(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// Targets are URIs; zip entry names hold the characters themselves.
+std::string percent_decoded(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hex_digit(text[i + 1]) >= 0 &&
+            hex_digit(text[i + 2]) >= 0) {
+            out += static_cast<char>(hex_digit(text[i + 1]) * 16 + hex_digit(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string resolved(std::string_view source_part, std::string_view target)
+{
+    std::string path;
+    if (!target.empty() && target.front() == '/') {
+        path = target.substr(1);
+    } else {
+        const auto slash = source_part.rfind('/');
+        path = slash == std::string_view::npos ? std::string()
+                                               : std::string(source_part.substr(0, slash + 1));
+        path += target;
+    }
+    std::vector<std::string> segments;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const auto end = std::min(path.find('/', start), path.size());
+        const std::string segment = path.substr(start, end - start);
+        if (segment == "..") {
+            if (!segments.empty()) {
+                segments.pop_back();
+            }
+        } else if (!segment.empty() && segment != ".") {
+            segments.push_back(segment);
+        }
+        start = end + 1;
+    }
+    std::string joined;
+    for (const auto& segment : segments) {
+        joined += (joined.empty() ? "" : "/") + segment;
+    }
+    return percent_decoded(joined);
+}
+
+}  // namespace
+
+std::string relationships_part_of(std::string_view part_name)
+{
+    const auto slash = part_name.rfind('/');
+    const std::string_view folder =
+        slash == std::string_view::npos ? std::string_view() : part_name.substr(0, slash + 1);
+    const std::string_view file =
+        slash == std::string_view::npos ? part_name : part_name.substr(slash + 1);
+    return std::string(folder) + "_rels/" + std::string(file) + ".rels";
+}
+
+std::optional<std::string> find_related_part(std::string_view rels_name, std::string_view rels_xml,
+                                             std::string_view source_part, std::string_view kind)
+{
+    const auto rels = XmlPart::parse(std::string(rels_name), rels_xml);
+    for (const xmlNode* node = rels->root()->children; node != nullptr; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE ||
+            std::string_view(reinterpret_cast<const char*>(node->name)) != "Relationship") {
+            continue;
+        }
+        const auto type = plain_attribute(node, "Type");
+        const auto target = plain_attribute(node, "Target");
+        if (!type || !target || !has_kind(*type, kind) ||
+            plain_attribute(node, "TargetMode").value_or("Internal") == "External") {
+            continue;
+        }
+        return resolved(source_part, *target);
+    }
+    return std::nullopt;
+}
+
+}  // namespace vellumora::docx

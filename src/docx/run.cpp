@@ -1,0 +1,80 @@
+#include "docx/document.h"
+#include "docx/run_properties.h"
+#include "docx/run_text.h"
+#include "docx/wml.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace vellumora::docx {
+namespace {
+
+// Word's own limits for a font size in whole points.
+constexpr int smallest_size = 1;
+constexpr int largest_size = 1638;
+
+}  // namespace
+
+std::string Run::text() const
+{
+    std::string out;
+    append_run_text(node_, out);
+    return out;
+}
+
+void Run::set_text(std::string_view text) { replace_run_text(node_, text); }
+
+void Run::set_font(std::string_view font)
+{
+    docx::set_font(run_properties_of_run(node_), font);
+    wml::mark_changed(node_);
+}
+
+void Run::set_size_points(int points)
+{
+    if (points < smallest_size || points > largest_size) {
+        throw Error("字号超出范围: " + std::to_string(points));
+    }
+    // w:sz counts half-points.
+    set_value(run_properties_of_run(node_), "sz", std::to_string(points * 2));
+    wml::mark_changed(node_);
+}
+
+void Run::set_color(std::string_view rgb_hex)
+{
+    const bool valid =
+        rgb_hex.size() == 6 && std::all_of(rgb_hex.begin(), rgb_hex.end(), [](char c) {
+            return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+        });
+    if (!valid) {
+        throw Error("颜色值无效: " + std::string(rgb_hex));
+    }
+    set_value(run_properties_of_run(node_), "color", rgb_hex);
+    wml::mark_changed(node_);
+}
+
+void Run::set_bold(bool on)
+{
+    set_flag(run_properties_of_run(node_), "b", on);
+    wml::mark_changed(node_);
+}
+
+void Run::set_italic(bool on)
+{
+    set_flag(run_properties_of_run(node_), "i", on);
+    wml::mark_changed(node_);
+}
+
+void Run::set_underline(bool on)
+{
+    set_value(run_properties_of_run(node_), "u", on ? "single" : "none");
+    wml::mark_changed(node_);
+}
+
+void Run::set_highlight(std::string_view value)
+{
+    set_value(run_properties_of_run(node_), "highlight", value);
+    wml::mark_changed(node_);
+}
+
+}  // namespace vellumora::docx

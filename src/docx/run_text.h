@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct _xmlNode;
+
+namespace vellumora::docx {
+
+// The text of a run: w:t as it stands, w:tab as "\t", w:br and w:cr as "\n".
+void append_run_text(const _xmlNode* run, std::string& out);
+
+// Replaces the text elements of a run (w:t, w:tab, w:br, w:cr) by `text`,
+// where the first of them stood; other children such as w:rPr or drawings
+// stay. Characters XML cannot carry are dropped, and malformed UTF-8 becomes
+// U+FFFD, so the part always stays well-formed.
+void replace_run_text(_xmlNode* run, std::string_view text);
+
+}  // namespace vellumora::docx

@@ -1,0 +1,15 @@
+#include "docx/document.h"
+#include "docx/run_properties.h"
+#include "docx/wml.h"
+
+namespace vellumora::docx {
+
+std::string Style::id() const { return wml::attribute(node_, "styleId").value_or(""); }
+
+void Style::set_font(std::string_view font)
+{
+    docx::set_font(run_properties_of_style(node_), font);
+    wml::mark_changed(node_);
+}
+
+}  // namespace vellumora::docx

@@ -1,0 +1,89 @@
+#include "docx/wml.h"
+
+#include "docx/xml_part.h"
+
+#include <libxml/tree.h>
+
+#include <cstring>
+
+namespace vellumora::docx::wml {
+namespace {
+
+const xmlChar* xml(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
+
+bool in_part_namespace(const xmlNode* node)
+{
+    if (node->ns == nullptr) {
+        return false;
+    }
+    const XmlPart& part = XmlPart::of(node);
+    return node->ns == part.ns() ||
+           std::strcmp(reinterpret_cast<const char*>(node->ns->href), part.ns_uri().c_str()) == 0;
+}
+
+}  // namespace
+
+bool is(const xmlNode* node, const char* local_name)
+{
+    return node != nullptr && node->type == XML_ELEMENT_NODE &&
+           std::strcmp(reinterpret_cast<const char*>(node->name), local_name) == 0 &&
+           in_part_namespace(node);
+}
+
+xmlNode* first_child(const xmlNode* parent, const char* local_name)
+{
+    for (xmlNode* child = parent->children; child != nullptr; child = child->next) {
+        if (is(child, local_name)) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+xmlNode* next_sibling(const xmlNode* node, const char* local_name)
+{
+    for (xmlNode* next = node->next; next != nullptr; next = next->next) {
+        if (is(next, local_name)) {
+            return next;
+        }
+    }
+    return nullptr;
+}
+
+xmlNode* new_element(const xmlNode* context, const char* local_name)
+{
+    return xmlNewDocNode(context->doc, XmlPart::of(context).ns(), xml(local_name), nullptr);
+}
+
+std::optional<std::string> attribute(const xmlNode* node, const char* local_name)
+{
+    const XmlPart& part = XmlPart::of(node);
+    xmlChar* value = xmlGetNsProp(node, xml(local_name), xml(part.ns_uri().c_str()));
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    std::string text(reinterpret_cast<const char*>(value));
+    xmlFree(value);
+    return text;
+}
+
+void set_attribute(xmlNode* node, const char* local_name, std::string_view value)
+{
+    const std::string text(value);
+    xmlSetNsProp(node, XmlPart::of(node).ns(), xml(local_name), xml(text.c_str()));
+}
+
+void remove_attribute(xmlNode* node, const char* local_name)
+{
+    const XmlPart& part = XmlPart::of(node);
+    if (xmlAttr* found = xmlHasNsProp(node, xml(local_name), xml(part.ns_uri().c_str()));
+        found != nullptr) {
+        xmlRemoveProp(found);
+    }
+}
+
+bool is_on(std::string_view value) { return value == "1" || value == "true" || value == "on"; }
+
+void mark_changed(const xmlNode* node) { XmlPart::of(node).mark_changed(); }
+
+}  // namespace vellumora::docx::wml

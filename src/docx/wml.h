@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct _xmlNode;
+
+namespace vellumora::docx::wml {
+
+// WordprocessingML nodes, matched by local name within the namespace of
+// their part's root element, so that transitional and strict documents are
+// handled alike.
+
+inline constexpr std::string_view transitional_namespace =
+    "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+inline constexpr std::string_view strict_namespace =
+    "http://purl.oclc.org/ooxml/wordprocessingml/main";
+
+bool is(const _xmlNode* node, const char* local_name);
+_xmlNode* first_child(const _xmlNode* parent, const char* local_name);
+_xmlNode* next_sibling(const _xmlNode* node, const char* local_name);
+// A new, unlinked element of the part of `context`.
+_xmlNode* new_element(const _xmlNode* context, const char* local_name);
+
+std::optional<std::string> attribute(const _xmlNode* node, const char* local_name);
+void set_attribute(_xmlNode* node, const char* local_name, std::string_view value);
+void remove_attribute(_xmlNode* node, const char* local_name);
+// w:val="1", "true" and "on" (and a missing w:val on a flag element) mean on.
+bool is_on(std::string_view value);
+
+// Records that the part holding `node` must be written anew on save.
+void mark_changed(const _xmlNode* node);
+
+}  // namespace vellumora::docx::wml

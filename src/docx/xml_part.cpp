@@ -1,0 +1,137 @@
+#include "docx/xml_part.h"
+
+#include "platform/error.h"
+
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/tree.h>
+#include <libxml/xmlsave.h>
+
+#include <climits>
+#include <mutex>
+
+namespace vellumora::docx {
+namespace {
+
+std::string invalid(const std::string& part, const std::string& detail)
+{
+    return "不是有效的 .docx 文件: " + part + ": " + detail;
+}
+
+void initialise_libxml()
+{
+    // xmlInitParser is not safe to race; documents open on several threads.
+    static std::once_flag once;
+    std::call_once(once, [] { xmlInitParser(); });
+}
+
+struct ParseState {
+    bool saw_doctype = false;
+};
+
+void refuse_doctype(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
+{
+    auto* parser = static_cast<xmlParserCtxtPtr>(context);
+    static_cast<ParseState*>(parser->_private)->saw_doctype = true;
+    xmlStopParser(parser);
+}
+
+// Errors are read from the parser context; nothing goes to stderr.
+void ignore_error(void*, xmlErrorPtr) {}
+
+std::string trimmed(const char* message)
+{
+    std::string text = message != nullptr ? message : "";
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+int write_to_string(void* context, const char* buffer, int length)
+{
+    static_cast<std::string*>(context)->append(buffer, static_cast<std::size_t>(length));
+    return length;
+}
+
+}  // namespace
+
+XmlPart::XmlPart(std::string name, xmlDoc* document) : name_(std::move(name)), document_(document)
+{
+    document_->_private = this;
+    xmlNode* top = xmlDocGetRootElement(document_);
+    if (top != nullptr && top->ns != nullptr) {
+        ns_ = top->ns;
+        ns_uri_ = reinterpret_cast<const char*>(top->ns->href);
+    }
+}
+
+XmlPart::~XmlPart() { xmlFreeDoc(document_); }
+
+std::unique_ptr<XmlPart> XmlPart::parse(std::string name, std::string_view bytes)
+{
+    initialise_libxml();
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
+        throw Error("文档部件过大，无法处理: " + name);
+    }
+    xmlParserCtxtPtr parser =
+        xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size()));
+    if (parser == nullptr) {
+        throw Error(invalid(name, "无法解析 XML"));
+    }
+    // Documents of tens of megabytes parse within libxml2's default limits;
+    // XML_PARSE_HUGE stays off so its guards against hostile input hold.
+    xmlCtxtUseOptions(
+        parser, XML_PARSE_NONET | XML_PARSE_COMPACT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    ParseState state;
+    parser->_private = &state;
+    parser->sax->internalSubset = refuse_doctype;
+    parser->sax->externalSubset = refuse_doctype;
+    parser->sax->serror = ignore_error;
+
+    xmlParseDocument(parser);
+    xmlDocPtr document = parser->myDoc;
+    parser->myDoc = nullptr;
+    const bool well_formed = parser->wellFormed != 0;
+    std::string detail;
+    if (state.saw_doctype) {
+        detail = "含有 DOCTYPE 声明";
+    } else if (!well_formed || document == nullptr) {
+        detail = "XML 格式错误 (第 " + std::to_string(parser->lastError.line) +
+                 " 行: " + trimmed(parser->lastError.message) + ")";
+    }
+    xmlFreeParserCtxt(parser);
+    if (!detail.empty()) {
+        if (document != nullptr) {
+            xmlFreeDoc(document);
+        }
+        throw Error(invalid(name, detail));
+    }
+    if (xmlDocGetRootElement(document) == nullptr) {
+        xmlFreeDoc(document);
+        throw Error(invalid(name, "没有根元素"));
+    }
+    return std::unique_ptr<XmlPart>(new XmlPart(std::move(name), document));
+}
+
+xmlNode* XmlPart::root() const { return xmlDocGetRootElement(document_); }
+
+std::string XmlPart::serialise() const
+{
+    std::string out;
+    xmlSaveCtxtPtr save = xmlSaveToIO(write_to_string, nullptr, &out, "UTF-8", 0);
+    if (save == nullptr || xmlSaveDoc(save, document_) < 0) {
+        if (save != nullptr) {
+            xmlSaveClose(save);
+        }
+        throw Error("保存文档失败: " + name_ + " 无法写成 XML");
+    }
+    if (xmlSaveClose(save) < 0) {
+        throw Error("保存文档失败: " + name_ + " 无法写成 XML");
+    }
+    return out;
+}
+
+XmlPart& XmlPart::of(const xmlNode* node) { return *static_cast<XmlPart*>(node->doc->_private); }
+
+}  // namespace vellumora::docx
