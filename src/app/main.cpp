@@ -1,0 +1,26 @@
+// The desktop program. It reads no command line.
+#include "app/display_check.h"
+#include "app/qt_user_dialogs.h"
+#include "app/translations.h"
+#include "app/vellumora_app.h"
+#include "platform/log_line.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+#include <memory>
+
+int main(int argc, char** argv) {
+    using namespace vellumora;
+    if (const QString reason = app::missing_display_reason(); !reason.isEmpty()) {
+        platform::write_stdout_line(reason.toStdString());
+        return 1;
+    }
+    QApplication application(argc, argv);
+    app::load_qt_translations();
+
+    QMainWindow root;
+    app::VellumoraApp vellumora_app(&root, std::make_unique<app::QtUserDialogs>(&root));
+    root.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,212 @@
+// Building the main window's contents: title row, file selection panel, step
+// panel, log panel and status bar.
+#include "app/share_layout.h"
+#include "app/styles.h"
+#include "app/vellumora_app.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace vellumora::app {
+namespace {
+
+QGroupBox* create_titled_panel(const QString& title, QWidget* parent) {
+    auto* panel = new QGroupBox(title, parent);
+    apply_named_style(panel, NamedStyle::title_frame);
+    panel->setFlat(true);
+    panel->setAccessibleName(title);
+    return panel;
+}
+
+QLabel* create_label(const QString& text, NamedStyle style, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    apply_named_style(label, style);
+    label->setAccessibleName(text);
+    return label;
+}
+
+}  // namespace
+
+QPushButton* VellumoraApp::create_button(const QString& caption, void (VellumoraApp::*operation)()) {
+    auto* button = new QPushButton(caption);
+    apply_named_style(button, NamedStyle::action_button);
+    button->setAccessibleName(caption);
+    button->setAutoDefault(false);
+    if (operation != nullptr) {
+        connect(button, &QPushButton::clicked, this, operation);
+    } else {
+        // Its dialog does not exist in this program yet.
+        button->setEnabled(false);
+    }
+    return button;
+}
+
+void VellumoraApp::create_widgets() {
+    auto* main_frame = new QWidget(root);
+    main_frame->setObjectName(QStringLiteral("main_frame"));
+    apply_named_style(main_frame, NamedStyle::main_frame);
+    main_frame->setAttribute(Qt::WA_StyledBackground, true);
+    root->setCentralWidget(main_frame);
+
+    auto* rows = new QVBoxLayout(main_frame);
+    rows->setContentsMargins(20, 20, 20, 20);
+    rows->setSpacing(0);
+    rows->addWidget(create_title_row());
+    rows->addSpacing(20);
+    rows->addWidget(create_file_panel());
+    rows->addSpacing(15);
+
+    auto* content = new QWidget(main_frame);
+    content->setObjectName(QStringLiteral("content_area"));
+    rows->addWidget(content, 1);
+    rows->addSpacing(15);
+    root->setMinimumSize(900, 600);
+    // Let the window settle once before the two large panels are built.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    auto* columns = new ShareLayout(9, 1, 20);
+    content->setLayout(columns);
+    columns->add_column(create_step_panel());
+    columns->add_column(create_log_panel(), 200);
+
+    status_var = create_label(QStringLiteral("就绪"), NamedStyle::info_label, main_frame);
+    status_var->setObjectName(QStringLiteral("status_bar"));
+    status_var->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    status_var->setAccessibleName(QStringLiteral("状态栏"));
+    rows->addSpacing(10);
+    rows->addWidget(status_var);
+}
+
+QWidget* VellumoraApp::create_title_row() {
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("title_row"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(create_label(QStringLiteral("Vellumora"), NamedStyle::title_label, row));
+    layout->addStretch(1);
+    layout->addSpacing(25);
+    layout->addWidget(create_button(QStringLiteral("设置"), nullptr));
+    layout->addSpacing(25 + 5);
+
+    identification_button = create_button(QStringLiteral("⚙️"), &VellumoraApp::toggle_identification_mode);
+    identification_button->setObjectName(QStringLiteral("identification_button"));
+    identification_button->setAccessibleName(QStringLiteral("元素识别模式"));
+    identification_button->setFixedWidth(identification_button->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 26);
+    identification_button->installEventFilter(this);
+    layout->addWidget(identification_button);
+    layout->addSpacing(5);
+    return row;
+}
+
+QWidget* VellumoraApp::create_file_panel() {
+    QGroupBox* panel = create_titled_panel(QStringLiteral("文件选择"), nullptr);
+    panel->setObjectName(QStringLiteral("file_panel"));
+    auto* panel_layout = new QVBoxLayout(panel);
+    panel_layout->setContentsMargins(15, 15, 15, 15 + 10);
+
+    auto* halves = new QHBoxLayout;
+    halves->setSpacing(20);
+    panel_layout->addLayout(halves);
+
+    auto* left = new QHBoxLayout;
+    left->setSpacing(10);
+    left->addWidget(create_button(QStringLiteral("选择Word文档"), &VellumoraApp::select_files));
+    file_count_label = create_label(QStringLiteral("已选择 0 个文件"), NamedStyle::info_label, panel);
+    file_count_label->setObjectName(QStringLiteral("file_count_label"));
+    left->addWidget(file_count_label);
+    left->addWidget(create_button(QStringLiteral("查看文件列表"), &VellumoraApp::show_files_dialog));
+    left->addStretch(1);
+    halves->addLayout(left, 1);
+
+    auto* right = new QHBoxLayout;
+    right->setSpacing(10);
+    right->addWidget(create_button(QStringLiteral("选择输出文件夹"), &VellumoraApp::select_output_folder));
+    output_folder_label = create_label(
+        QStringLiteral("输出文件夹: ") + QString::fromStdString(output_folder), NamedStyle::info_label, panel);
+    output_folder_label->setObjectName(QStringLiteral("output_folder_label"));
+    // A long working directory must not widen the window.
+    output_folder_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    output_folder_label->setMinimumWidth(50);
+    right->addWidget(output_folder_label, 1);
+    halves->addLayout(right, 1);
+    return panel;
+}
+
+QWidget* VellumoraApp::create_step_panel() {
+    QGroupBox* panel = create_titled_panel(QStringLiteral("处理步骤配置"), nullptr);
+    panel->setObjectName(QStringLiteral("step_panel"));
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(15, 15, 15, 15);
+    layout->setSpacing(0);
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(0);
+    top->addWidget(create_button(QStringLiteral("配置处理步骤"), nullptr));
+    top->addStretch(1);
+    top->addSpacing(5);
+    top->addWidget(create_button(QStringLiteral("加载历史步骤"), nullptr));
+    top->addSpacing(5 + 5);
+    top->addWidget(create_button(QStringLiteral("保存为历史步骤"), nullptr));
+    layout->addLayout(top);
+    layout->addSpacing(10);
+
+    steps_tree = new QTreeWidget(panel);
+    steps_tree->setObjectName(QStringLiteral("steps_tree"));
+    steps_tree->setAccessibleName(QStringLiteral("处理步骤列表"));
+    steps_tree->setColumnCount(2);
+    steps_tree->setHeaderLabels({QStringLiteral("步骤"), QStringLiteral("描述")});
+    steps_tree->setRootIsDecorated(false);
+    steps_tree->setUniformRowHeights(true);
+    steps_tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    steps_tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    steps_tree->header()->setMinimumSectionSize(80);
+    steps_tree->header()->setStretchLastSection(true);
+    steps_tree->setColumnWidth(0, 100);
+    steps_tree->setColumnWidth(1, 500);
+    steps_tree->setMinimumWidth(100 + 300 + 20);
+    layout->addWidget(steps_tree, 1);
+    layout->addSpacing(10);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(5);
+    bottom->addWidget(create_button(QStringLiteral("删除选中步骤"), &VellumoraApp::delete_step));
+    bottom->addWidget(create_button(QStringLiteral("上移"), &VellumoraApp::move_step_up));
+    bottom->addWidget(create_button(QStringLiteral("下移"), &VellumoraApp::move_step_down));
+    bottom->addStretch(1);
+    bottom->addWidget(create_button(QStringLiteral("开始处理"), &VellumoraApp::process_files));
+    bottom->addSpacing(5);
+    layout->addLayout(bottom);
+    return panel;
+}
+
+QWidget* VellumoraApp::create_log_panel() {
+    QGroupBox* panel = create_titled_panel(QStringLiteral("处理日志"), nullptr);
+    panel->setObjectName(QStringLiteral("log_panel"));
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(15, 15, 15, 15);
+
+    log_text = new QPlainTextEdit(panel);
+    log_text->setObjectName(QStringLiteral("log_text"));
+    log_text->setAccessibleName(QStringLiteral("处理日志"));
+    log_text->setReadOnly(true);
+    log_text->setFont(QFont(ui_font_family, 9));
+    log_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    log_text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    log_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The panel's width comes from the layout, never from the text.
+    log_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    log_text->setMinimumSize(0, 0);
+    layout->addWidget(log_text);
+    return panel;
+}
+
+}  // namespace vellumora::app

@@ -1,0 +1,78 @@
+// The button "开始处理": the checks, the question, the output folder and the run.
+#include "app/vellumora_app.h"
+
+#include "platform/paths.h"
+#include "processing/batch.h"
+
+#include <QCoreApplication>
+
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+namespace vellumora::app {
+namespace {
+
+// The run reports into the window and lets it redraw without handling input,
+// so that clicks during a run have no effect.
+class WindowRunObserver : public processing::RunObserver {
+public:
+    explicit WindowRunObserver(VellumoraApp& app) : app_(app) {}
+    void log(const std::string& message) override { app_.log(QString::fromStdString(message)); }
+    void redraw() override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+private:
+    VellumoraApp& app_;
+};
+
+// Empty when the folder exists or was created; otherwise the reason.
+QString make_output_folder(const std::string& folder) {
+    const std::filesystem::path path = platform::path_from_utf8(folder);
+    std::error_code error;
+    if (std::filesystem::exists(path, error)) {
+        if (std::filesystem::is_directory(path, error)) {
+            return {};
+        }
+        return QStringLiteral("已存在同名文件，不是文件夹: ") + QString::fromStdString(folder);
+    }
+    std::filesystem::create_directories(path, error);
+    if (error) {
+        return QString::fromStdString(error.message()) + QStringLiteral(": ") + QString::fromStdString(folder);
+    }
+    return {};
+}
+
+}  // namespace
+
+void VellumoraApp::process_files() {
+    if (selected_files.empty()) {
+        dialogs_->warning(QStringLiteral("警告"), QStringLiteral("请先选择要处理的文件"));
+        return;
+    }
+    if (steps.empty()) {
+        dialogs_->warning(QStringLiteral("警告"), QStringLiteral("请先添加处理步骤"));
+        return;
+    }
+    if (!dialogs_->ask_yes_no(QStringLiteral("确认"),
+                              QStringLiteral("确定要处理 %1 个文件吗？").arg(selected_files.size()))) {
+        return;
+    }
+    const QString folder_error = make_output_folder(output_folder);
+    if (!folder_error.isEmpty()) {
+        dialogs_->error(QStringLiteral("错误"), QStringLiteral("创建输出文件夹失败: ") + folder_error);
+        return;
+    }
+    WindowRunObserver observer(*this);
+    try {
+        processing::run_batch(selected_files, steps, output_folder, observer);
+    } catch (const std::exception& failure) {
+        // The run contains each document's failure; anything else must still
+        // not end the program.
+        dialogs_->error(QStringLiteral("错误"),
+                        QStringLiteral("处理文件时出错: ") + QString::fromUtf8(failure.what()));
+        return;
+    }
+    dialogs_->information(QStringLiteral("完成"), QStringLiteral("文件处理完成！"));
+}
+
+}  // namespace vellumora::app

@@ -1,0 +1,83 @@
+// Renders the main window and the list of chosen documents to PNG files
+// (normally on the offscreen platform), or grabs the whole screen, for the
+// README's pictures.
+//
+//   vellumora-screenshot windows <folder>   main-window.png, files-dialog.png
+//   vellumora-screenshot screen <file.png>  the whole screen as it is now
+#include "app/qt_user_dialogs.h"
+#include "app/translations.h"
+#include "app/vellumora_app.h"
+#include "model/step.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QScreen>
+#include <QTextStream>
+
+#include <memory>
+
+namespace {
+
+using vellumora::model::Json;
+using vellumora::model::Step;
+
+bool save(const QPixmap& picture, const QString& file) {
+    if (!picture.save(file, "PNG")) {
+        QTextStream(stderr) << "cannot write " << file << "\n";
+        return false;
+    }
+    return true;
+}
+
+int render_windows(const QString& folder) {
+    QDir().mkpath(folder);
+    QMainWindow root;
+    vellumora::app::VellumoraApp app(&root, std::make_unique<vellumora::app::QtUserDialogs>(&root));
+    root.setWindowState(Qt::WindowNoState);
+    root.resize(1280, 800);
+
+    // A typical session, so that the picture shows every panel in use.
+    app.selected_files = {"/home/user/文档/年度报告.docx", "/home/user/文档/会议纪要.docx",
+                          "/home/user/文档/项目计划.docx"};
+    app.file_count_label->setText(QStringLiteral("已选择 3 个文件"));
+    app.steps = {Step::heading_to_text(), Step::set_font("宋体"),
+                 Step::with_rules("regex_replace", Json::array({Json::array({"公司", "集团", ""})}))};
+    app.update_steps_tree();
+    app.log(QStringLiteral("已选择 3 个文件"));
+    app.log(QStringLiteral("已设置输出文件夹: /home/user/输出"));
+
+    root.show();
+    QApplication::processEvents();
+    bool ok = save(root.grab(), QDir(folder).filePath(QStringLiteral("main-window.png")));
+
+    std::unique_ptr<QDialog> dialog = app.build_files_dialog();
+    dialog->show();
+    QApplication::processEvents();
+    ok = save(dialog->grab(), QDir(folder).filePath(QStringLiteral("files-dialog.png"))) && ok;
+    return ok ? 0 : 1;
+}
+
+int grab_screen(const QString& file) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return save(screen->grabWindow(0), file) ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    vellumora::app::load_qt_translations();
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 3 && arguments[1] == QStringLiteral("windows")) {
+        return render_windows(arguments[2]);
+    }
+    if (arguments.size() == 3 && arguments[1] == QStringLiteral("screen")) {
+        return grab_screen(arguments[2]);
+    }
+    QTextStream(stderr) << "usage: vellumora-screenshot windows <folder> | screen <file.png>\n";
+    return 2;
+}

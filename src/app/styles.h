@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace vellumora::app {
+
+// Named looks that widgets ask for; each becomes a style sheet selector on the
+// widget's "styleClass" property.
+enum class NamedStyle { title_frame, action_button, title_label, section_label, info_label, main_frame };
+
+void apply_named_style(QWidget* widget, NamedStyle style);
+
+// The font family every caption asks for; font substitution maps it to an
+// installed CJK font where it is missing.
+inline const QString ui_font_family = QStringLiteral("微软雅黑");
+
+// Chooses the platform's native look (Fusion where there is none), installs
+// the palette, the font substitutions and the program's style sheet. Needs a
+// QApplication; no widget has to exist yet.
+void setup_styles();
+
+}  // namespace vellumora::app

@@ -1,0 +1,144 @@
+#include "app/vellumora_app.h"
+
+#include "app/styles.h"
+#include "model/rule_library.h"
+#include "platform/config_dir.h"
+#include "platform/folder_memory.h"
+#include "platform/log_line.h"
+#include "platform/paths.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <filesystem>
+
+namespace vellumora::app {
+
+VellumoraApp::VellumoraApp(QMainWindow* root_window, std::unique_ptr<UserDialogs> dialogs)
+    : root(root_window), dialogs_(std::move(dialogs)) {
+    root->setWindowTitle(QStringLiteral("Vellumora"));
+    root->resize(950, 750);
+    root->setMinimumSize(900, 700);
+    root->setWindowState(root->windowState() | Qt::WindowMaximized);
+    setup_styles();
+
+    selected_files.clear();
+    std::error_code cwd_error;
+    output_folder = platform::path_to_utf8(std::filesystem::current_path(cwd_error));
+
+    const platform::ConfigPaths paths = platform::resolve_config_paths();
+    app_dir = paths.app_dir;
+    config_dir = paths.config_dir;
+    config_file = paths.config_file;
+    replace_config_file = paths.replace_config_file;
+    filename_config_file = paths.filename_config_file;
+    string_style_config_file = paths.string_style_config_file;
+    history_steps_file = paths.history_steps_file;
+    folder_config_file = paths.folder_config_file;
+
+    const platform::FolderMemory folders = platform::load_folder_config(folder_config_file);
+    last_open_folder = folders.last_open_folder;
+    last_output_folder = folders.last_output_folder;
+
+    steps.clear();
+    fonts = {"宋体", "黑体", "楷体", "仿宋", "微软雅黑", "Arial", "Times New Roman", "Courier New"};
+
+    create_widgets();
+    load_config();
+    load_history_steps();
+
+    settings_editing_index.reset();
+    settings_replace_editing_index.reset();
+    settings_filename_editing_index.reset();
+    settings_string_style_editing_index.reset();
+
+    root->installEventFilter(this);
+}
+
+VellumoraApp::~VellumoraApp() = default;
+
+void VellumoraApp::log(const QString& message) {
+    const QString line = QString::fromStdString(platform::format_log_line(message.toStdString()));
+    platform::write_stdout_line(line.toStdString());
+    log_text->setReadOnly(false);
+    log_text->appendPlainText(line);
+    log_text->setReadOnly(true);
+    log_text->verticalScrollBar()->setValue(log_text->verticalScrollBar()->maximum());
+    status_var->setText(message);
+}
+
+QString VellumoraApp::status_text() const {
+    return status_var->text();
+}
+
+void VellumoraApp::on_closing() {
+    save_folder_config();
+}
+
+void VellumoraApp::save_folder_config() {
+    platform::save_folder_config(folder_config_file, {last_open_folder, last_output_folder});
+}
+
+void VellumoraApp::load_config() {
+    std::error_code error;
+    if (!std::filesystem::exists(config_file, error)) {
+        return;
+    }
+    const model::LibraryRead read =
+        model::read_rule_library(model::rule_kind_info(model::RuleKind::heading), config_file, true);
+    if (read.error) {
+        dialogs_->error(QStringLiteral("错误"),
+                        QStringLiteral("加载标题正则规则时出错: ") + QString::fromStdString(*read.error));
+        return;
+    }
+    log(QStringLiteral("已加载 %1 条标题正则规则").arg(read.rules.size()));
+}
+
+void VellumoraApp::load_history_steps() {
+    history_steps.clear();
+    std::error_code error;
+    if (!std::filesystem::exists(history_steps_file, error)) {
+        return;
+    }
+    history::HistoryLoad loaded = history::load_history_steps(history_steps_file);
+    if (loaded.kept_aside) {
+        log(QStringLiteral("无法读取的历史文件已另存为: ") + QString::fromStdString(*loaded.kept_aside));
+    }
+    if (loaded.error) {
+        dialogs_->error(QStringLiteral("错误"),
+                        QStringLiteral("加载历史步骤时出错: ") + QString::fromStdString(*loaded.error));
+        return;
+    }
+    history_steps = std::move(loaded.entries);
+    log(QStringLiteral("已加载 %1 个历史步骤").arg(history_steps.size()));
+}
+
+bool VellumoraApp::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == root && event->type() == QEvent::Close) {
+        on_closing();
+        return false;
+    }
+    if (!watched->isWidgetType()) {
+        return false;
+    }
+    auto* widget = static_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Enter) {
+        if (identification_mode) {
+            _show_element_info(widget);
+        } else if (widget == identification_button) {
+            _show_tooltip(widget, QStringLiteral("元素识别模式开启"));
+        }
+    } else if (event->type() == QEvent::Leave) {
+        if (identification_mode ? identification_infos_.contains(widget)
+                                : widget == identification_button) {
+            _hide_tooltip();
+        }
+    }
+    return false;
+}
+
+}  // namespace vellumora::app

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "app/user_dialogs.h"
+#include "history/history_store.h"
+#include "model/step.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QDialog;
+class QLabel;
+class QMainWindow;
+class QPlainTextEdit;
+class QPushButton;
+class QTreeWidget;
+class QWidget;
+
+namespace vellumora::app {
+
+// What the identification mode shows about one widget.
+struct IdentificationInfo {
+    QString name;
+    QString type;
+    QString path;
+    QString code_name;
+};
+
+// The application object: owns the program's state, the main window's
+// contents and every dialog, and offers one operation per user action.
+class VellumoraApp : public QObject {
+    Q_OBJECT
+
+public:
+    // Runs the whole start-up on `root`. Message boxes and choosers go
+    // through `dialogs`.
+    VellumoraApp(QMainWindow* root, std::unique_ptr<UserDialogs> dialogs);
+    ~VellumoraApp() override;
+
+    UserDialogs& dialogs() { return *dialogs_; }
+
+    // "[HH:MM:SS] message" to standard output and the log area; the message
+    // alone to the status bar.
+    void log(const QString& message);
+    QString status_text() const;
+
+    // The main window's close request.
+    void on_closing();
+
+    void select_files();
+    void show_files_dialog();
+    // The list of chosen documents, placed and filled but not yet shown.
+    std::unique_ptr<QDialog> build_files_dialog();
+    void select_output_folder();
+
+    void update_steps_tree();
+    void update_step_numbers();
+    void delete_step();
+    void move_step_up();
+    void move_step_down();
+
+    void process_files();
+
+    void toggle_identification_mode();
+    QString _get_widget_path(QWidget* widget) const;
+    void _show_element_info(QWidget* widget);
+    void _show_tooltip(QWidget* widget, const QString& text);
+    void _hide_tooltip();
+    // The members that hold main-window widgets, in the order they were created.
+    std::vector<std::pair<QString, QWidget*>> member_widgets() const;
+    const IdentificationInfo* identification_info(QWidget* widget) const;
+
+    // State.
+    QMainWindow* root;
+    std::vector<std::string> selected_files;
+    std::string output_folder;
+    std::filesystem::path app_dir;
+    std::filesystem::path config_dir;
+    std::filesystem::path config_file;
+    std::filesystem::path replace_config_file;
+    std::filesystem::path filename_config_file;
+    std::filesystem::path string_style_config_file;
+    std::filesystem::path history_steps_file;
+    std::filesystem::path folder_config_file;
+    std::string last_open_folder;
+    std::string last_output_folder;
+    std::vector<model::Step> steps;
+    std::vector<std::string> fonts;
+    std::vector<history::HistoryEntry> history_steps;
+    std::optional<int> settings_editing_index;
+    std::optional<int> settings_replace_editing_index;
+    std::optional<int> settings_filename_editing_index;
+    std::optional<int> settings_string_style_editing_index;
+    bool identification_mode = false;
+
+    // Main window widgets other operations use.
+    QPushButton* identification_button = nullptr;
+    QLabel* file_count_label = nullptr;
+    QLabel* output_folder_label = nullptr;
+    QTreeWidget* steps_tree = nullptr;
+    QPlainTextEdit* log_text = nullptr;
+    QLabel* status_var = nullptr;
+    QWidget* _tooltip_window = nullptr;
+    QLabel* _tooltip_label = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void create_widgets();
+    QWidget* create_title_row();
+    QWidget* create_file_panel();
+    QWidget* create_step_panel();
+    QWidget* create_log_panel();
+    QPushButton* create_button(const QString& caption, void (VellumoraApp::*operation)());
+
+    void load_config();
+    void load_history_steps();
+    void save_folder_config();
+
+    void fill_steps_tree(bool renumbered);
+    std::optional<int> first_selected_step() const;
+
+    void _enable_element_identification();
+    void _disable_element_identification();
+    void show_tooltip_at(QWidget* widget, const QString& text, QSize assumed);
+
+    std::unique_ptr<UserDialogs> dialogs_;
+    QHash<QWidget*, IdentificationInfo> identification_infos_;
+};
+
+// Where the tooltip goes beside `widget` (screen coordinates), moved to the
+// left or above when a tooltip of `assumed` size would leave the screen.
+QPoint fit_tooltip(const QRect& widget, const QSize& screen, const QSize& assumed);
+
+}  // namespace vellumora::app
