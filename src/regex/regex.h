@@ -27,6 +27,9 @@ struct Span {
 };
 
 class Regex;
+namespace detail {
+class TemplateParser;
+}
 
 // A parsed replacement template, checked against the pattern it will be used
 // with (so a reference to a missing group fails before any matching).
@@ -39,7 +42,12 @@ public:
 
 private:
     friend class Regex;
-    struct Piece;
+    friend class detail::TemplateParser;
+    // Literal text, or the group to insert when `group` is set.
+    struct Piece {
+        std::string text;
+        std::optional<int> group;
+    };
     explicit Template(std::vector<Piece> pieces);
     std::vector<Piece> pieces_;
 };
@@ -68,6 +76,9 @@ public:
 private:
     struct Compiled;
     explicit Regex(std::unique_ptr<Compiled> compiled);
+    // Calls `visit(ovector)` for each match of find_all's sequence.
+    template <typename Visit>
+    void for_each_match(std::string_view text, Visit&& visit) const;
     std::unique_ptr<Compiled> compiled_;
 };
 

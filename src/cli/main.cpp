@@ -1,0 +1,45 @@
+#include "cli/regex_check.h"
+
+#include <array>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+struct Subcommand {
+    std::string_view name;
+    int (*run)(const std::vector<std::string>& args);
+};
+
+// One line per subcommand.
+constexpr std::array subcommands{
+    Subcommand{"regex-check", vellumora::cli::regex_check_command},
+};
+
+int usage()
+{
+    std::cerr << "usage: vellumora-cli SUBCOMMAND ARGS...\nsubcommands:";
+    for (const Subcommand& subcommand : subcommands) {
+        std::cerr << ' ' << subcommand.name;
+    }
+    std::cerr << '\n';
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        return usage();
+    }
+    const std::string_view name = argv[1];
+    for (const Subcommand& subcommand : subcommands) {
+        if (subcommand.name == name) {
+            return subcommand.run(std::vector<std::string>(argv + 2, argv + argc));
+        }
+    }
+    return usage();
+}
