@@ -1,0 +1,25 @@
+#include "platform/log_line.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace vellumora::platform {
+namespace {
+
+TEST(LogLine, TimeInTwoDigitFieldsThenOneBlank)
+{
+    EXPECT_EQ(format_log_line("M", 9, 5, 7), "[09:05:07] M");
+    EXPECT_EQ(format_log_line("  -> 步骤 1 完成", 23, 59, 0), "[23:59:00]   -> 步骤 1 完成");
+    EXPECT_THAT(format_log_line("现在"),
+                ::testing::MatchesRegex(R"(\[[0-2][0-9]:[0-5][0-9]:[0-6][0-9]\] 现在)"));
+}
+
+TEST(LogLine, StandardOutputGetsTheLineAndABreak)
+{
+    ::testing::internal::CaptureStdout();
+    write_stdout_line("[09:05:07] 已加载 2 条标题正则规则");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "[09:05:07] 已加载 2 条标题正则规则\n");
+}
+
+}  // namespace
+}  // namespace vellumora::platform
