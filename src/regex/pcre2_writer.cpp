@@ -56,10 +56,30 @@ std::string hex(char32_t c)
     return buffer;
 }
 
+bool is_surrogate(char32_t c)
+{
+    return c >= 0xD800 && c <= 0xDFFF;
+}
+
+// Surrogates can be written as escapes but never occur in UTF-8 text, so
+// they are left out; a range of nothing but surrogates adds nothing.
 std::string range_text(char32_t low, char32_t high)
 {
+    if (is_surrogate(low)) {
+        low = 0xE000;
+    }
+    if (is_surrogate(high)) {
+        high = 0xD7FF;
+    }
+    if (low > high) {
+        return {};
+    }
     return low == high ? hex(low) : hex(low) + "-" + hex(high);
 }
+
+// Any one character, and one that no text contains.
+constexpr const char* any_character = "[\\x{0}-\\x{10ffff}]";
+constexpr const char* no_character = "[^\\x{0}-\\x{10ffff}]";
 
 template <std::size_t N>
 std::string ranges_text(const std::array<Range, N>& ranges)
@@ -155,6 +175,9 @@ std::string set_text(const Node& node)
             }
         }
     }
+    if (members.empty()) {
+        return node.negated ? any_character : no_character;
+    }
     std::string set = (node.negated ? "[^" : "[") + members + "]";
     if (node.flags.ignore_case && !node.flags.ascii) {
         return "(?i:" + set + ")";
@@ -165,6 +188,9 @@ std::string set_text(const Node& node)
 std::string literal_text(const Node& node)
 {
     const char32_t c = node.character;
+    if (is_surrogate(c)) {
+        return no_character;
+    }
     if (!node.flags.ignore_case) {
         return hex(c);
     }
@@ -206,39 +232,65 @@ std::string anchor_text(const Node& node)
     return {};
 }
 
-std::string count_text(std::uint32_t count)
+std::string write(const Node& node);
+
+std::string quantifier_text(std::uint32_t min, std::uint32_t max)
 {
-    if (count > engine_repeat_limit) {
-        throw RegexError("the repetition number " + std::to_string(count) +
-                         " is above the supported limit of 65535");
+    if (min == 0 && max == Node::unbounded) {
+        return "*";
     }
-    return std::to_string(count);
+    if (min == 1 && max == Node::unbounded) {
+        return "+";
+    }
+    if (min == 0 && max == 1) {
+        return "?";
+    }
+    if (max == Node::unbounded) {
+        return "{" + std::to_string(min) + ",}";
+    }
+    if (min == max) {
+        return "{" + std::to_string(min) + "}";
+    }
+    return "{" + std::to_string(min) + "," + std::to_string(max) + "}";
 }
 
-std::string write(const Node& node);
+// PCRE2 counts repeats up to 65,535; an exact count above that becomes
+// nested repeats.
+std::string exactly(const std::string& atom, std::uint32_t count)
+{
+    if (count <= engine_repeat_limit) {
+        return count == 0 ? std::string() : atom + quantifier_text(count, count);
+    }
+    return exactly("(?:" + atom + quantifier_text(engine_repeat_limit, engine_repeat_limit) + ")",
+                   count / engine_repeat_limit) +
+           exactly(atom, count % engine_repeat_limit);
+}
 
 std::string repeat_text(const Node& node)
 {
-    std::string quantifier;
-    if (node.min == 0 && node.max == Node::unbounded) {
-        quantifier = "*";
-    } else if (node.min == 1 && node.max == Node::unbounded) {
-        quantifier = "+";
-    } else if (node.min == 0 && node.max == 1) {
-        quantifier = "?";
-    } else if (node.max == Node::unbounded) {
-        quantifier = "{" + count_text(node.min) + ",}";
-    } else if (node.min == node.max) {
-        quantifier = "{" + count_text(node.min) + "}";
-    } else {
-        quantifier = "{" + count_text(node.min) + "," + count_text(node.max) + "}";
+    // A single character class or literal stays bare: PCRE2 repeats it with
+    // one counted instruction, whereas a repeated group is copied.
+    const Node& child = node.children.front();
+    const std::string body = write(child);
+    const bool one_character = child.kind == Node::Kind::literal || child.kind == Node::Kind::set ||
+                               child.kind == Node::Kind::any;
+    const std::string atom = one_character && body.front() != '(' ? body : "(?:" + body + ")";
+    const std::string lazy = node.mode == RepeatMode::lazy ? "?" : "";
+    const bool unbounded = node.max == Node::unbounded;
+    if (node.min <= engine_repeat_limit && (unbounded || node.max <= engine_repeat_limit)) {
+        const std::string possessive = node.mode == RepeatMode::possessive ? "+" : "";
+        return atom + quantifier_text(node.min, node.max) + lazy + possessive;
     }
-    if (node.mode == RepeatMode::lazy) {
-        quantifier += "?";
-    } else if (node.mode == RepeatMode::possessive) {
-        quantifier += "+";
+    std::string out = exactly(atom, node.min);
+    if (unbounded) {
+        out += atom + "*" + lazy;
+    } else if (node.max - node.min > engine_repeat_limit) {
+        throw RegexError("a repeat range wider than 65535 (" + std::to_string(node.min) + " to " +
+                         std::to_string(node.max) + ") is not supported");
+    } else if (node.max > node.min) {
+        out += atom + quantifier_text(0, node.max - node.min) + lazy;
     }
-    return "(?:" + write(node.children.front()) + ")" + quantifier;
+    return node.mode == RepeatMode::possessive ? "(?>" + out + ")" : "(?:" + out + ")";
 }
 
 std::string write(const Node& node)
@@ -247,7 +299,7 @@ std::string write(const Node& node)
     case Node::Kind::literal:
         return literal_text(node);
     case Node::Kind::any:
-        return node.flags.dot_all ? "(?s:.)" : "[^\\n]";
+        return node.flags.dot_all ? any_character : "[^\\n]";
     case Node::Kind::set:
         return set_text(node);
     case Node::Kind::anchor:
