@@ -1,5 +1,6 @@
 #include "json/json_io.h"
 
+#include "json/platform_text.h"
 #include "platform/error.h"
 #include "support/temp_dir.h"
 
@@ -98,11 +99,7 @@ TEST(JsonWrite, ReplacesTheFileWithThePlatformLineEnds)
     TempDir dir;
     write_bytes(dir / "f.json", "old content that is longer than the new one");
     write_file(dir / "f.json", Json::array({"名"}), 2);
-#ifdef _WIN32
-    EXPECT_EQ(read_bytes(dir / "f.json"), "[\r\n  \"名\"\r\n]");
-#else
-    EXPECT_EQ(read_bytes(dir / "f.json"), "[\n  \"名\"\n]");
-#endif
+    EXPECT_EQ(read_bytes(dir / "f.json"), testing::with_platform_line_ends("[\n  \"名\"\n]"));
 }
 
 }  // namespace
