@@ -1,0 +1,152 @@
+#include "processing/batch.h"
+
+#include "platform/paths.h"
+#include "recording_observer.h"
+#include "support/docx_fixture.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace vellumora::processing {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RecordingObserver;
+using testing::TempDir;
+using Lines = std::vector<std::string>;
+
+std::string utf8(const fs::path& path) { return platform::path_to_utf8(path); }
+
+const std::string heading_paragraph =
+    "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:t>第一章</w:t></w:r></w:p>";
+
+model::Step step_of(const char* json) { return model::Step(model::Json::parse(json)); }
+
+TEST(Batch, LogLinesOfOneDocumentInOrder)
+{
+    TempDir dir;
+    testing::write_docx(dir / "报告.docx", heading_paragraph);
+    const std::vector<model::Step> steps{
+        model::Step::heading_to_text(),
+        model::Step::remove_automatic_numbering(),
+        step_of(R"({"type": "bogus", "name": "?"})"),
+        model::Step::with_rules("regex_filename", model::Json::parse(R"([["^报", "总", ""]])")),
+        model::Step::with_rules("regex_filename", model::Json::parse(R"([["告", "", ""]])")),
+    };
+    RecordingObserver observer;
+    const BatchSummary summary =
+        run_batch({utf8(dir / "报告.docx")}, steps, utf8(dir / "out"), observer);
+    EXPECT_EQ(summary.succeeded, 1);
+    EXPECT_EQ(summary.failed, 0);
+    EXPECT_EQ(observer.lines, (Lines{
+                                  "开始处理文件: 报告.docx",
+                                  "  -> 步骤 1 (标题转正文) 完成",
+                                  "  -> 步骤 2 (移除自动编号) 完成",
+                                  "  -> 步骤 3 () 完成",
+                                  "  -> 步骤 4 (正则修改文件名) 完成",
+                                  "  -> 步骤 5 (正则修改文件名) 完成",
+                                  "  -> 应用替换: 原始='报告', 查找='^报', 替换='总'",
+                                  "  -> 替换结果: '总告'",
+                                  "  -> 文件名已修改为: 总告.docx",
+                                  "报告.docx 处理成功",
+                              }));
+    EXPECT_EQ(observer.redraws, 6);
+    const std::string saved = testing::read_part(dir / "out" / "总告.docx", "word/document.xml");
+    EXPECT_NE(saved.find("Normal"), std::string::npos);
+}
+
+TEST(Batch, FailuresStayWithTheirDocument)
+{
+    TempDir dir;
+    const std::string no_normal =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:styles "
+        "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"/>";
+    testing::write_docx(dir / "无样式.docx", "<w:p><w:r><w:t>a</w:t></w:r></w:p>", no_normal);
+    testing::write_docx(dir / "good.docx", "<w:p><w:r><w:t>a</w:t></w:r></w:p>");
+    testing::write_bytes(dir / "broken.docx", "not a zip");
+    const std::vector<model::Step> steps{
+        model::Step::with_rules("regex_replace", model::Json::parse(R"([["a", "b", ""]])")),
+        model::Step::set_font("宋体"),
+    };
+    RecordingObserver observer;
+    const BatchSummary summary = run_batch(
+        {utf8(dir / "missing.docx"), utf8(dir / "broken.docx"), utf8(dir / "无样式.docx"),
+         utf8(dir / "good.docx")},
+        steps, utf8(dir.path()), observer);
+    EXPECT_EQ(summary.succeeded, 1);
+    EXPECT_EQ(summary.failed, 3);
+    ASSERT_EQ(observer.lines.size(), 11u);
+    EXPECT_EQ(observer.lines[0], "开始处理文件: missing.docx");
+    EXPECT_EQ(observer.lines[1].rfind("处理文件 missing.docx 时出错: ", 0), 0u);
+    EXPECT_EQ(observer.lines[2], "开始处理文件: broken.docx");
+    EXPECT_EQ(observer.lines[3].rfind("处理文件 broken.docx 时出错: ", 0), 0u);
+    EXPECT_EQ(Lines(observer.lines.begin() + 4, observer.lines.begin() + 7),
+              (Lines{"开始处理文件: 无样式.docx", "  -> 步骤 1 (正则查找与替换) 完成",
+                     "处理文件 无样式.docx 时出错: 文档中没有名为 \"Normal\" 的样式"}));
+    EXPECT_EQ(observer.lines.back(), "good.docx 处理成功");
+    EXPECT_EQ(observer.redraws, 4 + 2);
+    EXPECT_FALSE(fs::exists(dir / "无样式_processed.docx"));
+    EXPECT_TRUE(fs::exists(dir / "good_processed.docx"));
+}
+
+TEST(Batch, InvalidHeadingRuleFailsEveryDocumentAtItsStep)
+{
+    TempDir dir;
+    testing::write_docx(dir / "a.docx", heading_paragraph);
+    const std::vector<model::Step> steps{
+        model::Step::heading_to_text(),
+        model::Step::with_rules("regex_heading", model::Json::parse(R"([["(", 1, ""]])")),
+    };
+    RecordingObserver observer;
+    const std::string file = utf8(dir / "a.docx");
+    EXPECT_EQ(run_batch({file, file}, steps, utf8(dir / "out"), observer).failed, 2);
+    ASSERT_EQ(observer.lines.size(), 6u);
+    EXPECT_EQ(observer.lines[2].rfind("处理文件 a.docx 时出错: 标题正则表达式 '(' 有错误: ", 0),
+              0u);
+    EXPECT_FALSE(fs::exists(dir / "out" / "a_processed.docx"));
+}
+
+TEST(Batch, InputIsNeverReplacedByItsOwnOutput)
+{
+    TempDir dir;
+    testing::write_docx(dir / "a.docx", heading_paragraph);
+    const std::string before = testing::read_bytes(dir / "a.docx");
+    const std::vector<model::Step> steps{
+        model::Step::heading_to_text(),
+        model::Step::with_rules("regex_filename", model::Json::parse(R"([["x", "y", ""]])")),
+    };
+    for (const fs::path& folder : {dir.path(), dir.path() / "." / ""}) {
+        RecordingObserver observer;
+        EXPECT_EQ(run_batch({utf8(dir / "a.docx")}, steps, utf8(folder), observer).failed, 1);
+        EXPECT_EQ(observer.lines.back().rfind("处理文件 a.docx 时出错: 输出文件就是输入文件本身", 0),
+                  0u);
+    }
+    EXPECT_EQ(testing::read_bytes(dir / "a.docx"), before);
+}
+
+TEST(Batch, OutputNamesThatLeaveTheFolderAreRefused)
+{
+    TempDir dir;
+    fs::create_directories(dir / "in");
+    testing::write_docx(dir / "in" / "报告", heading_paragraph);
+    for (const char* replacement : {"../evil", "sub/x", "sub\\\\x", "..", ""}) {
+        const model::Json rules = model::Json::array({model::Json::array({".+", replacement, ""})});
+        RecordingObserver observer;
+        EXPECT_EQ(run_batch({utf8(dir / "in" / "报告")},
+                            {model::Step::with_rules("regex_filename", rules)},
+                            utf8(dir / "out"), observer)
+                      .failed,
+                  1)
+            << replacement;
+        EXPECT_EQ(observer.lines.back().rfind("处理文件 报告 时出错: 输出文件名", 0), 0u)
+            << observer.lines.back();
+    }
+    EXPECT_FALSE(fs::exists(dir / "evil"));
+    EXPECT_FALSE(fs::exists(dir / "out" / "sub"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "in"), fs::directory_iterator()), 1);
+}
+
+}  // namespace
+}  // namespace vellumora::processing

@@ -1,0 +1,255 @@
+#include "processing/paragraph_steps.h"
+
+#include "document_edit.h"
+#include "recording_observer.h"
+#include "xml_probe.h"
+
+#include <gtest/gtest.h>
+
+namespace vellumora::processing {
+namespace {
+
+using testing::edit_document;
+using testing::EditedParts;
+using testing::paragraph;
+using testing::RecordingObserver;
+using testing::XmlProbe;
+
+const std::string body_p = "/w:document/w:body/w:p";
+
+std::string style_of(const XmlProbe& probe, int index)
+{
+    return probe.text(body_p + "[" + std::to_string(index) + "]/w:pPr/w:pStyle/@w:val");
+}
+
+std::string text_of(const XmlProbe& probe, int index)
+{
+    return probe.text(body_p + "[" + std::to_string(index) + "]");
+}
+
+std::string styles_with(std::string_view extra_styles)
+{
+    std::string xml = testing::standard_styles_xml();
+    xml.insert(xml.rfind("</w:styles>"), extra_styles);
+    return xml;
+}
+
+const std::string styles_without_normal =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+    "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+    "<w:style w:type=\"paragraph\" w:styleId=\"Heading1\"><w:name w:val=\"heading 1\"/>"
+    "</w:style></w:styles>";
+
+TEST(ConvertHeadingsToText, HeadingStylesBecomeNormalAndRunsStay)
+{
+    const std::string body =
+        paragraph("一", "Heading2", "<w:b/>") + paragraph("二", "HeadingNote") +
+        paragraph("三", "Title") +
+        "<w:tbl><w:tr><w:tc>" + paragraph("表", "Heading1") + "</w:tc></w:tr></w:tbl>";
+    const EditedParts parts = edit_document(
+        body, [](docx::Document& doc) { convert_headings_to_text(doc); },
+        styles_with("<w:style w:type=\"paragraph\" w:styleId=\"HeadingNote\">"
+                    "<w:name w:val=\"Heading Note\"/></w:style>"));
+    const XmlProbe probe(parts.document);
+    EXPECT_EQ(style_of(probe, 1), "Normal");
+    EXPECT_TRUE(probe.exists(body_p + "[1]/w:r/w:rPr/w:b"));
+    EXPECT_EQ(style_of(probe, 2), "Normal");
+    EXPECT_EQ(style_of(probe, 3), "Title");
+    EXPECT_EQ(probe.text("//w:tbl//w:pStyle/@w:val"), "Heading1");
+}
+
+TEST(ConvertHeadingsToText, MissingNormalFailsOnlyWhenAHeadingExists)
+{
+    EXPECT_NO_THROW(edit_document(
+        paragraph("正文"), [](docx::Document& doc) { convert_headings_to_text(doc); },
+        styles_without_normal));
+    EXPECT_THROW(edit_document(
+                     paragraph("标题", "Heading1"),
+                     [](docx::Document& doc) { convert_headings_to_text(doc); },
+                     styles_without_normal),
+                 Error);
+}
+
+TEST(SetDocumentFont, NormalStyleAndBodyRunsGetTheFontTableCellsKeepTheirs)
+{
+    const std::string body =
+        paragraph("Latin", {}, "<w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\"/>") +
+        paragraph("中文", {}, "<w:rFonts w:asciiTheme=\"minorHAnsi\" w:eastAsia=\"黑体\"/>") +
+        "<w:tbl><w:tr><w:tc>" + paragraph("表", {}, "<w:rFonts w:ascii=\"Arial\"/>") +
+        "</w:tc></w:tr></w:tbl>";
+    const EditedParts parts =
+        edit_document(body, [](docx::Document& doc) { set_document_font(doc, "宋体"); });
+    const XmlProbe document(parts.document);
+    for (int i = 1; i <= 2; ++i) {
+        const std::string fonts = body_p + "[" + std::to_string(i) + "]/w:r/w:rPr/w:rFonts";
+        EXPECT_EQ(document.text(fonts + "/@w:ascii"), "宋体");
+        EXPECT_EQ(document.text(fonts + "/@w:hAnsi"), "宋体");
+        EXPECT_EQ(document.text(fonts + "/@w:eastAsia"), "宋体");
+        EXPECT_FALSE(document.exists(fonts + "/@w:asciiTheme"));
+    }
+    EXPECT_EQ(document.text("//w:tbl//w:rFonts/@w:ascii"), "Arial");
+    EXPECT_FALSE(document.exists("//w:tbl//w:rFonts/@w:eastAsia"));
+
+    const XmlProbe styles(parts.styles);
+    const std::string normal = "//w:style[@w:styleId='Normal']/w:rPr/w:rFonts";
+    EXPECT_EQ(styles.text(normal + "/@w:ascii"), "宋体");
+    EXPECT_EQ(styles.text(normal + "/@w:eastAsia"), "宋体");
+    EXPECT_FALSE(styles.exists("//w:style[@w:styleId='Heading1']/w:rPr/w:rFonts"));
+}
+
+TEST(SetDocumentFont, MissingNormalFailsWithoutChangingRuns)
+{
+    EXPECT_THROW(
+        edit_document(
+            paragraph("正文"), [](docx::Document& doc) { set_document_font(doc, "宋体"); },
+            styles_without_normal),
+        Error);
+}
+
+struct HeadingCase {
+    const char* name;
+    const char* rules;
+    std::vector<std::string> expected_styles;  // of the paragraphs 第一章 总则, empty, 附录
+};
+
+class RegexHeadings : public ::testing::TestWithParam<HeadingCase> {};
+
+TEST_P(RegexHeadings, FirstMatchingRuleDecides)
+{
+    const HeadingCase& c = GetParam();
+    const std::string body = paragraph("第一章 总则") + "<w:p/>" + paragraph("附录");
+    const EditedParts parts = edit_document(body, [&](docx::Document& doc) {
+        apply_regex_headings(doc, model::Json::parse(c.rules));
+    });
+    const XmlProbe probe(parts.document);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(style_of(probe, i), c.expected_styles[i - 1]) << "paragraph " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RegexHeadings,
+    ::testing::Values(
+        HeadingCase{"FirstRuleWins", R"([["^第.章", 1, ""], ["^第", 2, ""]])",
+                    {"Heading1", "", ""}},
+        HeadingCase{"MissingStyleStillStopsTheSearch", R"([["^第.章", 7, ""], ["^第", 2, ""]])",
+                    {"", "", ""}},
+        HeadingCase{"MatchMustBeginAtTheStart", R"([["总则", 1, ""]])", {"", "", ""}},
+        HeadingCase{"EmptyMatchTakesEmptyParagraphs", R"([["^", 3, ""]])",
+                    {"Heading3", "Heading3", "Heading3"}},
+        HeadingCase{"LevelAsText", R"([["附录", "2", "备注"]])", {"", "", "Heading2"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RegexHeadingsErrors, InvalidPatternOrMalformedRecordFails)
+{
+    for (const char* rules : {R"([["(", 1, ""]])", R"([["^第", 1]])", R"([[1, 1, ""]])"}) {
+        EXPECT_THROW(edit_document(paragraph("第一章"),
+                                   [&](docx::Document& doc) {
+                                       apply_regex_headings(doc, model::Json::parse(rules));
+                                   }),
+                     Error)
+            << rules;
+    }
+}
+
+struct ReplaceCase {
+    const char* name;
+    const char* rules;
+    std::string body;
+    std::string expected_text;
+    int expected_runs;
+};
+
+class RegexReplace : public ::testing::TestWithParam<ReplaceCase> {};
+
+TEST_P(RegexReplace, RewritesTheFirstParagraph)
+{
+    const ReplaceCase& c = GetParam();
+    RecordingObserver observer;
+    const EditedParts parts = edit_document(c.body, [&](docx::Document& doc) {
+        apply_regex_replace(doc, model::Json::parse(c.rules), observer);
+    });
+    const XmlProbe probe(parts.document);
+    EXPECT_EQ(text_of(probe, 1), c.expected_text);
+    EXPECT_EQ(probe.number("count(" + body_p + "[1]/w:r)"), c.expected_runs);
+    EXPECT_TRUE(observer.lines.empty());
+}
+
+const std::string three_runs =
+    "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>12</w:t></w:r><w:bookmarkStart w:id=\"0\" "
+    "w:name=\"m\"/><w:r><w:t>年</w:t></w:r><w:r><w:rPr><w:i/></w:rPr><w:t>报</w:t></w:r></w:p>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RegexReplace,
+    ::testing::Values(
+        ReplaceCase{"RulesChain", R"([["a", "b", ""], ["b", "c", ""]])", paragraph("a"), "c", 1},
+        ReplaceCase{"GroupReference", R"([["(\\d+)年", "\\1 年", ""]])", paragraph("12年"),
+                    "12 年", 1},
+        ReplaceCase{"RunsMergeIntoTheFirst", R"([["(\\d+)年", "\\1 年", ""]])", three_runs,
+                    "12 年报", 1},
+        ReplaceCase{"NoMatchKeepsRuns", R"([["无", "有", ""]])", three_runs, "12年报", 3},
+        ReplaceCase{"EmptyReplacementKeepsAnEmptyFirstRun", R"([[".", "", ""]])",
+                    paragraph("全部删除"), "", 1},
+        ReplaceCase{"EmptyMatchFillsAParagraphWithoutRuns", R"([["^$", "填充", ""]])", "<w:p/>",
+                    "填充", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RegexReplaceDetails, MergedRunKeepsFirstRunFormattingAndOtherElements)
+{
+    RecordingObserver observer;
+    const EditedParts parts = edit_document(three_runs, [&](docx::Document& doc) {
+        apply_regex_replace(doc, model::Json::parse(R"([["年", "年度", ""]])"), observer);
+    });
+    const XmlProbe probe(parts.document);
+    EXPECT_TRUE(probe.exists(body_p + "[1]/w:r[1]/w:rPr/w:b"));
+    EXPECT_FALSE(probe.exists(body_p + "[1]//w:i"));
+    EXPECT_TRUE(probe.exists(body_p + "[1]/w:bookmarkStart"));
+}
+
+TEST(RegexReplaceDetails, NewRunInAnEmptyParagraphHasNoProperties)
+{
+    RecordingObserver observer;
+    const EditedParts parts = edit_document("<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr></w:p>",
+                                            [&](docx::Document& doc) {
+                                                apply_regex_replace(
+                                                    doc,
+                                                    model::Json::parse(R"([["^$", "填充", ""]])"),
+                                                    observer);
+                                            });
+    const XmlProbe probe(parts.document);
+    EXPECT_FALSE(probe.exists(body_p + "[1]/w:r/w:rPr"));
+    EXPECT_EQ(probe.text(body_p + "[1]/w:pPr/w:jc/@w:val"), "center");
+}
+
+TEST(RegexReplaceDetails, InvalidRuleWarnsOncePerBodyParagraphAndOthersStillApply)
+{
+    std::string body;
+    for (int i = 0; i < 10; ++i) {
+        body += i == 3 ? std::string("<w:p/>") : paragraph("a");
+    }
+    RecordingObserver observer;
+    const EditedParts parts = edit_document(body, [&](docx::Document& doc) {
+        apply_regex_replace(
+            doc, model::Json::parse(R"([["(", "x", ""], ["a", "\\2", ""], ["a", "b", ""]])"),
+            observer);
+    });
+    ASSERT_EQ(observer.lines.size(), 20u);
+    EXPECT_EQ(observer.lines[0].rfind("    -> 警告: 查找正则表达式 '(' 有错误: ", 0), 0u);
+    EXPECT_EQ(observer.lines[1].rfind("    -> 警告: 查找正则表达式 'a' 有错误: ", 0), 0u);
+    EXPECT_EQ(text_of(XmlProbe(parts.document), 1), "b");
+}
+
+TEST(RegexReplaceDetails, MalformedRecordFails)
+{
+    RecordingObserver observer;
+    EXPECT_THROW(edit_document(paragraph("a"),
+                               [&](docx::Document& doc) {
+                                   apply_regex_replace(
+                                       doc, model::Json::parse(R"([["a", "b", "", "x"]])"),
+                                       observer);
+                               }),
+                 Error);
+}
+
+}  // namespace
+}  // namespace vellumora::processing
