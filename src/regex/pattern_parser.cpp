@@ -207,7 +207,9 @@ private:
         Node alternation = make(Node::Kind::alternation, flags_);
         while (true) {
             const bool first = nesting == 0 && alternation.children.empty();
-            alternation.children.push_back(parse_sequence(verbose, nesting + 1, first));
+            // Global flags stand at the start, so a global (?x) holds from there on.
+            const bool sequence_verbose = verbose || (nesting == 0 && global_.verbose);
+            alternation.children.push_back(parse_sequence(sequence_verbose, nesting + 1, first));
             if (!take(U'|')) {
                 break;
             }
@@ -262,7 +264,6 @@ private:
                 if (group) {
                     items.push_back(std::move(*group));
                 }
-                // Global flags stand at the start, so verbose mode holds from here.
                 verbose = verbose || global_.verbose;
                 break;
             }

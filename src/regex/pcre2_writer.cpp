@@ -266,12 +266,50 @@ std::string exactly(const std::string& atom, std::uint32_t count)
            exactly(atom, count % engine_repeat_limit);
 }
 
+bool zero_width(const Node& node)
+{
+    switch (node.kind) {
+    case Node::Kind::anchor:
+    case Node::Kind::lookaround:
+        return true;
+    case Node::Kind::group:
+    case Node::Kind::atomic:
+    case Node::Kind::sequence:
+    case Node::Kind::alternation:
+        return std::all_of(node.children.begin(), node.children.end(), zero_width);
+    case Node::Kind::repeat:
+        return node.max == 0 || zero_width(node.children.front());
+    default:
+        return false;
+    }
+}
+
+// Repeating something that matches no characters matches it at most once;
+// spelled that way, a look-behind around it keeps a fixed length for PCRE2.
+std::string zero_width_repeat_text(const Node& node, const std::string& body)
+{
+    if (node.min > 0) {
+        return "(?:" + body + ")";
+    }
+    switch (node.mode) {
+    case RepeatMode::lazy:
+        return "(?:|" + body + ")";
+    case RepeatMode::possessive:
+        return "(?>" + body + "|)";
+    default:
+        return "(?:" + body + "|)";
+    }
+}
+
 std::string repeat_text(const Node& node)
 {
     // A single character class or literal stays bare: PCRE2 repeats it with
     // one counted instruction, whereas a repeated group is copied.
     const Node& child = node.children.front();
     const std::string body = write(child);
+    if (node.max > 0 && zero_width(child)) {
+        return zero_width_repeat_text(node, body);
+    }
     const bool one_character = child.kind == Node::Kind::literal || child.kind == Node::Kind::set ||
                                child.kind == Node::Kind::any;
     const std::string atom = one_character && body.front() != '(' ? body : "(?:" + body + ")";
