@@ -1,0 +1,169 @@
+#include "docx/document.h"
+#include "docx/package_writer.h"
+#include "platform/paths.h"
+#include "support/docx_fixture.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <zip.h>
+
+namespace vellumora::docx {
+namespace {
+
+using testing::TempDir;
+
+constexpr const char* rels_namespace =
+    "http://schemas.openxmlformats.org/package/2006/relationships";
+constexpr const char* relationship_base =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+
+std::string relationships(const std::string& type, const std::string& target)
+{
+    return std::string("<Relationships xmlns=\"") + rels_namespace +
+           "\"><Relationship Id=\"rId9\" Type=\"" + relationship_base +
+           "customXml\" Target=\"../customXml/item1.xml\"/><Relationship Id=\"rId1\" Type=\"" +
+           relationship_base + type + "\" Target=\"" + target + "\"/></Relationships>";
+}
+
+std::string open_error(const std::filesystem::path& path)
+{
+    try {
+        Document::open(path);
+    } catch (const Error& error) {
+        return error.what();
+    }
+    return "(opened)";
+}
+
+TEST(DocumentOpen, FindsMainAndStylesPartsThroughRelationships)
+{
+    TempDir dir;
+    write_package(
+        dir / "in.docx",
+        {{"_rels/.rels", relationships("officeDocument", "/content/main%20part.xml")},
+         {"word/document.xml", testing::document_xml("<w:p><w:r><w:t>decoy</w:t>"
+                                                     "</w:r></w:p>")},
+         {"content/main part.xml",
+          testing::document_xml("<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr>"
+                                "<w:r><w:t>real</w:t></w:r></w:p>")},
+         {"content/_rels/main part.xml.rels", relationships("styles", "./../look/./s.xml")},
+         {"look/s.xml", testing::standard_styles_xml()}});
+    auto document = Document::open(dir / "in.docx");
+    const auto paragraphs = document.body_paragraphs();
+    ASSERT_EQ(paragraphs.size(), 1u);
+    EXPECT_EQ(paragraphs[0].text(), "real");
+    EXPECT_EQ(paragraphs[0].style_name(), "Heading 1");
+
+    paragraphs[0].runs()[0].set_text("edited");
+    document.save(dir / "out.docx");
+    EXPECT_EQ(Document::open(dir / "out.docx").body_paragraphs()[0].text(), "edited");
+    EXPECT_NE(testing::read_part(dir / "out.docx", "word/document.xml").find("decoy"),
+              std::string::npos);
+}
+
+TEST(DocumentOpen, OpensChineseFileNames)
+{
+    TempDir dir;
+    const auto path = dir.path() / platform::path_from_utf8("文档 一.docx");
+    testing::write_docx(path, "<w:p><w:r><w:t>中文</w:t></w:r></w:p>");
+    auto document = Document::open(path);
+    EXPECT_EQ(document.body_paragraphs()[0].text(), "中文");
+    document.save(dir.path() / platform::path_from_utf8("输出.docx"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / platform::path_from_utf8("输出.docx")));
+}
+
+// Declares a gigantic inflated size for word/document.xml in both headers,
+// as a zip bomb does, without storing that much.
+std::string with_declared_size(std::string zip, std::uint32_t size)
+{
+    const std::string name = "word/document.xml";
+    for (const std::string& signature :
+         {std::string("PK\x01\x02", 4), std::string("PK\x03\x04", 4)}) {
+        const std::size_t size_offset = signature[2] == 1 ? 24 : 22;
+        const std::size_t name_offset = signature[2] == 1 ? 46 : 30;
+        for (auto at = zip.find(signature); at != std::string::npos;
+             at = zip.find(signature, at + 1)) {
+            if (zip.compare(at + name_offset, name.size(), name) == 0) {
+                for (int byte = 0; byte < 4; ++byte) {
+                    zip[at + size_offset + byte] = static_cast<char>((size >> (8 * byte)) & 0xFF);
+                }
+            }
+        }
+    }
+    return zip;
+}
+
+TEST(DocumentOpen, RefusesBrokenEncryptedAndHostileDocuments)
+{
+    TempDir dir;
+    const auto good = dir / "good.docx";
+    testing::write_docx(good, "<w:p><w:r><w:t>text</w:t></w:r></w:p>");
+    const std::string good_bytes = testing::read_bytes(good);
+
+    const auto with_document = [&](const std::string& document) {
+        write_package(dir / "made.docx",
+                      {{"_rels/.rels", relationships("officeDocument", "word/document.xml")},
+                       {"word/document.xml", document}});
+        return testing::read_bytes(dir / "made.docx");
+    };
+    const std::string no_main = [&] {
+        write_package(dir / "made.docx",
+                      {{"_rels/.rels", relationships("officeDocument", "word/missing.xml")},
+                       {"word/document.xml", testing::document_xml("")}});
+        return testing::read_bytes(dir / "made.docx");
+    }();
+    const std::string encrypted_entry = [&] {
+        const auto path = dir / "encrypted.docx";
+        std::filesystem::copy_file(good, path);
+        int error = 0;
+        zip_t* archive = zip_open(path.c_str(), 0, &error);
+        const auto index = zip_name_locate(archive, "word/document.xml", 0);
+        EXPECT_EQ(zip_file_set_encryption(archive, index, ZIP_EM_AES_256, "secret"), 0);
+        EXPECT_EQ(zip_close(archive), 0);
+        return testing::read_bytes(path);
+    }();
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"truncated zip", good_bytes.substr(0, good_bytes.size() / 2), "不是有效的 .docx 文件: "},
+        {"OLE compound file (Word's encryption)",
+         std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(1024, '\0'),
+         "文档已加密，无法处理"},
+        {"encrypted zip entry", encrypted_entry, "文档已加密，无法处理"},
+        {"main part missing", no_main, "不是有效的 .docx 文件: 找不到主文档部件"},
+        {"malformed XML", with_document(testing::document_xml("<w:p>")),
+         "不是有效的 .docx 文件: word/document.xml: XML 格式错误"},
+        {"DOCTYPE with entities",
+         with_document("<?xml version=\"1.0\"?><!DOCTYPE lol [<!ENTITY a \"aaaaaaaa\">"
+                       "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>"
+                       "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/"
+                       "2006/main\"><w:body><w:p><w:r><w:t>&b;</w:t></w:r></w:p></w:body>"
+                       "</w:document>"),
+         "不是有效的 .docx 文件: word/document.xml: 含有 DOCTYPE 声明"},
+        {"external entity",
+         with_document("<?xml version=\"1.0\"?><!DOCTYPE d SYSTEM \"file:///etc/passwd\">"
+                       "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/"
+                       "2006/main\"/>"),
+         "不是有效的 .docx 文件: word/document.xml: 含有 DOCTYPE 声明"},
+        {"not a Word document", with_document("<x:workbook xmlns:x=\"urn:other\"/>"),
+         "不是有效的 .docx 文件: word/document.xml 不是 Word 文档的正文部件"},
+        {"declared size of a zip bomb", with_declared_size(good_bytes, 0x7FFFFFFF),
+         "文档部件过大，无法处理: word/document.xml"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::write_bytes(dir / "in.docx", c.bytes);
+        EXPECT_EQ(open_error(dir / "in.docx").rfind(c.message, 0), 0u)
+            << open_error(dir / "in.docx");
+    }
+    EXPECT_EQ(open_error(dir / "absent.docx"),
+              "无法打开文件: " + platform::path_to_utf8(dir / "absent.docx"));
+}
+
+}  // namespace
+}  // namespace vellumora::docx
