@@ -28,6 +28,7 @@ public:
 
     app::VellumoraApp& app() { return *app_; }
     RecordingDialogs& dialogs() { return *dialogs_; }
+    const RecordingDialogs& dialogs() const { return *dialogs_; }
     QMainWindow& root() { return root_; }
 
     // The main window's button with this caption.
