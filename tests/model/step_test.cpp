@@ -1,0 +1,95 @@
+#include "model/step.h"
+#include "model/step_types.h"
+
+#include "platform/error.h"
+
+#include <gtest/gtest.h>
+
+namespace vellumora::model {
+namespace {
+
+TEST(Step, CreatedMembersStandInCreationOrder)
+{
+    EXPECT_EQ(Step::heading_to_text().members().dump(),
+              R"({"type":"heading_to_text","name":"标题转正文"})");
+    EXPECT_EQ(Step::remove_automatic_numbering().members().dump(),
+              R"({"type":"remove_automatic_numbering","name":"移除自动编号"})");
+    EXPECT_EQ(Step::set_font("黑体").members().dump(),
+              R"({"type":"set_font","font":"黑体","name":"设置字体为 黑体"})");
+    EXPECT_EQ(Step::with_rules("regex_heading", Json::parse(R"([["^第", "2", ""]])"))
+                  .members()
+                  .dump(),
+              R"({"type":"regex_heading","rules":[["^第","2",""]],"name":"正则匹配标题"})");
+    EXPECT_THROW(Step::with_rules("set_font", Json::array()), Error);
+    EXPECT_THROW(Step(Json::array()), Error);
+}
+
+TEST(Step, MembersOfItsOwnSurvive)
+{
+    const auto text = R"({"name":"自定义","extra":{"k":[1,2.5]},"type":"heading_to_text"})";
+    const Step step(Json::parse(text));
+    EXPECT_EQ(step.members().dump(), text);
+    EXPECT_EQ(step.type(), "heading_to_text");
+    EXPECT_EQ(step.member("missing"), nullptr);
+    EXPECT_EQ(Step(Json::parse(R"({"type": 3})")).type(), "");
+}
+
+TEST(StepTypes, DescriptionsOfBothRefreshes)
+{
+    struct Case {
+        const char* step;
+        const char* full;
+        const char* renumbered;
+    };
+    const Case cases[] = {
+        {R"({"type":"heading_to_text"})", "将所有标题转换为正文格式", "将所有标题转换为正文格式"},
+        {R"({"type":"remove_automatic_numbering"})", "移除自动编号但保留编号内容",
+         "移除自动编号但保留编号内容"},
+        {R"({"type":"set_font","font":"黑体"})", "设置文档字体为 黑体", "设置文档字体为 黑体"},
+        {R"({"type":"set_font"})", "设置文档字体为 未知字体", "设置文档字体为 未知字体"},
+        {R"({"type":"regex_heading","rules":[[],[],[]]})", "正则匹配标题 (3 条规则)",
+         "根据正则表达式规则设置标题级别"},
+        {R"({"type":"regex_replace"})", "正则查找与替换 (0 条规则)",
+         "根据正则表达式规则进行查找与替换"},
+        {R"({"type":"regex_filename","rules":[[]]})", "正则修改文件名 (1 条规则)",
+         "正则修改文件名 (1 条规则)"},
+        {R"({"type":"regex_string_style","rules":[]})", "正则匹配字符串样式 (0 条规则)",
+         "正则匹配字符串样式 (0 条规则)"},
+        {R"({"type":"made_up"})", "未知步骤描述", "未知步骤描述"},
+        {R"({"name":"无类型"})", "未知步骤描述", "未知步骤描述"},
+    };
+    for (const Case& c : cases) {
+        const Step step(Json::parse(c.step));
+        EXPECT_EQ(describe_step(step, DescriptionForm::full_refresh), c.full) << c.step;
+        EXPECT_EQ(describe_step(step, DescriptionForm::renumbered), c.renumbered) << c.step;
+    }
+}
+
+TEST(StepTypes, NamesAndLabelsInDialogOrder)
+{
+    const char* codes[] = {"heading_to_text", "remove_automatic_numbering", "set_font",
+                           "regex_heading",   "regex_replace",              "regex_filename",
+                           "regex_string_style"};
+    ASSERT_EQ(step_types().size(), std::size(codes));
+    for (std::size_t i = 0; i < std::size(codes); ++i) {
+        const StepTypeInfo& info = step_types()[i];
+        EXPECT_EQ(info.code, codes[i]);
+        EXPECT_EQ(&info, find_step_type(codes[i]));
+        EXPECT_EQ(info.has_rules, i >= 3) << codes[i];
+        if (info.code != "set_font") {
+            EXPECT_EQ(info.display_name, info.stored_name) << codes[i];
+            EXPECT_EQ(info.display_name, info.log_label) << codes[i];
+        }
+    }
+    const StepTypeInfo* font = find_step_type("set_font");
+    EXPECT_EQ(font->display_name, "设置字体");
+    EXPECT_EQ(font->log_label, "设置字体");
+    EXPECT_EQ(find_step_type("unknown"), nullptr);
+
+    const std::vector<std::string_view> fonts(font_names().begin(), font_names().end());
+    EXPECT_EQ(fonts, (std::vector<std::string_view>{"宋体", "黑体", "楷体", "仿宋", "微软雅黑",
+                                                    "Arial", "Times New Roman", "Courier New"}));
+}
+
+}  // namespace
+}  // namespace vellumora::model
