@@ -1,4 +1,5 @@
 #include "cli/regex_check.h"
+#include "cli/run_command.h"
 
 #include <array>
 #include <iostream>
@@ -16,6 +17,7 @@ struct Subcommand {
 // One line per subcommand.
 constexpr std::array subcommands{
     Subcommand{"regex-check", vellumora::cli::regex_check_command},
+    Subcommand{"run", vellumora::cli::run_command},
 };
 
 int usage()

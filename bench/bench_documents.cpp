@@ -1,0 +1,180 @@
+// vellumora-bench-docs: runs vellumora-cli over generated document sets with a
+// step list that uses every step type, and prints documents per second, MB/s
+// of document.xml and the peak memory of the processing run.
+#include "synthetic_document.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* all_steps = R"([
+  {"type": "heading_to_text", "name": "标题转正文"},
+  {"type": "remove_automatic_numbering", "name": "移除自动编号"},
+  {"type": "set_font", "font": "宋体", "name": "设置字体为 宋体"},
+  {"type": "regex_heading", "rules": [["^第.章", 1, ""], ["^附件", 2, ""]], "name": "正则匹配标题"},
+  {"type": "regex_replace", "rules": [["(\\d+)年", "\\1 年", ""], ["Vellumora", "VELLUMORA", ""]], "name": "正则查找与替换"},
+  {"type": "regex_filename", "rules": [["^doc", "out", ""]], "name": "正则修改文件名"},
+  {"type": "regex_string_style", "rules": [["总则", "黑体", "14", "红色", true, false, false, "黄色", ""], ["[A-Z]{3,}", "", "", "蓝色", false, true, false, "无", ""]], "name": "正则匹配字符串样式"}
+])";
+
+struct DocumentSet {
+    std::string name;
+    int count;
+    int paragraphs;
+    fs::path folder;
+    std::vector<std::string> files;
+    double megabytes = 0;
+};
+
+struct Measurement {
+    double seconds;
+    long peak_kb;
+    int status;
+};
+
+// Runs the CLI as a child process, its log lines discarded; wait4 gives the
+// peak memory of that one child.
+Measurement run_cli(const std::string& cli, const fs::path& steps, const fs::path& output,
+                    int jobs, const std::vector<std::string>& files)
+{
+    std::vector<std::string> args{cli, "run", "--steps", steps.string(), "--output",
+                                  output.string(), "-j", std::to_string(jobs)};
+    args.insert(args.end(), files.begin(), files.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (std::freopen("/dev/null", "w", stdout) == nullptr) {
+            _exit(127);
+        }
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    return {elapsed.count(), usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+Measurement best_of(int repeats, const std::string& cli, const fs::path& steps,
+                    const fs::path& output, int jobs, const std::vector<std::string>& files)
+{
+    Measurement best{1e300, 0, 0};
+    for (int i = 0; i < repeats; ++i) {
+        const Measurement m = run_cli(cli, steps, output, jobs, files);
+        if (m.status != 0) {
+            return m;
+        }
+        best.seconds = std::min(best.seconds, m.seconds);
+        best.peak_kb = std::max(best.peak_kb, m.peak_kb);
+    }
+    return best;
+}
+
+void print_row(const DocumentSet& set, int jobs, const Measurement& m)
+{
+    std::printf("%-22s -j %d  %8.3f s  %8.2f ms/doc  %9.1f docs/s  %7.1f MB/s  peak %7.1f MB\n",
+                set.name.c_str(), jobs, m.seconds, 1000.0 * m.seconds / set.count,
+                set.count / m.seconds, set.megabytes / m.seconds, m.peak_kb / 1024.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string cli = VELLUMORA_CLI_PATH;
+    fs::path work = fs::temp_directory_path() / "vellumora-bench";
+    bool quick = false;
+    int repeats = 3;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--quick") {
+            quick = true;
+        } else if (option == "--cli" && i + 1 < argc) {
+            cli = argv[++i];
+        } else if (option == "--work" && i + 1 < argc) {
+            work = argv[++i];
+        } else if (option == "--repeat" && i + 1 < argc) {
+            repeats = std::max(1, std::atoi(argv[++i]));
+        } else {
+            std::fputs("usage: vellumora-bench-docs [--cli PATH] [--work DIR] [--repeat N] "
+                       "[--quick]\n",
+                       stderr);
+            return 2;
+        }
+    }
+
+    std::vector<DocumentSet> sets{{"200 x 100 paragraphs", 200, 100, {}, {}},
+                                  {"10 x 10,000 paragraphs", 10, 10000, {}, {}},
+                                  {"1 x 100,000 paragraphs", 1, 100000, {}, {}}};
+    if (quick) {
+        sets = {{"20 x 100 paragraphs", 20, 100, {}, {}},
+                {"2 x 10,000 paragraphs", 2, 10000, {}, {}}};
+    }
+    fs::create_directories(work);
+    const fs::path steps = work / "all_steps.json";
+    std::ofstream(steps) << all_steps;
+
+    for (DocumentSet& set : sets) {
+        set.folder = work / ("in_" + std::to_string(set.count) + "x" + std::to_string(set.paragraphs));
+        fs::create_directories(set.folder);
+        std::size_t bytes = 0;
+        for (int n = 0; n < set.count; ++n) {
+            const fs::path file = set.folder / ("doc_" + std::to_string(n + 1) + ".docx");
+            bytes += vellumora::bench::write_synthetic_document(file, set.paragraphs, n + 1);
+            set.files.push_back(file.string());
+        }
+        set.megabytes = bytes / 1e6;
+        std::printf("generated %s: %.1f MB of document.xml\n", set.name.c_str(), set.megabytes);
+    }
+    std::fflush(stdout);
+
+    int failures = 0;
+    for (const DocumentSet& set : sets) {
+        const fs::path output = work / "out";
+        double one_job_seconds = 0;
+        for (int jobs : {1, 2}) {
+            if (jobs == 2 && set.count < 2) {
+                continue;
+            }
+            fs::remove_all(output);
+            const Measurement m = best_of(set.paragraphs >= 100000 ? 1 : repeats, cli, steps,
+                                          output, jobs, set.files);
+            if (m.status != 0) {
+                std::printf("%-22s -j %d  vellumora-cli exited with %d\n", set.name.c_str(), jobs,
+                            m.status);
+                ++failures;
+                continue;
+            }
+            print_row(set, jobs, m);
+            if (jobs == 1) {
+                one_job_seconds = m.seconds;
+            } else {
+                std::printf("%-22s -j 2 is %.2fx as fast as -j 1\n", set.name.c_str(),
+                            one_job_seconds / m.seconds);
+            }
+            std::fflush(stdout);
+        }
+    }
+    fs::remove_all(work);
+    return failures == 0 ? 0 : 1;
+}
