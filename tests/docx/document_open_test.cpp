@@ -8,6 +8,8 @@
 
 #include <zip.h>
 
+#include <thread>
+
 namespace vellumora::docx {
 namespace {
 
@@ -163,6 +165,35 @@ TEST(DocumentOpen, RefusesBrokenEncryptedAndHostileDocuments)
     }
     EXPECT_EQ(open_error(dir / "absent.docx"),
               "无法打开文件: " + platform::path_to_utf8(dir / "absent.docx"));
+}
+
+TEST(DocumentOpen, DocumentsOpenAndSaveOnSeveralThreadsAtOnce)
+{
+    TempDir dir;
+    testing::write_docx(dir / "in.docx", "<w:p><w:r><w:t>x</w:t></w:r></w:p>");
+    testing::write_docx(dir / "bad.docx", "<w:p>");
+    std::vector<std::string> failures(4);
+    std::vector<std::thread> threads;
+    for (std::size_t worker = 0; worker < failures.size(); ++worker) {
+        threads.emplace_back([&, worker] {
+            const auto output = dir / ("out" + std::to_string(worker) + ".docx");
+            for (int round = 0; round < 20; ++round) {
+                auto document = Document::open(dir / "in.docx");
+                document.body_paragraphs()[0].runs()[0].set_text(std::to_string(worker));
+                document.save(output);
+                if (Document::open(output).body_paragraphs()[0].text() != std::to_string(worker)) {
+                    failures[worker] = "wrong text";
+                }
+                if (open_error(dir / "bad.docx").find("XML 格式错误") == std::string::npos) {
+                    failures[worker] = open_error(dir / "bad.docx");
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(failures, std::vector<std::string>(4));
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
-
 namespace vellumora::docx {
 namespace {
 
@@ -18,11 +16,10 @@ std::string property_names(const std::string& xml, std::size_t from = 0)
     const auto end = xml.find("</w:rPr>", start);
     const std::string inner = xml.substr(start + 7, end - start - 7);
     std::string names;
-    const std::regex element(R"(<(/?)([\w:]+))");
-    for (auto it = std::sregex_iterator(inner.begin(), inner.end(), element);
-         it != std::sregex_iterator(); ++it) {
-        if ((*it)[1].length() == 0) {
-            names += (names.empty() ? "" : " ") + (*it)[2].str();
+    for (auto at = inner.find('<'); at != std::string::npos; at = inner.find('<', at + 1)) {
+        if (inner[at + 1] != '/') {
+            const auto end = inner.find_first_of(" />", at + 1);
+            names += (names.empty() ? "" : " ") + inner.substr(at + 1, end - at - 1);
         }
     }
     return names;
