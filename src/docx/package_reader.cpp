@@ -6,8 +6,6 @@
 #include <zip.h>
 
 #include <fstream>
-#include <iterator>
-#include <sstream>
 
 namespace vellumora::docx {
 namespace {
@@ -48,16 +46,27 @@ PackageReader& PackageReader::operator=(PackageReader&&) noexcept = default;
 PackageReader PackageReader::open(const std::filesystem::path& path)
 {
     // An ifstream on a path reaches Chinese file names on Windows as well.
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // A folder opens as a stream too, with a nonsensical size.
+    std::error_code ignored;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(path, ignored)) {
+        in.open(path, std::ios::binary);
+    }
+    if (!in.is_open()) {
         throw Error("无法打开文件: " + platform::path_to_utf8(path));
     }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
+    std::string bytes;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        bytes.resize(static_cast<std::size_t>(size));
+        in.read(bytes.data(), size);
+    }
+    if (!in) {
         throw Error("无法读取文件: " + platform::path_to_utf8(path));
     }
-    return from_bytes(std::move(content).str());
+    return from_bytes(std::move(bytes));
 }
 
 PackageReader PackageReader::from_bytes(std::string bytes)

@@ -165,6 +165,7 @@ TEST(DocumentOpen, RefusesBrokenEncryptedAndHostileDocuments)
     }
     EXPECT_EQ(open_error(dir / "absent.docx"),
               "无法打开文件: " + platform::path_to_utf8(dir / "absent.docx"));
+    EXPECT_EQ(open_error(dir.path()), "无法打开文件: " + platform::path_to_utf8(dir.path()));
 }
 
 TEST(DocumentOpen, DocumentsOpenAndSaveOnSeveralThreadsAtOnce)
