@@ -34,8 +34,8 @@ std::filesystem::path keep_aside(const std::filesystem::path& file)
     std::error_code ec;
     for (int suffix = 2; std::filesystem::exists(aside, ec); ++suffix) {
         aside = file;
-        aside += ".unreadable-" + file_name_stamp(platform::local_now()) + "-" +
-                 std::to_string(suffix);
+        aside +=
+            ".unreadable-" + file_name_stamp(platform::local_now()) + "-" + std::to_string(suffix);
     }
     std::filesystem::rename(file, aside, ec);
     if (ec) {

@@ -18,8 +18,8 @@ using HistoryEntry = Json;
 
 struct HistoryLoad {
     std::vector<HistoryEntry> entries;
-    std::optional<std::string> error;        // "加载历史步骤时出错: " is the caller's
-    std::optional<std::string> kept_aside;   // where an unreadable file was moved
+    std::optional<std::string> error;       // "加载历史步骤时出错: " is the caller's
+    std::optional<std::string> kept_aside;  // where an unreadable file was moved
 };
 
 // Reads the history file: missing → empty; current form → entries as read;
@@ -29,7 +29,8 @@ struct HistoryLoad {
 HistoryLoad load_history_steps(const std::filesystem::path& file);
 
 // Writes the whole list with indentation unit 2. Throws vellumora::Error.
-void save_history_steps(const std::filesystem::path& file, const std::vector<HistoryEntry>& entries);
+void save_history_steps(const std::filesystem::path& file,
+                        const std::vector<HistoryEntry>& entries);
 
 // A new entry: name, a copy of the steps, and the current local time.
 HistoryEntry make_history_entry(const std::string& name, const std::vector<model::Step>& steps);

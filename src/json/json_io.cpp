@@ -18,10 +18,7 @@ namespace {
 // overflow when a hand-edited file is pathological.
 constexpr int max_depth = 512;
 
-std::string describe(const std::filesystem::path& path)
-{
-    return platform::path_to_utf8(path);
-}
+std::string describe(const std::filesystem::path& path) { return platform::path_to_utf8(path); }
 
 std::string read_bytes(const std::filesystem::path& path)
 {
@@ -31,8 +28,8 @@ std::string read_bytes(const std::filesystem::path& path)
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        throw Error(describe(path) + ": cannot open the file: " +
-                    std::generic_category().message(errno));
+        throw Error(describe(path) +
+                    ": cannot open the file: " + std::generic_category().message(errno));
     }
     std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad()) {
@@ -64,21 +61,35 @@ void append_string(std::string& out, const std::string& text)
     out += '"';
     for (const char c : text) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                out += "\\u00";
-                out += hex[(c >> 4) & 0x0F];
-                out += hex[c & 0x0F];
-            } else {
-                out += c;
-            }
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    out += "\\u00";
+                    out += hex[(c >> 4) & 0x0F];
+                    out += hex[c & 0x0F];
+                } else {
+                    out += c;
+                }
         }
     }
     out += '"';
@@ -88,52 +99,52 @@ void append_value(std::string& out, const Json& value, int unit, int depth)
 {
     const auto indent = [&](int level) { out.append(static_cast<std::size_t>(unit * level), ' '); };
     switch (value.type()) {
-    case Json::value_t::array: {
-        if (value.empty()) {
-            out += "[]";
+        case Json::value_t::array: {
+            if (value.empty()) {
+                out += "[]";
+                return;
+            }
+            out += "[\n";
+            bool first = true;
+            for (const auto& element : value) {
+                if (!first) out += ",\n";
+                first = false;
+                indent(depth + 1);
+                append_value(out, element, unit, depth + 1);
+            }
+            out += '\n';
+            indent(depth);
+            out += ']';
             return;
         }
-        out += "[\n";
-        bool first = true;
-        for (const auto& element : value) {
-            if (!first) out += ",\n";
-            first = false;
-            indent(depth + 1);
-            append_value(out, element, unit, depth + 1);
-        }
-        out += '\n';
-        indent(depth);
-        out += ']';
-        return;
-    }
-    case Json::value_t::object: {
-        if (value.empty()) {
-            out += "{}";
+        case Json::value_t::object: {
+            if (value.empty()) {
+                out += "{}";
+                return;
+            }
+            out += "{\n";
+            bool first = true;
+            for (const auto& [key, member] : value.items()) {
+                if (!first) out += ",\n";
+                first = false;
+                indent(depth + 1);
+                append_string(out, key);
+                out += ": ";
+                append_value(out, member, unit, depth + 1);
+            }
+            out += '\n';
+            indent(depth);
+            out += '}';
             return;
         }
-        out += "{\n";
-        bool first = true;
-        for (const auto& [key, member] : value.items()) {
-            if (!first) out += ",\n";
-            first = false;
-            indent(depth + 1);
-            append_string(out, key);
-            out += ": ";
-            append_value(out, member, unit, depth + 1);
-        }
-        out += '\n';
-        indent(depth);
-        out += '}';
-        return;
-    }
-    case Json::value_t::string:
-        append_string(out, value.get_ref<const std::string&>());
-        return;
-    default:
-        // Numbers, booleans and null: nlohmann's own form, which writes
-        // integers in decimal and keeps a fraction visible ("2.0").
-        out += value.dump();
-        return;
+        case Json::value_t::string:
+            append_string(out, value.get_ref<const std::string&>());
+            return;
+        default:
+            // Numbers, booleans and null: nlohmann's own form, which writes
+            // integers in decimal and keeps a fraction visible ("2.0").
+            out += value.dump();
+            return;
     }
 }
 
@@ -146,8 +157,9 @@ Json read_file(const std::filesystem::path& path)
         throw Error(describe(path) + ": the file is empty");
     }
     if (bytes.starts_with("\xEF\xBB\xBF")) {
-        throw Error(describe(path) + ": the file starts with a byte-order mark (UTF-8 without BOM "
-                                     "is required)");
+        throw Error(describe(path) +
+                    ": the file starts with a byte-order mark (UTF-8 without BOM "
+                    "is required)");
     }
     if (const auto bad = find_invalid_utf8(bytes)) {
         throw Error(describe(path) + ": the file is not valid UTF-8 (byte " +

@@ -72,18 +72,18 @@ std::optional<json::Json> integer_from_fraction(double number)
 std::optional<json::Json> convert_level(const json::Json& level)
 {
     switch (level.type()) {
-    case json::Json::value_t::number_integer:
-    case json::Json::value_t::number_unsigned:
-        return level;
-    case json::Json::value_t::number_float:
-        return integer_from_fraction(level.get<double>());
-    case json::Json::value_t::boolean:
-        return json::Json(level.get<bool>() ? 1 : 0);
-    case json::Json::value_t::string:
-        return integer_from_text(level.get_ref<const std::string&>());
-    default:
-        throw Error(std::string("a heading level cannot be ") +
-                    (level.is_null() ? "null" : std::string("an ") + level.type_name()));
+        case json::Json::value_t::number_integer:
+        case json::Json::value_t::number_unsigned:
+            return level;
+        case json::Json::value_t::number_float:
+            return integer_from_fraction(level.get<double>());
+        case json::Json::value_t::boolean:
+            return json::Json(level.get<bool>() ? 1 : 0);
+        case json::Json::value_t::string:
+            return integer_from_text(level.get_ref<const std::string&>());
+        default:
+            throw Error(std::string("a heading level cannot be ") +
+                        (level.is_null() ? "null" : std::string("an ") + level.type_name()));
     }
 }
 

@@ -19,8 +19,8 @@ constexpr std::array<RuleKindInfo, 4> kinds{{
      MergeMatch::update_remark, true},
     {RuleKind::replace, "replace_regex_config.json", three_field_lengths, 3, 2,
      MergeMatch::update_remark, false},
-    {RuleKind::filename, "regex_config.json", three_field_lengths, 3, 4,
-     MergeMatch::update_remark, false},
+    {RuleKind::filename, "regex_config.json", three_field_lengths, 3, 4, MergeMatch::update_remark,
+     false},
     {RuleKind::string_style, "string_style_regex_config.json", string_style_lengths, 9, 4,
      MergeMatch::replace_entry, false},
 }};
@@ -90,10 +90,7 @@ void merge_rule(const RuleKindInfo& kind, Json& stored, const Rule& rule)
 
 }  // namespace
 
-const RuleKindInfo& rule_kind_info(RuleKind kind)
-{
-    return kinds[static_cast<std::size_t>(kind)];
-}
+const RuleKindInfo& rule_kind_info(RuleKind kind) { return kinds[static_cast<std::size_t>(kind)]; }
 
 LibraryRead read_rule_library(const RuleKindInfo& kind, const std::filesystem::path& path,
                               bool convert_levels)

@@ -50,10 +50,7 @@ std::size_t rule_count(const Step& step)
 
 }  // namespace
 
-std::span<const StepTypeInfo> step_types()
-{
-    return types;
-}
+std::span<const StepTypeInfo> step_types() { return types; }
 
 const StepTypeInfo* find_step_type(std::string_view code)
 {
@@ -78,9 +75,6 @@ std::string describe_step(const Step& step, DescriptionForm form)
     return text;
 }
 
-std::span<const std::string_view> font_names()
-{
-    return fonts;
-}
+std::span<const std::string_view> font_names() { return fonts; }
 
 }  // namespace vellumora::model

@@ -20,10 +20,7 @@
 namespace vellumora::platform {
 namespace {
 
-std::string errno_text()
-{
-    return std::generic_category().message(errno);
-}
+std::string errno_text() { return std::generic_category().message(errno); }
 
 std::FILE* open_new_for_writing(const std::filesystem::path& path)
 {
@@ -69,8 +66,8 @@ void replace_file(const std::filesystem::path& temporary, const std::filesystem:
     if (!MoveFileExW(temporary.c_str(), target.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const auto code = static_cast<int>(GetLastError());
-        throw Error(path_to_utf8(target) + ": cannot replace the file: " +
-                    std::system_category().message(code));
+        throw Error(path_to_utf8(target) +
+                    ": cannot replace the file: " + std::system_category().message(code));
     }
 #else
     std::error_code ec;
@@ -86,8 +83,8 @@ void write_file_atomically(const std::filesystem::path& target, std::string_view
     const std::filesystem::path temporary = temporary_path_beside(target);
     std::FILE* file = open_new_for_writing(temporary);
     if (file == nullptr) {
-        throw Error(path_to_utf8(target) + ": cannot create a temporary file beside it: " +
-                    errno_text());
+        throw Error(path_to_utf8(target) +
+                    ": cannot create a temporary file beside it: " + errno_text());
     }
     const auto discard = [&](const std::string& problem) {
         std::error_code ignored;

@@ -91,9 +91,9 @@ ConfigPaths resolve_config_paths(const ConfigLocation& location)
 
     ConfigPaths paths;
     paths.app_dir = development ? source_dir : exe_dir;
-    paths.config_dir = location.override_dir      ? *location.override_dir
-                       : development ? source_dir.parent_path() / "config"
-                                     : exe_dir;
+    paths.config_dir = location.override_dir ? *location.override_dir
+                       : development         ? source_dir.parent_path() / "config"
+                                             : exe_dir;
     if (const auto error = ensure_directory(paths.config_dir)) {
         write_stdout_line("创建配置目录时出错: " + *error);
         paths.config_dir = paths.app_dir;
@@ -109,9 +109,8 @@ ConfigPaths resolve_config_paths(const ConfigLocation& location)
 
 ConfigPaths resolve_config_paths()
 {
-    return resolve_config_paths(
-        ConfigLocation{executable_dir(), path_from_utf8(VELLUMORA_SOURCE_DIR),
-                       override_from_environment()});
+    return resolve_config_paths(ConfigLocation{
+        executable_dir(), path_from_utf8(VELLUMORA_SOURCE_DIR), override_from_environment()});
 }
 
 }  // namespace vellumora::platform

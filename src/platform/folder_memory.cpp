@@ -89,7 +89,7 @@ FolderMemory load_folder_config(const std::filesystem::path& file)
             const auto member = [&](const char* name) {
                 const auto found = stored.find(name);
                 return found != stored.end() && found->is_string() ? found->get<std::string>()
-                                                                    : desktop;
+                                                                   : desktop;
             };
             folders = FolderMemory{member("last_open_folder"), member("last_output_folder")};
         } catch (const std::exception& error) {

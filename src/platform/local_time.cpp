@@ -17,7 +17,7 @@ LocalTime local_now()
     localtime_r(&seconds, &parts);
 #endif
     const auto micros = duration_cast<microseconds>(now.time_since_epoch()).count() % 1000000;
-    return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
+    return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,           parts.tm_hour,
                      parts.tm_min,         parts.tm_sec,     static_cast<int>(micros)};
 }
 

@@ -117,8 +117,8 @@ TEST(HistoryStore, FormIsDecidedByTheFirstElement)
 
 TEST(HistoryStore, UnreadableFileIsKeptAsideBeforeAnyWrite)
 {
-    for (const std::string& damaged : {std::string("[{\"name\": \"半截"),
-                                       std::string("\xEF\xBB\xBF[]"), std::string("")}) {
+    for (const std::string& damaged :
+         {std::string("[{\"name\": \"半截"), std::string("\xEF\xBB\xBF[]"), std::string("")}) {
         TempDir dir;
         const auto file = dir / "history_steps.json";
         write_bytes(file, damaged);
@@ -143,9 +143,10 @@ TEST(HistoryStore, NewEntryHoldsACopyOfTheSteps)
     std::vector<model::Step> steps{model::Step::set_font("黑体"), model::Step::heading_to_text()};
     const HistoryEntry entry = make_history_entry("报告 格式", steps);
     steps.pop_back();
-    EXPECT_EQ(entry.dump().substr(0, entry.dump().find(R"(,"timestamp")")),
-              R"({"name":"报告 格式","steps":[{"type":"set_font","font":"黑体","name":"设置字体为 黑体"},)"
-              R"({"type":"heading_to_text","name":"标题转正文"}])");
+    EXPECT_EQ(
+        entry.dump().substr(0, entry.dump().find(R"(,"timestamp")")),
+        R"({"name":"报告 格式","steps":[{"type":"set_font","font":"黑体","name":"设置字体为 黑体"},)"
+        R"({"type":"heading_to_text","name":"标题转正文"}])");
     EXPECT_TRUE(is_timestamp(entry["timestamp"])) << entry;
 }
 

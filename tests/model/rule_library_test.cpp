@@ -19,15 +19,9 @@ const RuleKindInfo& replace = rule_kind_info(RuleKind::replace);
 const RuleKindInfo& filename = rule_kind_info(RuleKind::filename);
 const RuleKindInfo& string_style = rule_kind_info(RuleKind::string_style);
 
-std::string compact(const std::vector<Rule>& rules)
-{
-    return Json(rules).dump();
-}
+std::string compact(const std::vector<Rule>& rules) { return Json(rules).dump(); }
 
-std::vector<Rule> rules_of(const char* text)
-{
-    return Json::parse(text).get<std::vector<Rule>>();
-}
+std::vector<Rule> rules_of(const char* text) { return Json::parse(text).get<std::vector<Rule>>(); }
 
 LibraryRead read_text(const RuleKindInfo& kind, const std::string& bytes, bool convert)
 {
@@ -56,16 +50,31 @@ TEST(RuleLibraryRead, AcceptedLengthsPerKind)
 TEST(RuleLibraryRead, LevelConversion)
 {
     struct Case {
-        const char* level;     // as written in the file
-        const char* converted; // nullptr: the entry is skipped
+        const char* level;      // as written in the file
+        const char* converted;  // nullptr: the entry is skipped
     };
     const Case cases[] = {
-        {"2", "2"},           {"0", "0"},           {"12", "12"},         {"-1", "-1"},
-        {"2.9", "2"},         {"-2.9", "-2"},       {"true", "1"},        {"false", "0"},
-        {R"("2")", "2"},      {R"(" +4 ")", "4"},   {R"("-3")", "-3"},    {R"("３")", "3"},
-        {R"("\u3000３\t")", "3"},  {R"("2.0")", nullptr}, {R"("二")", nullptr}, {R"("")", nullptr},
-        {R"("x")", nullptr},  {R"("1 2")", nullptr}, {R"("+")", nullptr},
-        {R"("99999999999999999999")", nullptr},      {"1e300", nullptr},
+        {"2", "2"},
+        {"0", "0"},
+        {"12", "12"},
+        {"-1", "-1"},
+        {"2.9", "2"},
+        {"-2.9", "-2"},
+        {"true", "1"},
+        {"false", "0"},
+        {R"("2")", "2"},
+        {R"(" +4 ")", "4"},
+        {R"("-3")", "-3"},
+        {R"("３")", "3"},
+        {R"("\u3000３\t")", "3"},
+        {R"("2.0")", nullptr},
+        {R"("二")", nullptr},
+        {R"("")", nullptr},
+        {R"("x")", nullptr},
+        {R"("1 2")", nullptr},
+        {R"("+")", nullptr},
+        {R"("99999999999999999999")", nullptr},
+        {"1e300", nullptr},
     };
     for (const Case& c : cases) {
         const std::string file = std::string(R"([["^a",)") + c.level + R"(,"r"]])";
@@ -348,7 +357,7 @@ TEST(RuleLibraryMerge, MatchingRulesAndIndentation)
 TEST(RuleLibraryMerge, UnreadableLibraryIsNotTouched)
 {
     for (const std::string& previous : {std::string("\xEF\xBB\xBF[]"), std::string(""),
-                                       std::string("[1,"), std::string(R"({"a": []})")}) {
+                                        std::string("[1,"), std::string(R"({"a": []})")}) {
         TempDir dir;
         write_bytes(dir / "library.json", previous);
         EXPECT_THROW(

@@ -16,10 +16,9 @@ TEST(Step, CreatedMembersStandInCreationOrder)
               R"({"type":"remove_automatic_numbering","name":"移除自动编号"})");
     EXPECT_EQ(Step::set_font("黑体").members().dump(),
               R"({"type":"set_font","font":"黑体","name":"设置字体为 黑体"})");
-    EXPECT_EQ(Step::with_rules("regex_heading", Json::parse(R"([["^第", "2", ""]])"))
-                  .members()
-                  .dump(),
-              R"({"type":"regex_heading","rules":[["^第","2",""]],"name":"正则匹配标题"})");
+    EXPECT_EQ(
+        Step::with_rules("regex_heading", Json::parse(R"([["^第", "2", ""]])")).members().dump(),
+        R"({"type":"regex_heading","rules":[["^第","2",""]],"name":"正则匹配标题"})");
     EXPECT_THROW(Step::with_rules("set_font", Json::array()), Error);
     EXPECT_THROW(Step(Json::array()), Error);
 }
@@ -67,8 +66,9 @@ TEST(StepTypes, DescriptionsOfBothRefreshes)
 
 TEST(StepTypes, NamesAndLabelsInDialogOrder)
 {
-    const char* codes[] = {"heading_to_text", "remove_automatic_numbering", "set_font",
-                           "regex_heading",   "regex_replace",              "regex_filename",
+    const char* codes[] = {"heading_to_text",   "remove_automatic_numbering",
+                           "set_font",          "regex_heading",
+                           "regex_replace",     "regex_filename",
                            "regex_string_style"};
     ASSERT_EQ(step_types().size(), std::size(codes));
     for (std::size_t i = 0; i < std::size(codes); ++i) {

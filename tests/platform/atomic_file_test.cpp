@@ -8,8 +8,8 @@
 #include <vector>
 
 #ifndef _WIN32
-#include <csignal>
 #include <sys/resource.h>
+#include <csignal>
 #endif
 
 namespace vellumora::platform {
@@ -77,8 +77,8 @@ TEST(AtomicFile, ReadOnlyFolderKeepsThePreviousFile)
     const auto folder = dir / "locked";
     std::filesystem::create_directory(folder);
     write_bytes(folder / "f.json", previous);
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_read |
-                                             std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(
+        folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     write_bytes(folder / "probe", "x");
     if (std::filesystem::exists(folder / "probe")) {
         GTEST_SKIP() << "this user can write into a read-only folder (root); the half-way "

@@ -19,8 +19,7 @@ using testing::write_bytes;
 TEST(FolderMemory, SavedLayoutKeepsChineseAndDoublesBackslashes)
 {
     TempDir dir;
-    save_folder_config(dir / "folder_config.json",
-                       {"C:\\Users\\张三\\文档", "/home/张三/输出"});
+    save_folder_config(dir / "folder_config.json", {"C:\\Users\\张三\\文档", "/home/张三/输出"});
     const std::string expected =
         "{\n  \"last_open_folder\": \"C:\\\\Users\\\\张三\\\\文档\",\n"
         "  \"last_output_folder\": \"/home/张三/输出\"\n}";
@@ -43,9 +42,9 @@ TEST(FolderMemory, LoadFallsBackToTheDesktopPerFolder)
     };
     const Case cases[] = {
         {"no file", "", desktop, desktop, ""},
-        {"both remembered", "{\"last_open_folder\": " + quoted + ", \"last_output_folder\": " +
-                                quoted + "}",
-         kept, kept, ""},
+        {"both remembered",
+         "{\"last_open_folder\": " + quoted + ", \"last_output_folder\": " + quoted + "}", kept,
+         kept, ""},
         {"only the open folder", "{\"last_open_folder\": " + quoted + "}", kept, desktop, ""},
         {"a folder that is gone",
          "{\"last_open_folder\": \"/nowhere/此处无\", \"last_output_folder\": " + quoted + "}",
