@@ -35,6 +35,7 @@ TEST(Batch, LogLinesOfOneDocumentInOrder)
         model::Step::with_rules("regex_filename", model::Json::parse(R"([["^报", "总", ""]])")),
         model::Step::with_rules("regex_filename", model::Json::parse(R"([["告", "", ""]])")),
     };
+    fs::create_directories(dir / "out");
     RecordingObserver observer;
     const BatchSummary summary =
         run_batch({utf8(dir / "报告.docx")}, steps, utf8(dir / "out"), observer);
@@ -86,7 +87,8 @@ TEST(Batch, FailuresStayWithTheirDocument)
               (Lines{"开始处理文件: 无样式.docx", "  -> 步骤 1 (正则查找与替换) 完成",
                      "处理文件 无样式.docx 时出错: 文档中没有名为 \"Normal\" 的样式"}));
     EXPECT_EQ(observer.lines.back(), "good.docx 处理成功");
-    EXPECT_EQ(observer.redraws, 4 + 2);
+    // One per document and one per finished step.
+    EXPECT_EQ(observer.redraws, 4 + 1 + 2);
     EXPECT_FALSE(fs::exists(dir / "无样式_processed.docx"));
     EXPECT_TRUE(fs::exists(dir / "good_processed.docx"));
 }
