@@ -62,7 +62,7 @@ std::unique_ptr<QDialog> VellumoraApp::build_files_dialog() {
     outer->addWidget(panel);
 
     auto* inner = new QVBoxLayout(panel);
-    inner->setContentsMargins(15, 15, 15, 15);
+    set_titled_panel_margins(inner);
     auto* table = new QTreeWidget(panel);
     table->setObjectName(QStringLiteral("files_tree"));
     table->setAccessibleName(QStringLiteral("文件路径"));

@@ -111,7 +111,7 @@ QWidget* VellumoraApp::create_file_panel() {
     QGroupBox* panel = create_titled_panel(QStringLiteral("文件选择"), nullptr);
     panel->setObjectName(QStringLiteral("file_panel"));
     auto* panel_layout = new QVBoxLayout(panel);
-    panel_layout->setContentsMargins(15, 15, 15, 15 + 10);
+    set_titled_panel_margins(panel_layout, 10);
 
     auto* halves = new QHBoxLayout;
     halves->setSpacing(20);
@@ -145,7 +145,7 @@ QWidget* VellumoraApp::create_step_panel() {
     QGroupBox* panel = create_titled_panel(QStringLiteral("处理步骤配置"), nullptr);
     panel->setObjectName(QStringLiteral("step_panel"));
     auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(15, 15, 15, 15);
+    set_titled_panel_margins(layout);
     layout->setSpacing(0);
 
     auto* top = new QHBoxLayout;
@@ -192,7 +192,7 @@ QWidget* VellumoraApp::create_log_panel() {
     QGroupBox* panel = create_titled_panel(QStringLiteral("处理日志"), nullptr);
     panel->setObjectName(QStringLiteral("log_panel"));
     auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(15, 15, 15, 15);
+    set_titled_panel_margins(layout);
 
     log_text = new QPlainTextEdit(panel);
     log_text->setObjectName(QStringLiteral("log_text"));

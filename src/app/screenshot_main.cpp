@@ -2,7 +2,8 @@
 // (normally on the offscreen platform), or grabs the whole screen, for the
 // README's pictures.
 //
-//   vellumora-screenshot windows <folder>   main-window.png, files-dialog.png
+//   vellumora-screenshot windows <folder>   main-window.png, files-dialog.png,
+//                                           question-box.png
 //   vellumora-screenshot screen <file.png>  the whole screen as it is now
 #include "app/qt_user_dialogs.h"
 #include "app/translations.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
 #include <QTextStream>
@@ -58,6 +60,14 @@ int render_windows(const QString& folder) {
     dialog->show();
     QApplication::processEvents();
     ok = save(dialog->grab(), QDir(folder).filePath(QStringLiteral("files-dialog.png"))) && ok;
+    dialog->hide();
+
+    // Shows that Qt's own button texts are Chinese.
+    QMessageBox question(QMessageBox::Question, QStringLiteral("确认"), QStringLiteral("确定要处理 3 个文件吗？"),
+                         QMessageBox::Yes | QMessageBox::No, &root);
+    question.show();
+    QApplication::processEvents();
+    ok = save(question.grab(), QDir(folder).filePath(QStringLiteral("question-box.png"))) && ok;
     return ok ? 0 : 1;
 }
 

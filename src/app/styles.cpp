@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLayout>
 #include <QPalette>
 #include <QStyleFactory>
 #include <QWidget>
@@ -28,7 +29,7 @@ QMainWindow, QDialog { background: #f8f9fa; }
 QWidget[styleClass="Main"] { background: #f8f9fa; }
 QGroupBox[styleClass="Title"] {
     background: #f8f9fa; border: 1px solid #dee2e6; border-radius: 0px;
-    margin-top: 0.9em; font-family: "微软雅黑"; font-size: 12pt; font-weight: bold;
+    margin-top: 12px; font-family: "微软雅黑"; font-size: 12pt; font-weight: bold;
 }
 QGroupBox[styleClass="Title"]::title {
     subcontrol-origin: margin; subcontrol-position: top left; left: 8px; top: 0px;
@@ -77,6 +78,10 @@ QSpinBox, QDoubleSpinBox { font-family: "微软雅黑"; font-size: 10pt; padding
 
 void apply_named_style(QWidget* widget, NamedStyle style) {
     widget->setProperty("styleClass", QString::fromLatin1(style_class_name(style)));
+}
+
+void set_titled_panel_margins(QLayout* layout, int extra_bottom) {
+    layout->setContentsMargins(15, 15 + 10, 15, 15 + extra_bottom);
 }
 
 void setup_styles() {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QLayout;
 class QWidget;
 
 namespace vellumora::app {
@@ -15,6 +16,10 @@ void apply_named_style(QWidget* widget, NamedStyle style);
 // The font family every caption asks for; font substitution maps it to an
 // installed CJK font where it is missing.
 inline const QString ui_font_family = QStringLiteral("微软雅黑");
+
+// Inner spacing of a titled panel: 15 pixels, and below the title (which
+// stands on the top border) room for its own height and 10 pixels of space.
+void set_titled_panel_margins(QLayout* layout, int extra_bottom = 0);
 
 // Chooses the platform's native look (Fusion where there is none), installs
 // the palette, the font substitutions and the program's style sheet. Needs a
