@@ -5,6 +5,7 @@
 #include "processing/batch.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 
 #include <exception>
 #include <filesystem>
@@ -13,13 +14,47 @@
 namespace vellumora::app {
 namespace {
 
-// The run reports into the window and lets it redraw without handling input,
-// so that clicks during a run have no effect.
+// While a run goes on the window redraws but takes no input. Qt's
+// ExcludeUserInputEvents would only postpone clicks and keys until after the
+// run (a second press of "开始处理" would then start a second run), so input
+// is delivered and dropped instead, together with close requests.
+class InputBlocker : public QObject {
+public:
+    InputBlocker() { QCoreApplication::instance()->installEventFilter(this); }
+    ~InputBlocker() override {
+        QCoreApplication::processEvents();
+        QCoreApplication::instance()->removeEventFilter(this);
+    }
+    InputBlocker(const InputBlocker&) = delete;
+    InputBlocker& operator=(const InputBlocker&) = delete;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::Close:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
 class WindowRunObserver : public processing::RunObserver {
 public:
     explicit WindowRunObserver(VellumoraApp& app) : app_(app) {}
     void log(const std::string& message) override { app_.log(QString::fromStdString(message)); }
-    void redraw() override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+    void redraw() override { QCoreApplication::processEvents(); }
 
 private:
     VellumoraApp& app_;
@@ -64,6 +99,7 @@ void VellumoraApp::process_files() {
     }
     WindowRunObserver observer(*this);
     try {
+        const InputBlocker no_input;
         processing::run_batch(selected_files, steps, output_folder, observer);
     } catch (const std::exception& failure) {
         // The run contains each document's failure; anything else must still

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -41,6 +42,7 @@ private slots:
     void output_folder_that_cannot_be_created_stops_the_run_data();
     void output_folder_that_cannot_be_created_stops_the_run();
     void a_real_document_is_processed();
+    void clicks_during_a_run_have_no_effect();
 };
 
 void ProcessFilesTest::missing_documents_or_steps_warn_data() {
@@ -168,6 +170,42 @@ void ProcessFilesTest::a_real_document_is_processed() {
     QVERIFY(QFileInfo::exists(work.path() + QLatin1Char('/') + input.completeBaseName() +
                               QStringLiteral("_processed.docx")));
     QCOMPARE(app.status_text(), name + QStringLiteral(" 处理成功"));
+}
+
+void ProcessFilesTest::clicks_during_a_run_have_no_effect() {
+    QTemporaryDir work;
+    AppFixture fixture;
+    fixture.start();
+    auto& app = fixture.app();
+    fixture.root().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.root()));
+    app.selected_files = {(work.path() + QStringLiteral("/a.docx")).toStdString(),
+                          (work.path() + QStringLiteral("/b.docx")).toStdString()};
+    app.steps = {Step::heading_to_text()};
+    app.output_folder = work.path().toStdString();
+    fixture.dialogs().yes_no_answers = {true};
+    QPushButton* delete_button = fixture.button(QStringLiteral("删除选中步骤"));
+    const auto click_later = [&] {
+        const QPointF inside(5, 5);
+        const QPointF global = delete_button->mapToGlobal(inside);
+        QCoreApplication::postEvent(delete_button, new QMouseEvent(QEvent::MouseButtonPress, inside, global,
+                                                                   Qt::LeftButton, Qt::LeftButton, {}));
+        QCoreApplication::postEvent(delete_button, new QMouseEvent(QEvent::MouseButtonRelease, inside, global,
+                                                                   Qt::LeftButton, Qt::NoButton, {}));
+    };
+
+    // A click that arrives while the run goes on is dropped, not postponed.
+    click_later();
+    app.process_files();
+    QCoreApplication::processEvents();
+    QCOMPARE(kinds_and_texts(fixture),
+             (QStringList{QStringLiteral("ask_yes_no|确认|确定要处理 2 个文件吗？"),
+                          QStringLiteral("information|完成|文件处理完成！")}));
+
+    // The same click outside a run reaches the button.
+    click_later();
+    QCoreApplication::processEvents();
+    QCOMPARE(fixture.dialogs().records.back().text, QStringLiteral("请先选择要删除的步骤"));
 }
 
 QTEST_MAIN(ProcessFilesTest)
