@@ -1,0 +1,73 @@
+#!/bin/sh
+# vellumora-cli run: exit statuses, steps from a history entry, and -j keeping
+# each document's lines together in input order.
+# Usage: run_command_test.sh VELLUMORA_CLI VELLUMORA_GEN_DOCS
+set -u
+cli=$1
+gen=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+expect_status() {
+    expected=$1
+    shift
+    "$@" >"$work/out.txt" 2>"$work/err.txt"
+    status=$?
+    [ "$status" = "$expected" ] || fail "exit $status instead of $expected: $*"
+}
+
+"$gen" --output "$work/in" --count 4 --paragraphs 200 || exit 1
+cat >"$work/steps.json" <<'JSON'
+[
+  {"type": "regex_replace", "rules": [["Vellumora", "维拉", ""]], "name": "正则查找与替换"},
+  {"type": "regex_string_style", "rules": [["总则", "", "", "红色", true, false, false, "黄色", ""]], "name": "正则匹配字符串样式"}
+]
+JSON
+
+# -j 2 over four documents: every document's lines stand together, in input order.
+expect_status 0 "$cli" run --steps "$work/steps.json" --output "$work/a/b/c" -j 2 \
+    "$work/in/doc_0001.docx" "$work/in/doc_0002.docx" "$work/in/doc_0003.docx" \
+    "$work/in/doc_0004.docx"
+for n in 1 2 3 4; do
+    [ -f "$work/a/b/c/doc_000${n}_processed.docx" ] || fail "no output for document $n"
+done
+order=$(sed -n 's/^\[[0-9:]*\] \(开始处理文件: \|\)\(doc_000[0-9].docx\)\( 处理成功\|\)$/\2\3/p' "$work/out.txt" |
+    tr '\n' ' ')
+expected="doc_0001.docx doc_0001.docx 处理成功 doc_0002.docx doc_0002.docx 处理成功 \
+doc_0003.docx doc_0003.docx 处理成功 doc_0004.docx doc_0004.docx 处理成功 "
+[ "$order" = "$expected" ] || fail "documents interleaved or out of order: $order"
+grep -q '^\[[0-2][0-9]:[0-5][0-9]:[0-5][0-9]\]   -> 步骤 2 (正则匹配字符串样式) 完成$' "$work/out.txt" ||
+    fail "step line missing or not in the log line form"
+
+# One failed document makes the status 1; the others are still processed.
+expect_status 1 "$cli" run --steps "$work/steps.json" --output "$work/d" \
+    "$work/in/missing.docx" "$work/in/doc_0001.docx"
+grep -q '处理文件 missing.docx 时出错: ' "$work/out.txt" || fail "no error line for a missing document"
+[ -f "$work/d/doc_0001_processed.docx" ] || fail "the good document was not processed"
+
+# The steps of a history entry, found by its name in the configuration folder.
+mkdir -p "$work/config"
+printf '[{"name": "其他", "steps": [], "timestamp": "2024-01-01 10:00:00"},
+  {"name": "检查", "steps": [{"type": "heading_to_text", "name": "标题转正文"}],
+   "timestamp": "2024-01-01 10:00:00"}]' >"$work/config/history_steps.json"
+VELLUMORA_CONFIG_DIR="$work/config" expect_status 0 "$cli" run --history 检查 --output "$work/e" \
+    "$work/in/doc_0002.docx"
+grep -q '步骤 1 (标题转正文) 完成' "$work/out.txt" || fail "history steps did not run"
+VELLUMORA_CONFIG_DIR="$work/config" expect_status 2 "$cli" run --history 没有 --output "$work/e" \
+    "$work/in/doc_0002.docx"
+
+# Usage errors.
+expect_status 2 "$cli" run
+expect_status 2 "$cli" run --steps "$work/steps.json" --output "$work/f"
+expect_status 2 "$cli" run --steps "$work/steps.json" --output "$work/f" -j 0 "$work/in/doc_0001.docx"
+expect_status 2 "$cli" run --steps "$work/steps.json" --history 检查 --output "$work/f" x.docx
+expect_status 2 "$cli" run --steps "$work/missing.json" --output "$work/f" x.docx
+echo '{"type": "heading_to_text"}' >"$work/not_a_list.json"
+expect_status 2 "$cli" run --steps "$work/not_a_list.json" --output "$work/f" x.docx
+[ ! -e "$work/f" ] || fail "a usage error created the output folder"
+
+[ "$failures" = 0 ]
