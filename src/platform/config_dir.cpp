@@ -1,9 +1,9 @@
 #include "platform/config_dir.h"
 
+#include "platform/environment.h"
 #include "platform/log_line.h"
 #include "platform/paths.h"
 
-#include <cstdlib>
 #include <string>
 #include <system_error>
 
@@ -18,19 +18,6 @@ bool is_inside(const std::filesystem::path& inner, const std::filesystem::path& 
 {
     const auto relative = inner.lexically_relative(outer);
     return !relative.empty() && *relative.begin() != "..";
-}
-
-std::optional<std::filesystem::path> override_from_environment()
-{
-#ifdef _WIN32
-    const wchar_t* value = _wgetenv(L"VELLUMORA_CONFIG_DIR");
-#else
-    const char* value = std::getenv("VELLUMORA_CONFIG_DIR");
-#endif
-    if (value == nullptr || *value == 0) {
-        return std::nullopt;
-    }
-    return std::filesystem::path(value);
 }
 
 // Creates the folder when nothing exists at its path; an error text when that
@@ -109,8 +96,9 @@ ConfigPaths resolve_config_paths(const ConfigLocation& location)
 
 ConfigPaths resolve_config_paths()
 {
-    return resolve_config_paths(ConfigLocation{
-        executable_dir(), path_from_utf8(VELLUMORA_SOURCE_DIR), override_from_environment()});
+    return resolve_config_paths(ConfigLocation{executable_dir(),
+                                               path_from_utf8(VELLUMORA_SOURCE_DIR),
+                                               environment_path("VELLUMORA_CONFIG_DIR")});
 }
 
 }  // namespace vellumora::platform

@@ -1,11 +1,11 @@
 #include "platform/folder_memory.h"
 
 #include "json/json_io.h"
+#include "platform/environment.h"
 #include "platform/error.h"
 #include "platform/log_line.h"
 #include "platform/paths.h"
 
-#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <system_error>
@@ -41,14 +41,13 @@ std::optional<std::wstring> registry_desktop()
 
 std::filesystem::path home_dir()
 {
-    const wchar_t* profile = _wgetenv(L"USERPROFILE");
-    return profile ? std::filesystem::path(profile) : std::filesystem::path();
+    return environment_path("USERPROFILE").value_or(std::filesystem::path());
 }
 #else
 std::filesystem::path home_dir()
 {
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != 0) {
-        return home;
+    if (auto home = environment_path("HOME")) {
+        return *home;
     }
     if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr) {
         return entry->pw_dir;
