@@ -17,7 +17,8 @@ Json read_file(const std::filesystem::path& path);
 
 // The one layout every JSON file of the program uses: `indent_unit` blanks per
 // level, non-ASCII as itself, short escapes, `[]` for empty arrays, "\n" line
-// ends and no line end after the last bracket.
+// ends and no line end after the last bracket. Throws vellumora::Error for a
+// text that is not valid UTF-8, which no reader could take back.
 std::string dump(const Json& value, int indent_unit);
 
 // dump() with the platform's line ends, replacing `path` atomically.
