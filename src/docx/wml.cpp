@@ -70,7 +70,7 @@ std::optional<std::string> attribute(const xmlNode* node, const char* local_name
 void set_attribute(xmlNode* node, const char* local_name, std::string_view value)
 {
     const std::string text(value);
-    xmlSetNsProp(node, XmlPart::of(node).ns(), xml(local_name), xml(text.c_str()));
+    xmlSetNsProp(node, XmlPart::of(node).attribute_ns(), xml(local_name), xml(text.c_str()));
 }
 
 void remove_attribute(xmlNode* node, const char* local_name)

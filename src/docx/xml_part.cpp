@@ -132,6 +132,30 @@ std::string XmlPart::serialise() const
     return out;
 }
 
+xmlNs* XmlPart::attribute_ns()
+{
+    if (attribute_ns_ != nullptr) {
+        return attribute_ns_;
+    }
+    if (ns_ == nullptr || ns_->prefix != nullptr) {
+        return attribute_ns_ = ns_;
+    }
+    xmlNode* top = root();
+    for (xmlNs* declared = top->nsDef; declared != nullptr; declared = declared->next) {
+        if (declared->prefix != nullptr && xmlStrEqual(declared->href, ns_->href)) {
+            return attribute_ns_ = declared;
+        }
+    }
+    std::string prefix = "w";
+    for (int suffix = 0;
+         xmlSearchNs(document_, top, reinterpret_cast<const xmlChar*>(prefix.c_str())) != nullptr;
+         ++suffix) {
+        prefix = "w" + std::to_string(suffix);
+    }
+    return attribute_ns_ =
+               xmlNewNs(top, ns_->href, reinterpret_cast<const xmlChar*>(prefix.c_str()));
+}
+
 XmlPart& XmlPart::of(const xmlNode* node) { return *static_cast<XmlPart*>(node->doc->_private); }
 
 }  // namespace vellumora::docx

@@ -29,6 +29,9 @@ public:
     // The root element's namespace, used for lookups and new elements.
     _xmlNs* ns() const { return ns_; }
     const std::string& ns_uri() const { return ns_uri_; }
+    // The namespace for new attributes: attributes never take a default
+    // namespace, so a part whose root uses one gets a prefix bound as well.
+    _xmlNs* attribute_ns();
 
     bool changed() const { return changed_; }
     void mark_changed() { changed_ = true; }
@@ -43,6 +46,7 @@ private:
     std::string name_;
     _xmlDoc* document_;
     _xmlNs* ns_ = nullptr;
+    _xmlNs* attribute_ns_ = nullptr;
     std::string ns_uri_;
     bool changed_ = false;
 };

@@ -95,6 +95,39 @@ TEST(Styles, StrictDocumentsUseTheirOwnNamespace)
     EXPECT_EQ(xml.find("schemas.openxmlformats.org"), std::string::npos) << xml;
 }
 
+TEST(Styles, DocumentsInTheDefaultNamespaceGetPrefixedAttributes)
+{
+    TempDir dir;
+    write_package(
+        dir / "in.docx",
+        {{"_rels/.rels", std::string("<Relationships xmlns=\"http://schemas.openxmlformats.org/"
+                                     "package/2006/relationships\"><Relationship Id=\"r1\" "
+                                     "Type=\"http://schemas.openxmlformats.org/officeDocument/"
+                                     "2006/relationships/officeDocument\" "
+                                     "Target=\"document.xml\"/></Relationships>")},
+         {"document.xml", std::string("<document xmlns=\"") + std::string(testing::wml_namespace) +
+                              "\"><body><p><r><t>x</t></r></p></body></document>"},
+         {"_rels/document.xml.rels",
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"r1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+          "relationships/styles\" Target=\"styles.xml\"/></Relationships>"},
+         {"styles.xml", testing::standard_styles_xml()}});
+    auto document = Document::open(dir / "in.docx");
+    auto paragraph = document.body_paragraphs()[0];
+    paragraph.set_style(*document.find_style("Heading 1"));
+    paragraph.runs()[0].set_bold(false);
+    document.save(dir / "out.docx");
+
+    const std::string xml = testing::read_part(dir / "out.docx", "document.xml");
+    EXPECT_NE(xml.find("xmlns:w=\"" + std::string(testing::wml_namespace) + "\""),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("<p><pPr><pStyle w:val=\"Heading1\"/></pPr><r><rPr><b w:val=\"0\"/>"),
+              std::string::npos)
+        << xml;
+    EXPECT_EQ(Document::open(dir / "out.docx").body_paragraphs()[0].style_name(), "Heading 1");
+}
+
 TEST(Styles, SetStyleAndStyleFontEditInSchemaPlace)
 {
     TempDir dir;
