@@ -4,7 +4,8 @@
 
 namespace vellumora::app {
 
-QString missing_display_reason() {
+QString missing_display_reason()
+{
 #if defined(Q_OS_LINUX)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {

@@ -15,7 +15,8 @@
 
 namespace vellumora::app {
 
-void VellumoraApp::select_files() {
+void VellumoraApp::select_files()
+{
     const QStringList chosen = dialogs_->choose_files(
         QStringLiteral("选择Word文档"), QString::fromStdString(last_open_folder),
         {QStringLiteral("Word文档 (*.docx)"), QStringLiteral("所有文件 (*.*)")});
@@ -34,7 +35,8 @@ void VellumoraApp::select_files() {
     log(count_text);
 }
 
-void VellumoraApp::select_output_folder() {
+void VellumoraApp::select_output_folder()
+{
     const QString folder = dialogs_->choose_folder(QStringLiteral("选择输出文件夹"),
                                                    QString::fromStdString(last_output_folder));
     if (folder.isEmpty()) {
@@ -47,7 +49,8 @@ void VellumoraApp::select_output_folder() {
     log(QStringLiteral("已设置输出文件夹: ") + folder);
 }
 
-std::unique_ptr<QDialog> VellumoraApp::build_files_dialog() {
+std::unique_ptr<QDialog> VellumoraApp::build_files_dialog()
+{
     auto dialog = std::make_unique<QDialog>(root);
     dialog->setObjectName(QStringLiteral("files_dialog"));
     dialog->setWindowTitle(QStringLiteral("已选择的文件列表"));
@@ -84,7 +87,8 @@ std::unique_ptr<QDialog> VellumoraApp::build_files_dialog() {
     return dialog;
 }
 
-void VellumoraApp::show_files_dialog() {
+void VellumoraApp::show_files_dialog()
+{
     std::unique_ptr<QDialog> dialog = build_files_dialog();
     dialog->exec();
 }

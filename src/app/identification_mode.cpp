@@ -22,7 +22,8 @@ const QSize hint_tooltip_size(200, 50);
 // Each widget before the widgets inside it. Parts that a composite widget
 // makes for itself (viewports, scroll bar containers: Qt names them "qt_…")
 // belong to their owner, so hovering a table identifies the table.
-void walk_widgets(QWidget* widget, const std::function<void(QWidget*)>& visit) {
+void walk_widgets(QWidget* widget, const std::function<void(QWidget*)>& visit)
+{
     visit(widget);
     for (QObject* child : widget->children()) {
         if (child->isWidgetType() && !child->objectName().startsWith(QStringLiteral("qt_"))) {
@@ -33,7 +34,8 @@ void walk_widgets(QWidget* widget, const std::function<void(QWidget*)>& visit) {
 
 }  // namespace
 
-QPoint fit_tooltip(const QRect& widget, const QSize& screen, const QSize& assumed) {
+QPoint fit_tooltip(const QRect& widget, const QSize& screen, const QSize& assumed)
+{
     int x = widget.x() + widget.width() + 10;
     int y = widget.y();
     if (x + assumed.width() > screen.width()) {
@@ -45,7 +47,8 @@ QPoint fit_tooltip(const QRect& widget, const QSize& screen, const QSize& assume
     return {x, y};
 }
 
-std::vector<std::pair<QString, QWidget*>> VellumoraApp::member_widgets() const {
+std::vector<std::pair<QString, QWidget*>> VellumoraApp::member_widgets() const
+{
     return {
         {QStringLiteral("root"), root},
         {QStringLiteral("identification_button"), identification_button},
@@ -59,24 +62,28 @@ std::vector<std::pair<QString, QWidget*>> VellumoraApp::member_widgets() const {
     };
 }
 
-const IdentificationInfo* VellumoraApp::identification_info(QWidget* widget) const {
+const IdentificationInfo* VellumoraApp::identification_info(QWidget* widget) const
+{
     const auto found = identification_infos_.constFind(widget);
     return found == identification_infos_.constEnd() ? nullptr : &found.value();
 }
 
-QString VellumoraApp::_get_widget_path(QWidget* widget) const {
+QString VellumoraApp::_get_widget_path(QWidget* widget) const
+{
     QStringList parts;
     for (QWidget* current = widget; current != nullptr && current != root;
          current = current->parentWidget()) {
         const QString name = current->objectName();
-        parts.prepend(name.isEmpty() ? QString::fromLatin1(current->metaObject()->className()) : name);
+        parts.prepend(name.isEmpty() ? QString::fromLatin1(current->metaObject()->className())
+                                     : name);
     }
     const QString root_name = root->objectName();
     parts.prepend(root_name.isEmpty() ? QStringLiteral("root") : root_name);
     return parts.join(QLatin1Char('.'));
 }
 
-void VellumoraApp::toggle_identification_mode() {
+void VellumoraApp::toggle_identification_mode()
+{
     identification_mode = !identification_mode;
     if (identification_mode) {
         status_var->setText(QStringLiteral("界面元素识别模式已开启，请将鼠标悬停在元素上查看信息"));
@@ -88,11 +95,13 @@ void VellumoraApp::toggle_identification_mode() {
     }
 }
 
-void VellumoraApp::_enable_element_identification() {
+void VellumoraApp::_enable_element_identification()
+{
     const auto members = member_widgets();
     walk_widgets(root, [&](QWidget* widget) {
         IdentificationInfo info;
-        info.name = widget->objectName().isEmpty() ? QStringLiteral("无名称") : widget->objectName();
+        info.name =
+            widget->objectName().isEmpty() ? QStringLiteral("无名称") : widget->objectName();
         info.type = QString::fromLatin1(widget->metaObject()->className());
         info.path = _get_widget_path(widget);
         for (const auto& [member, held] : members) {
@@ -107,7 +116,8 @@ void VellumoraApp::_enable_element_identification() {
     root->update();
 }
 
-void VellumoraApp::_disable_element_identification() {
+void VellumoraApp::_disable_element_identification()
+{
     for (auto it = identification_infos_.cbegin(); it != identification_infos_.cend(); ++it) {
         // The main window keeps its close handling and the gear button its hint.
         if (it.key() != root && it.key() != identification_button) {
@@ -117,7 +127,8 @@ void VellumoraApp::_disable_element_identification() {
     identification_infos_.clear();
 }
 
-void VellumoraApp::_show_element_info(QWidget* widget) {
+void VellumoraApp::_show_element_info(QWidget* widget)
+{
     const IdentificationInfo* info = identification_info(widget);
     if (info == nullptr) {
         return;
@@ -130,11 +141,13 @@ void VellumoraApp::_show_element_info(QWidget* widget) {
     show_tooltip_at(widget, lines.join(QLatin1Char('\n')), info_tooltip_size);
 }
 
-void VellumoraApp::_show_tooltip(QWidget* widget, const QString& text) {
+void VellumoraApp::_show_tooltip(QWidget* widget, const QString& text)
+{
     show_tooltip_at(widget, text, hint_tooltip_size);
 }
 
-void VellumoraApp::show_tooltip_at(QWidget* widget, const QString& text, QSize assumed) {
+void VellumoraApp::show_tooltip_at(QWidget* widget, const QString& text, QSize assumed)
+{
     if (_tooltip_window == nullptr) {
         _tooltip_window = new QWidget(root, Qt::ToolTip | Qt::FramelessWindowHint);
         _tooltip_window->setObjectName(QStringLiteral("tooltip_window"));
@@ -142,9 +155,9 @@ void VellumoraApp::show_tooltip_at(QWidget* widget, const QString& text, QSize a
         layout->setContentsMargins(0, 0, 0, 0);
         _tooltip_label = new QLabel(_tooltip_window);
         _tooltip_label->setObjectName(QStringLiteral("tooltip_label"));
-        _tooltip_label->setStyleSheet(QStringLiteral(
-            "QLabel { background: #ffffe0; color: black; border: 1px solid black;"
-            " padding: 2px 5px; font-family: \"微软雅黑\"; font-size: 9pt; }"));
+        _tooltip_label->setStyleSheet(
+            QStringLiteral("QLabel { background: #ffffe0; color: black; border: 1px solid black;"
+                           " padding: 2px 5px; font-family: \"微软雅黑\"; font-size: 9pt; }"));
         layout->addWidget(_tooltip_label);
     }
     const QRect on_screen(widget->mapToGlobal(QPoint(0, 0)), widget->size());
@@ -155,7 +168,8 @@ void VellumoraApp::show_tooltip_at(QWidget* widget, const QString& text, QSize a
     _tooltip_window->show();
 }
 
-void VellumoraApp::_hide_tooltip() {
+void VellumoraApp::_hide_tooltip()
+{
     if (_tooltip_window != nullptr) {
         _tooltip_window->hide();
     }

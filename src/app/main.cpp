@@ -10,7 +10,8 @@
 
 #include <memory>
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     using namespace vellumora;
     if (const QString reason = app::missing_display_reason(); !reason.isEmpty()) {
         platform::write_stdout_line(reason.toStdString());

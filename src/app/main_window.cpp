@@ -18,7 +18,8 @@
 namespace vellumora::app {
 namespace {
 
-QGroupBox* create_titled_panel(const QString& title, QWidget* parent) {
+QGroupBox* create_titled_panel(const QString& title, QWidget* parent)
+{
     auto* panel = new QGroupBox(title, parent);
     apply_named_style(panel, NamedStyle::title_frame);
     panel->setFlat(true);
@@ -26,7 +27,8 @@ QGroupBox* create_titled_panel(const QString& title, QWidget* parent) {
     return panel;
 }
 
-QLabel* create_label(const QString& text, NamedStyle style, QWidget* parent) {
+QLabel* create_label(const QString& text, NamedStyle style, QWidget* parent)
+{
     auto* label = new QLabel(text, parent);
     apply_named_style(label, style);
     label->setAccessibleName(text);
@@ -35,7 +37,8 @@ QLabel* create_label(const QString& text, NamedStyle style, QWidget* parent) {
 
 }  // namespace
 
-QPushButton* VellumoraApp::create_button(const QString& caption, void (VellumoraApp::*operation)()) {
+QPushButton* VellumoraApp::create_button(const QString& caption, void (VellumoraApp::*operation)())
+{
     auto* button = new QPushButton(caption);
     apply_named_style(button, NamedStyle::action_button);
     button->setAccessibleName(caption);
@@ -49,7 +52,8 @@ QPushButton* VellumoraApp::create_button(const QString& caption, void (Vellumora
     return button;
 }
 
-void VellumoraApp::create_widgets() {
+void VellumoraApp::create_widgets()
+{
     auto* main_frame = new QWidget(root);
     main_frame->setObjectName(QStringLiteral("main_frame"));
     apply_named_style(main_frame, NamedStyle::main_frame);
@@ -85,7 +89,8 @@ void VellumoraApp::create_widgets() {
     rows->addWidget(status_var);
 }
 
-QWidget* VellumoraApp::create_title_row() {
+QWidget* VellumoraApp::create_title_row()
+{
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("title_row"));
     auto* layout = new QHBoxLayout(row);
@@ -97,17 +102,20 @@ QWidget* VellumoraApp::create_title_row() {
     layout->addWidget(create_button(QStringLiteral("设置"), nullptr));
     layout->addSpacing(25 + 5);
 
-    identification_button = create_button(QStringLiteral("⚙️"), &VellumoraApp::toggle_identification_mode);
+    identification_button =
+        create_button(QStringLiteral("⚙️"), &VellumoraApp::toggle_identification_mode);
     identification_button->setObjectName(QStringLiteral("identification_button"));
     identification_button->setAccessibleName(QStringLiteral("元素识别模式"));
-    identification_button->setFixedWidth(identification_button->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 26);
+    identification_button->setFixedWidth(
+        identification_button->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 26);
     identification_button->installEventFilter(this);
     layout->addWidget(identification_button);
     layout->addSpacing(5);
     return row;
 }
 
-QWidget* VellumoraApp::create_file_panel() {
+QWidget* VellumoraApp::create_file_panel()
+{
     QGroupBox* panel = create_titled_panel(QStringLiteral("文件选择"), nullptr);
     panel->setObjectName(QStringLiteral("file_panel"));
     auto* panel_layout = new QVBoxLayout(panel);
@@ -120,18 +128,22 @@ QWidget* VellumoraApp::create_file_panel() {
     auto* left = new QHBoxLayout;
     left->setSpacing(10);
     left->addWidget(create_button(QStringLiteral("选择Word文档"), &VellumoraApp::select_files));
-    file_count_label = create_label(QStringLiteral("已选择 0 个文件"), NamedStyle::info_label, panel);
+    file_count_label =
+        create_label(QStringLiteral("已选择 0 个文件"), NamedStyle::info_label, panel);
     file_count_label->setObjectName(QStringLiteral("file_count_label"));
     left->addWidget(file_count_label);
-    left->addWidget(create_button(QStringLiteral("查看文件列表"), &VellumoraApp::show_files_dialog));
+    left->addWidget(
+        create_button(QStringLiteral("查看文件列表"), &VellumoraApp::show_files_dialog));
     left->addStretch(1);
     halves->addLayout(left, 1);
 
     auto* right = new QHBoxLayout;
     right->setSpacing(10);
-    right->addWidget(create_button(QStringLiteral("选择输出文件夹"), &VellumoraApp::select_output_folder));
-    output_folder_label = create_label(
-        QStringLiteral("输出文件夹: ") + QString::fromStdString(output_folder), NamedStyle::info_label, panel);
+    right->addWidget(
+        create_button(QStringLiteral("选择输出文件夹"), &VellumoraApp::select_output_folder));
+    output_folder_label =
+        create_label(QStringLiteral("输出文件夹: ") + QString::fromStdString(output_folder),
+                     NamedStyle::info_label, panel);
     output_folder_label->setObjectName(QStringLiteral("output_folder_label"));
     // A long working directory must not widen the window.
     output_folder_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -141,7 +153,8 @@ QWidget* VellumoraApp::create_file_panel() {
     return panel;
 }
 
-QWidget* VellumoraApp::create_step_panel() {
+QWidget* VellumoraApp::create_step_panel()
+{
     QGroupBox* panel = create_titled_panel(QStringLiteral("处理步骤配置"), nullptr);
     panel->setObjectName(QStringLiteral("step_panel"));
     auto* layout = new QVBoxLayout(panel);
@@ -188,7 +201,8 @@ QWidget* VellumoraApp::create_step_panel() {
     return panel;
 }
 
-QWidget* VellumoraApp::create_log_panel() {
+QWidget* VellumoraApp::create_log_panel()
+{
     QGroupBox* panel = create_titled_panel(QStringLiteral("处理日志"), nullptr);
     panel->setObjectName(QStringLiteral("log_panel"));
     auto* layout = new QVBoxLayout(panel);

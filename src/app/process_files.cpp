@@ -21,7 +21,8 @@ namespace {
 class InputBlocker : public QObject {
 public:
     InputBlocker() { QCoreApplication::instance()->installEventFilter(this); }
-    ~InputBlocker() override {
+    ~InputBlocker() override
+    {
         QCoreApplication::processEvents();
         QCoreApplication::instance()->removeEventFilter(this);
     }
@@ -29,23 +30,24 @@ public:
     InputBlocker& operator=(const InputBlocker&) = delete;
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject*, QEvent* event) override
+    {
         switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::Wheel:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::Close:
-            return true;
-        default:
-            return false;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::Shortcut:
+            case QEvent::Wheel:
+            case QEvent::TouchBegin:
+            case QEvent::TouchUpdate:
+            case QEvent::TouchEnd:
+            case QEvent::Close:
+                return true;
+            default:
+                return false;
         }
     }
 };
@@ -61,7 +63,8 @@ private:
 };
 
 // Empty when the folder exists or was created; otherwise the reason.
-QString make_output_folder(const std::string& folder) {
+QString make_output_folder(const std::string& folder)
+{
     const std::filesystem::path path = platform::path_from_utf8(folder);
     std::error_code error;
     if (std::filesystem::exists(path, error)) {
@@ -72,14 +75,16 @@ QString make_output_folder(const std::string& folder) {
     }
     std::filesystem::create_directories(path, error);
     if (error) {
-        return QString::fromStdString(error.message()) + QStringLiteral(": ") + QString::fromStdString(folder);
+        return QString::fromStdString(error.message()) + QStringLiteral(": ") +
+               QString::fromStdString(folder);
     }
     return {};
 }
 
 }  // namespace
 
-void VellumoraApp::process_files() {
+void VellumoraApp::process_files()
+{
     if (selected_files.empty()) {
         dialogs_->warning(QStringLiteral("警告"), QStringLiteral("请先选择要处理的文件"));
         return;
@@ -88,13 +93,15 @@ void VellumoraApp::process_files() {
         dialogs_->warning(QStringLiteral("警告"), QStringLiteral("请先添加处理步骤"));
         return;
     }
-    if (!dialogs_->ask_yes_no(QStringLiteral("确认"),
-                              QStringLiteral("确定要处理 %1 个文件吗？").arg(selected_files.size()))) {
+    if (!dialogs_->ask_yes_no(
+            QStringLiteral("确认"),
+            QStringLiteral("确定要处理 %1 个文件吗？").arg(selected_files.size()))) {
         return;
     }
     const QString folder_error = make_output_folder(output_folder);
     if (!folder_error.isEmpty()) {
-        dialogs_->error(QStringLiteral("错误"), QStringLiteral("创建输出文件夹失败: ") + folder_error);
+        dialogs_->error(QStringLiteral("错误"),
+                        QStringLiteral("创建输出文件夹失败: ") + folder_error);
         return;
     }
     WindowRunObserver observer(*this);

@@ -7,29 +7,36 @@ namespace vellumora::app {
 
 QtUserDialogs::QtUserDialogs(QWidget* owner) : owner_(owner) {}
 
-void QtUserDialogs::warning(const QString& title, const QString& text) {
+void QtUserDialogs::warning(const QString& title, const QString& text)
+{
     QMessageBox::warning(owner_, title, text);
 }
 
-void QtUserDialogs::error(const QString& title, const QString& text) {
+void QtUserDialogs::error(const QString& title, const QString& text)
+{
     QMessageBox::critical(owner_, title, text);
 }
 
-void QtUserDialogs::information(const QString& title, const QString& text) {
+void QtUserDialogs::information(const QString& title, const QString& text)
+{
     QMessageBox::information(owner_, title, text);
 }
 
-bool QtUserDialogs::ask_yes_no(const QString& title, const QString& text) {
+bool QtUserDialogs::ask_yes_no(const QString& title, const QString& text)
+{
     return QMessageBox::question(owner_, title, text, QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
 }
 
 QStringList QtUserDialogs::choose_files(const QString& title, const QString& start_folder,
-                                        const QStringList& filters) {
-    return QFileDialog::getOpenFileNames(owner_, title, start_folder, filters.join(QStringLiteral(";;")));
+                                        const QStringList& filters)
+{
+    return QFileDialog::getOpenFileNames(owner_, title, start_folder,
+                                         filters.join(QStringLiteral(";;")));
 }
 
-QString QtUserDialogs::choose_folder(const QString& title, const QString& start_folder) {
+QString QtUserDialogs::choose_folder(const QString& title, const QString& start_folder)
+{
     return QFileDialog::getExistingDirectory(owner_, title, start_folder);
 }
 

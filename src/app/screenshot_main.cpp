@@ -27,7 +27,8 @@ namespace {
 using vellumora::model::Json;
 using vellumora::model::Step;
 
-bool save(const QPixmap& picture, const QString& file) {
+bool save(const QPixmap& picture, const QString& file)
+{
     if (!picture.save(file, "PNG")) {
         QTextStream(stderr) << "cannot write " << file << "\n";
         return false;
@@ -35,7 +36,8 @@ bool save(const QPixmap& picture, const QString& file) {
     return true;
 }
 
-int render_windows(const QString& folder) {
+int render_windows(const QString& folder)
+{
     QDir().mkpath(folder);
     QMainWindow root;
     vellumora::app::VellumoraApp app(&root, std::make_unique<vellumora::app::QtUserDialogs>(&root));
@@ -46,8 +48,9 @@ int render_windows(const QString& folder) {
     app.selected_files = {"/home/user/文档/年度报告.docx", "/home/user/文档/会议纪要.docx",
                           "/home/user/文档/项目计划.docx"};
     app.file_count_label->setText(QStringLiteral("已选择 3 个文件"));
-    app.steps = {Step::heading_to_text(), Step::set_font("宋体"),
-                 Step::with_rules("regex_replace", Json::array({Json::array({"公司", "集团", ""})}))};
+    app.steps = {
+        Step::heading_to_text(), Step::set_font("宋体"),
+        Step::with_rules("regex_replace", Json::array({Json::array({"公司", "集团", ""})}))};
     app.update_steps_tree();
     app.log(QStringLiteral("已选择 3 个文件"));
     app.log(QStringLiteral("已设置输出文件夹: /home/user/输出"));
@@ -63,7 +66,8 @@ int render_windows(const QString& folder) {
     dialog->hide();
 
     // Shows that Qt's own button texts are Chinese.
-    QMessageBox question(QMessageBox::Question, QStringLiteral("确认"), QStringLiteral("确定要处理 3 个文件吗？"),
+    QMessageBox question(QMessageBox::Question, QStringLiteral("确认"),
+                         QStringLiteral("确定要处理 3 个文件吗？"),
                          QMessageBox::Yes | QMessageBox::No, &root);
     question.show();
     QApplication::processEvents();
@@ -71,14 +75,16 @@ int render_windows(const QString& folder) {
     return ok ? 0 : 1;
 }
 
-int grab_screen(const QString& file) {
+int grab_screen(const QString& file)
+{
     QScreen* screen = QGuiApplication::primaryScreen();
     return save(screen->grabWindow(0), file) ? 0 : 1;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QApplication application(argc, argv);
     vellumora::app::load_qt_translations();
     const QStringList arguments = QCoreApplication::arguments();

@@ -8,36 +8,37 @@
 namespace vellumora::app {
 
 ShareLayout::ShareLayout(int left_share, int right_share, int spacing)
-    : left_share_(left_share), right_share_(right_share) {
+    : left_share_(left_share), right_share_(right_share)
+{
     setSpacing(spacing);
     setContentsMargins(0, 0, 0, 0);
 }
 
-ShareLayout::~ShareLayout() {
-    qDeleteAll(items_);
-}
+ShareLayout::~ShareLayout() { qDeleteAll(items_); }
 
-void ShareLayout::add_column(QWidget* widget, int requested_width) {
+void ShareLayout::add_column(QWidget* widget, int requested_width)
+{
     addChildWidget(widget);
     items_.append(new QWidgetItem(widget));
     requested_.append(requested_width);
     invalidate();
 }
 
-void ShareLayout::addItem(QLayoutItem* item) {
+void ShareLayout::addItem(QLayoutItem* item)
+{
     items_.append(item);
     requested_.append(-1);
 }
 
-int ShareLayout::count() const {
-    return static_cast<int>(items_.size());
-}
+int ShareLayout::count() const { return static_cast<int>(items_.size()); }
 
-QLayoutItem* ShareLayout::itemAt(int index) const {
+QLayoutItem* ShareLayout::itemAt(int index) const
+{
     return index >= 0 && index < items_.size() ? items_.at(index) : nullptr;
 }
 
-QLayoutItem* ShareLayout::takeAt(int index) {
+QLayoutItem* ShareLayout::takeAt(int index)
+{
     if (index < 0 || index >= items_.size()) {
         return nullptr;
     }
@@ -45,12 +46,14 @@ QLayoutItem* ShareLayout::takeAt(int index) {
     return items_.takeAt(index);
 }
 
-int ShareLayout::requested_width(int index) const {
+int ShareLayout::requested_width(int index) const
+{
     const int fixed = requested_.at(index);
     return fixed >= 0 ? fixed : items_.at(index)->sizeHint().width();
 }
 
-QSize ShareLayout::sizeHint() const {
+QSize ShareLayout::sizeHint() const
+{
     int width = 0;
     int height = 0;
     for (int i = 0; i < count(); ++i) {
@@ -60,7 +63,8 @@ QSize ShareLayout::sizeHint() const {
     return {width + spacing() * std::max(0, count() - 1), height};
 }
 
-QSize ShareLayout::minimumSize() const {
+QSize ShareLayout::minimumSize() const
+{
     int width = 0;
     int height = 0;
     for (const QLayoutItem* item : items_) {
@@ -70,7 +74,8 @@ QSize ShareLayout::minimumSize() const {
     return {width + spacing() * std::max(0, count() - 1), height};
 }
 
-void ShareLayout::setGeometry(const QRect& rect) {
+void ShareLayout::setGeometry(const QRect& rect)
+{
     QLayout::setGeometry(rect);
     if (items_.size() != 2) {
         return;  // laid out only once both columns are there

@@ -10,28 +10,26 @@
 
 namespace vellumora::app {
 
-void VellumoraApp::fill_steps_tree(bool renumbered) {
+void VellumoraApp::fill_steps_tree(bool renumbered)
+{
     const model::DescriptionForm form =
         renumbered ? model::DescriptionForm::renumbered : model::DescriptionForm::full_refresh;
     steps_tree->clear();
     for (std::size_t i = 0; i < steps.size(); ++i) {
-        steps_tree->addTopLevelItem(new QTreeWidgetItem(
-            {QStringLiteral("步骤 %1").arg(i + 1),
-             QString::fromStdString(model::describe_step(steps[i], form))}));
+        steps_tree->addTopLevelItem(
+            new QTreeWidgetItem({QStringLiteral("步骤 %1").arg(i + 1),
+                                 QString::fromStdString(model::describe_step(steps[i], form))}));
     }
     steps_tree->clearSelection();
     steps_tree->setCurrentItem(nullptr);
 }
 
-void VellumoraApp::update_steps_tree() {
-    fill_steps_tree(false);
-}
+void VellumoraApp::update_steps_tree() { fill_steps_tree(false); }
 
-void VellumoraApp::update_step_numbers() {
-    fill_steps_tree(true);
-}
+void VellumoraApp::update_step_numbers() { fill_steps_tree(true); }
 
-std::optional<int> VellumoraApp::first_selected_step() const {
+std::optional<int> VellumoraApp::first_selected_step() const
+{
     const int rows = std::min(steps_tree->topLevelItemCount(), static_cast<int>(steps.size()));
     for (int row = 0; row < rows; ++row) {
         if (steps_tree->topLevelItem(row)->isSelected()) {
@@ -41,7 +39,8 @@ std::optional<int> VellumoraApp::first_selected_step() const {
     return std::nullopt;
 }
 
-void VellumoraApp::delete_step() {
+void VellumoraApp::delete_step()
+{
     const std::optional<int> index = first_selected_step();
     if (!index) {
         dialogs_->warning(QStringLiteral("警告"), QStringLiteral("请先选择要删除的步骤"));
@@ -52,7 +51,8 @@ void VellumoraApp::delete_step() {
     log(QStringLiteral("已删除步骤 %1").arg(*index + 1));
 }
 
-void VellumoraApp::move_step_up() {
+void VellumoraApp::move_step_up()
+{
     const std::optional<int> index = first_selected_step();
     if (!index) {
         dialogs_->warning(QStringLiteral("警告"), QStringLiteral("请先选择要移动的步骤"));
@@ -66,7 +66,8 @@ void VellumoraApp::move_step_up() {
     log(QStringLiteral("已上移步骤 %1").arg(*index + 1));
 }
 
-void VellumoraApp::move_step_down() {
+void VellumoraApp::move_step_down()
+{
     const std::optional<int> index = first_selected_step();
     if (!index) {
         dialogs_->warning(QStringLiteral("警告"), QStringLiteral("请先选择要移动的步骤"));

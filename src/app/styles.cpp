@@ -10,14 +10,21 @@
 namespace vellumora::app {
 namespace {
 
-const char* style_class_name(NamedStyle style) {
+const char* style_class_name(NamedStyle style)
+{
     switch (style) {
-    case NamedStyle::title_frame: return "Title";
-    case NamedStyle::action_button: return "Action";
-    case NamedStyle::title_label: return "Title";
-    case NamedStyle::section_label: return "Section";
-    case NamedStyle::info_label: return "Info";
-    case NamedStyle::main_frame: return "Main";
+        case NamedStyle::title_frame:
+            return "Title";
+        case NamedStyle::action_button:
+            return "Action";
+        case NamedStyle::title_label:
+            return "Title";
+        case NamedStyle::section_label:
+            return "Section";
+        case NamedStyle::info_label:
+            return "Info";
+        case NamedStyle::main_frame:
+            return "Main";
     }
     return "";
 }
@@ -76,23 +83,27 @@ QSpinBox, QDoubleSpinBox { font-family: "微软雅黑"; font-size: 10pt; padding
 
 }  // namespace
 
-void apply_named_style(QWidget* widget, NamedStyle style) {
+void apply_named_style(QWidget* widget, NamedStyle style)
+{
     widget->setProperty("styleClass", QString::fromLatin1(style_class_name(style)));
 }
 
-void set_titled_panel_margins(QLayout* layout, int extra_bottom) {
+void set_titled_panel_margins(QLayout* layout, int extra_bottom)
+{
     layout->setContentsMargins(15, 15 + 10, 15, 15 + extra_bottom);
 }
 
-void setup_styles() {
+void setup_styles()
+{
     const QStringList available = QStyleFactory::keys();
     const QString native = QStringLiteral("windowsvista");
-    QApplication::setStyle(available.contains(native, Qt::CaseInsensitive) ? native
-                                                                          : QStringLiteral("Fusion"));
+    QApplication::setStyle(
+        available.contains(native, Qt::CaseInsensitive) ? native : QStringLiteral("Fusion"));
 
-    QFont::insertSubstitutions(ui_font_family,
-                               {QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK SC"),
-                                QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Source Han Sans SC")});
+    QFont::insertSubstitutions(
+        ui_font_family,
+        {QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK SC"),
+         QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Source Han Sans SC")});
     QFont base(ui_font_family, 10);
     QApplication::setFont(base);
 

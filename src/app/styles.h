@@ -9,7 +9,14 @@ namespace vellumora::app {
 
 // Named looks that widgets ask for; each becomes a style sheet selector on the
 // widget's "styleClass" property.
-enum class NamedStyle { title_frame, action_button, title_label, section_label, info_label, main_frame };
+enum class NamedStyle {
+    title_frame,
+    action_button,
+    title_label,
+    section_label,
+    info_label,
+    main_frame
+};
 
 void apply_named_style(QWidget* widget, NamedStyle style);
 

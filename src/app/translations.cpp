@@ -7,7 +7,8 @@
 
 namespace vellumora::app {
 
-void load_qt_translations() {
+void load_qt_translations()
+{
     const QStringList folders{
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations")),
         QLibraryInfo::path(QLibraryInfo::TranslationsPath)};

@@ -19,7 +19,8 @@
 namespace vellumora::app {
 
 VellumoraApp::VellumoraApp(QMainWindow* root_window, std::unique_ptr<UserDialogs> dialogs)
-    : root(root_window), dialogs_(std::move(dialogs)) {
+    : root(root_window), dialogs_(std::move(dialogs))
+{
     root->setWindowTitle(QStringLiteral("Vellumora"));
     root->resize(950, 750);
     root->setMinimumSize(900, 700);
@@ -61,7 +62,8 @@ VellumoraApp::VellumoraApp(QMainWindow* root_window, std::unique_ptr<UserDialogs
 
 VellumoraApp::~VellumoraApp() = default;
 
-void VellumoraApp::log(const QString& message) {
+void VellumoraApp::log(const QString& message)
+{
     const QString line = QString::fromStdString(platform::format_log_line(message.toStdString()));
     platform::write_stdout_line(line.toStdString());
     log_text->setReadOnly(false);
@@ -71,34 +73,33 @@ void VellumoraApp::log(const QString& message) {
     status_var->setText(message);
 }
 
-QString VellumoraApp::status_text() const {
-    return status_var->text();
-}
+QString VellumoraApp::status_text() const { return status_var->text(); }
 
-void VellumoraApp::on_closing() {
-    save_folder_config();
-}
+void VellumoraApp::on_closing() { save_folder_config(); }
 
-void VellumoraApp::save_folder_config() {
+void VellumoraApp::save_folder_config()
+{
     platform::save_folder_config(folder_config_file, {last_open_folder, last_output_folder});
 }
 
-void VellumoraApp::load_config() {
+void VellumoraApp::load_config()
+{
     std::error_code error;
     if (!std::filesystem::exists(config_file, error)) {
         return;
     }
-    const model::LibraryRead read =
-        model::read_rule_library(model::rule_kind_info(model::RuleKind::heading), config_file, true);
+    const model::LibraryRead read = model::read_rule_library(
+        model::rule_kind_info(model::RuleKind::heading), config_file, true);
     if (read.error) {
-        dialogs_->error(QStringLiteral("错误"),
-                        QStringLiteral("加载标题正则规则时出错: ") + QString::fromStdString(*read.error));
+        dialogs_->error(QStringLiteral("错误"), QStringLiteral("加载标题正则规则时出错: ") +
+                                                    QString::fromStdString(*read.error));
         return;
     }
     log(QStringLiteral("已加载 %1 条标题正则规则").arg(read.rules.size()));
 }
 
-void VellumoraApp::load_history_steps() {
+void VellumoraApp::load_history_steps()
+{
     history_steps.clear();
     std::error_code error;
     if (!std::filesystem::exists(history_steps_file, error)) {
@@ -106,18 +107,20 @@ void VellumoraApp::load_history_steps() {
     }
     history::HistoryLoad loaded = history::load_history_steps(history_steps_file);
     if (loaded.kept_aside) {
-        log(QStringLiteral("无法读取的历史文件已另存为: ") + QString::fromStdString(*loaded.kept_aside));
+        log(QStringLiteral("无法读取的历史文件已另存为: ") +
+            QString::fromStdString(*loaded.kept_aside));
     }
     if (loaded.error) {
-        dialogs_->error(QStringLiteral("错误"),
-                        QStringLiteral("加载历史步骤时出错: ") + QString::fromStdString(*loaded.error));
+        dialogs_->error(QStringLiteral("错误"), QStringLiteral("加载历史步骤时出错: ") +
+                                                    QString::fromStdString(*loaded.error));
         return;
     }
     history_steps = std::move(loaded.entries);
     log(QStringLiteral("已加载 %1 个历史步骤").arg(history_steps.size()));
 }
 
-bool VellumoraApp::eventFilter(QObject* watched, QEvent* event) {
+bool VellumoraApp::eventFilter(QObject* watched, QEvent* event)
+{
     if (watched == root && event->type() == QEvent::Close) {
         on_closing();
         return false;

@@ -9,36 +9,42 @@
 
 namespace vellumora::testing {
 
-AppFixture::AppFixture() {
+AppFixture::AppFixture()
+{
     if (!config_.isValid()) {
         throw std::runtime_error("cannot create a temporary configuration folder");
     }
     qputenv("VELLUMORA_CONFIG_DIR", config_.path().toUtf8());
 }
 
-QString AppFixture::config_path(const QString& name) const {
+QString AppFixture::config_path(const QString& name) const
+{
     return QDir(config_.path()).filePath(name);
 }
 
-void AppFixture::write_config(const QString& name, const QByteArray& content) const {
+void AppFixture::write_config(const QString& name, const QByteArray& content) const
+{
     QFile file(config_path(name));
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
         throw std::runtime_error("cannot write a configuration file");
     }
 }
 
-QByteArray AppFixture::read_config(const QString& name) const {
+QByteArray AppFixture::read_config(const QString& name) const
+{
     QFile file(config_path(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void AppFixture::start() {
+void AppFixture::start()
+{
     auto dialogs = std::make_unique<RecordingDialogs>();
     dialogs_ = dialogs.get();
     app_ = std::make_unique<app::VellumoraApp>(&root_, std::move(dialogs));
 }
 
-QPushButton* AppFixture::button(const QString& caption) {
+QPushButton* AppFixture::button(const QString& caption)
+{
     for (QPushButton* candidate : root_.findChildren<QPushButton*>()) {
         if (candidate->text() == caption) {
             return candidate;
@@ -47,12 +53,14 @@ QPushButton* AppFixture::button(const QString& caption) {
     throw std::runtime_error("no button " + caption.toStdString());
 }
 
-QStringList AppFixture::log_lines() const {
+QStringList AppFixture::log_lines() const
+{
     const QString text = app_->log_text->toPlainText();
     return text.isEmpty() ? QStringList{} : text.split(QLatin1Char('\n'));
 }
 
-QStringList AppFixture::log_messages() const {
+QStringList AppFixture::log_messages() const
+{
     QStringList messages;
     for (const QString& line : log_lines()) {
         messages.append(line.mid(QStringLiteral("[00:00:00] ").size()));

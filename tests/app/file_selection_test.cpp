@@ -17,11 +17,14 @@ using vellumora::testing::AppFixture;
 
 namespace {
 
-QJsonObject folder_memory(const AppFixture& fixture) {
-    return QJsonDocument::fromJson(fixture.read_config(QStringLiteral("folder_config.json"))).object();
+QJsonObject folder_memory(const AppFixture& fixture)
+{
+    return QJsonDocument::fromJson(fixture.read_config(QStringLiteral("folder_config.json")))
+        .object();
 }
 
-QStringList as_qt(const std::vector<std::string>& paths) {
+QStringList as_qt(const std::vector<std::string>& paths)
+{
     QStringList list;
     for (const std::string& path : paths) {
         list.append(QString::fromStdString(path));
@@ -42,7 +45,8 @@ private slots:
     void file_list_dialog_is_centred_and_shows_every_path();
 };
 
-void FileSelectionTest::choosing_documents_replaces_the_list_and_saves_at_once() {
+void FileSelectionTest::choosing_documents_replaces_the_list_and_saves_at_once()
+{
     QTemporaryDir documents;
     const QString first_folder = documents.path() + QStringLiteral("/第一批");
     const QString second_folder = documents.path() + QStringLiteral("/第二批");
@@ -54,13 +58,15 @@ void FileSelectionTest::choosing_documents_replaces_the_list_and_saves_at_once()
     for (int i = 1; i <= 5; ++i) {
         five.append(first_folder + QStringLiteral("/报告%1.docx").arg(i));
     }
-    const QStringList three{second_folder + QStringLiteral("/a.docx"), second_folder + QStringLiteral("/b.txt"),
+    const QStringList three{second_folder + QStringLiteral("/a.docx"),
+                            second_folder + QStringLiteral("/b.txt"),
                             documents.path() + QStringLiteral("/c.docx")};
     dialogs.file_answers = {five, three};
 
     QTest::mouseClick(fixture.button(QStringLiteral("选择Word文档")), Qt::LeftButton);
     QCOMPARE(as_qt(fixture.app().selected_files), five);
-    QCOMPARE(folder_memory(fixture).value(QStringLiteral("last_open_folder")).toString(), first_folder);
+    QCOMPARE(folder_memory(fixture).value(QStringLiteral("last_open_folder")).toString(),
+             first_folder);
 
     QTest::mouseClick(fixture.button(QStringLiteral("选择Word文档")), Qt::LeftButton);
     QCOMPARE(as_qt(fixture.app().selected_files), three);
@@ -68,8 +74,10 @@ void FileSelectionTest::choosing_documents_replaces_the_list_and_saves_at_once()
     QCOMPARE(fixture.log_messages(),
              (QStringList{QStringLiteral("已选择 5 个文件"), QStringLiteral("已选择 3 个文件")}));
     // Saved at once, before the window is closed; Chinese stays as it is.
-    QCOMPARE(folder_memory(fixture).value(QStringLiteral("last_open_folder")).toString(), second_folder);
-    QVERIFY(fixture.read_config(QStringLiteral("folder_config.json")).contains(QStringLiteral("第二批").toUtf8()));
+    QCOMPARE(folder_memory(fixture).value(QStringLiteral("last_open_folder")).toString(),
+             second_folder);
+    QVERIFY(fixture.read_config(QStringLiteral("folder_config.json"))
+                .contains(QStringLiteral("第二批").toUtf8()));
 
     const auto& records = dialogs.records;
     QCOMPARE(records.size(), std::size_t{2});
@@ -81,7 +89,8 @@ void FileSelectionTest::choosing_documents_replaces_the_list_and_saves_at_once()
     QCOMPARE(records[1].text, first_folder);
 }
 
-void FileSelectionTest::cancelled_document_choice_changes_nothing() {
+void FileSelectionTest::cancelled_document_choice_changes_nothing()
+{
     AppFixture fixture;
     fixture.start();
     auto& app = fixture.app();
@@ -99,7 +108,8 @@ void FileSelectionTest::cancelled_document_choice_changes_nothing() {
     QCOMPARE(QString::fromStdString(app.last_open_folder), QStringLiteral("/tmp/x"));
 }
 
-void FileSelectionTest::choosing_the_output_folder_updates_label_and_memory() {
+void FileSelectionTest::choosing_the_output_folder_updates_label_and_memory()
+{
     QTemporaryDir outputs;
     const QString folder = outputs.path() + QStringLiteral("/输出");
     AppFixture fixture;
@@ -120,7 +130,8 @@ void FileSelectionTest::choosing_the_output_folder_updates_label_and_memory() {
     QCOMPARE(folder_memory(fixture).value(QStringLiteral("last_output_folder")).toString(), folder);
 }
 
-void FileSelectionTest::cancelled_folder_choice_changes_nothing() {
+void FileSelectionTest::cancelled_folder_choice_changes_nothing()
+{
     AppFixture fixture;
     fixture.start();
     auto& app = fixture.app();
@@ -135,7 +146,8 @@ void FileSelectionTest::cancelled_folder_choice_changes_nothing() {
     QVERIFY(!QFile::exists(fixture.config_path(QStringLiteral("folder_config.json"))));
 }
 
-void FileSelectionTest::file_list_dialog_is_centred_and_shows_every_path() {
+void FileSelectionTest::file_list_dialog_is_centred_and_shows_every_path()
+{
     AppFixture fixture;
     fixture.start();
     auto& app = fixture.app();

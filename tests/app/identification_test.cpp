@@ -2,10 +2,10 @@
 #include "app_fixture.h"
 
 #include <QDialog>
-#include <QPlainTextEdit>
 #include <QEnterEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTreeWidget>
@@ -16,17 +16,20 @@ using vellumora::testing::AppFixture;
 
 namespace {
 
-void hover(QWidget* widget) {
+void hover(QWidget* widget)
+{
     QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), widget->mapToGlobal(QPointF(1, 1)));
     QCoreApplication::sendEvent(widget, &enter);
 }
 
-void leave(QWidget* widget) {
+void leave(QWidget* widget)
+{
     QEvent event(QEvent::Leave);
     QCoreApplication::sendEvent(widget, &event);
 }
 
-QStringList tooltip_lines(vellumora::app::VellumoraApp& app) {
+QStringList tooltip_lines(vellumora::app::VellumoraApp& app)
+{
     return app._tooltip_label->text().split(QLatin1Char('\n'));
 }
 
@@ -45,34 +48,42 @@ private slots:
     void tooltip_near_the_screen_edges_goes_left_and_up();
 };
 
-void IdentificationTest::tooltip_placement_data() {
+void IdentificationTest::tooltip_placement_data()
+{
     QTest::addColumn<QRect>("widget");
     QTest::addColumn<QSize>("assumed");
     QTest::addColumn<QPoint>("expected");
     const QSize info(300, 100);
     const QSize hint(200, 50);
     // Screen 1000 × 800 throughout.
-    QTest::newRow("room on the right and below") << QRect(100, 100, 50, 20) << info << QPoint(160, 100);
+    QTest::newRow("room on the right and below")
+        << QRect(100, 100, 50, 20) << info << QPoint(160, 100);
     QTest::newRow("right edge: to the left") << QRect(900, 100, 50, 20) << info << QPoint(590, 100);
-    QTest::newRow("exactly fits on the right") << QRect(640, 100, 50, 20) << info << QPoint(700, 100);
+    QTest::newRow("exactly fits on the right")
+        << QRect(640, 100, 50, 20) << info << QPoint(700, 100);
     QTest::newRow("bottom: above") << QRect(100, 750, 50, 20) << info << QPoint(160, 640);
     QTest::newRow("corner, hint size") << QRect(900, 780, 50, 20) << hint << QPoint(690, 720);
-    QTest::newRow("hint fits where info would not") << QRect(700, 720, 50, 20) << hint << QPoint(760, 720);
+    QTest::newRow("hint fits where info would not")
+        << QRect(700, 720, 50, 20) << hint << QPoint(760, 720);
 }
 
-void IdentificationTest::tooltip_placement() {
+void IdentificationTest::tooltip_placement()
+{
     QFETCH(QRect, widget);
     QFETCH(QSize, assumed);
     QFETCH(QPoint, expected);
     QCOMPARE(fit_tooltip(widget, QSize(1000, 800), assumed), expected);
 }
 
-void IdentificationTest::tooltip_never_goes_above_the_screen() {
+void IdentificationTest::tooltip_never_goes_above_the_screen()
+{
     // A screen too low for the tooltip below or above the widget.
-    QCOMPARE(fit_tooltip(QRect(100, 60, 50, 20), QSize(1000, 150), QSize(300, 100)), QPoint(160, 0));
+    QCOMPARE(fit_tooltip(QRect(100, 60, 50, 20), QSize(1000, 150), QSize(300, 100)),
+             QPoint(160, 0));
 }
 
-void IdentificationTest::hovering_shows_four_or_three_lines() {
+void IdentificationTest::hovering_shows_four_or_three_lines()
+{
     AppFixture fixture;
     fixture.start();
     auto& app = fixture.app();
@@ -80,19 +91,22 @@ void IdentificationTest::hovering_shows_four_or_three_lines() {
 
     QTest::mouseClick(app.identification_button, Qt::LeftButton);
     QVERIFY(app.identification_mode);
-    QCOMPARE(app.status_text(), QStringLiteral("界面元素识别模式已开启，请将鼠标悬停在元素上查看信息"));
+    QCOMPARE(app.status_text(),
+             QStringLiteral("界面元素识别模式已开启，请将鼠标悬停在元素上查看信息"));
 
     hover(app.steps_tree);
     QVERIFY(app._tooltip_window->isVisible());
-    QCOMPARE(tooltip_lines(app), (QStringList{
-        QStringLiteral("类型: QTreeWidget"), QStringLiteral("名称: steps_tree"),
-        QStringLiteral("代码变量名: steps_tree"),
-        QStringLiteral("路径: root.main_frame.content_area.step_panel.steps_tree")}));
+    QCOMPARE(
+        tooltip_lines(app),
+        (QStringList{QStringLiteral("类型: QTreeWidget"), QStringLiteral("名称: steps_tree"),
+                     QStringLiteral("代码变量名: steps_tree"),
+                     QStringLiteral("路径: root.main_frame.content_area.step_panel.steps_tree")}));
 
     auto* file_panel = fixture.root().findChild<QGroupBox*>(QStringLiteral("file_panel"));
     hover(file_panel);
-    QCOMPARE(tooltip_lines(app), (QStringList{QStringLiteral("类型: QGroupBox"), QStringLiteral("名称: file_panel"),
-                                              QStringLiteral("路径: root.main_frame.file_panel")}));
+    QCOMPARE(tooltip_lines(app),
+             (QStringList{QStringLiteral("类型: QGroupBox"), QStringLiteral("名称: file_panel"),
+                          QStringLiteral("路径: root.main_frame.file_panel")}));
 
     // A widget without a name shows "无名称" and its class in the path.
     auto* title_label = fixture.root().findChild<QLabel*>();
@@ -102,8 +116,9 @@ void IdentificationTest::hovering_shows_four_or_three_lines() {
         }
     }
     hover(title_label);
-    QCOMPARE(tooltip_lines(app), (QStringList{QStringLiteral("类型: QLabel"), QStringLiteral("名称: 无名称"),
-                                              QStringLiteral("路径: root.main_frame.title_row.QLabel")}));
+    QCOMPARE(tooltip_lines(app),
+             (QStringList{QStringLiteral("类型: QLabel"), QStringLiteral("名称: 无名称"),
+                          QStringLiteral("路径: root.main_frame.title_row.QLabel")}));
 
     leave(file_panel);
     QVERIFY(!app._tooltip_window->isVisible());
@@ -113,7 +128,8 @@ void IdentificationTest::hovering_shows_four_or_three_lines() {
     QVERIFY(app.identification_info(dialog->findChild<QTreeWidget*>()) == nullptr);
 }
 
-void IdentificationTest::gear_button_hint_gives_way_to_the_mode() {
+void IdentificationTest::gear_button_hint_gives_way_to_the_mode()
+{
     AppFixture fixture;
     fixture.start();
     auto& app = fixture.app();
@@ -136,7 +152,8 @@ void IdentificationTest::gear_button_hint_gives_way_to_the_mode() {
     QCOMPARE(app.identification_button->text(), QStringLiteral("⚙️"));
 }
 
-void IdentificationTest::turning_off_hides_the_tooltip_and_forgets_the_widgets() {
+void IdentificationTest::turning_off_hides_the_tooltip_and_forgets_the_widgets()
+{
     AppFixture fixture;
     fixture.start();
     auto& app = fixture.app();
@@ -160,7 +177,8 @@ void IdentificationTest::turning_off_hides_the_tooltip_and_forgets_the_widgets()
     QVERIFY(QFile::exists(fixture.config_path(QStringLiteral("folder_config.json"))));
 }
 
-void IdentificationTest::tooltip_near_the_screen_edges_goes_left_and_up() {
+void IdentificationTest::tooltip_near_the_screen_edges_goes_left_and_up()
+{
     AppFixture fixture;
     fixture.start();
     auto& app = fixture.app();
@@ -187,7 +205,8 @@ void IdentificationTest::tooltip_near_the_screen_edges_goes_left_and_up() {
     QVERIFY(status_at.y() + 100 > screen.height());
     QVERIFY(status_at.x() + status->width() + 10 + 300 > screen.width());
     hover(status);
-    QCOMPARE(app._tooltip_window->pos(), QPoint(status_at.x() - 300 - 10, status_at.y() - 100 - 10));
+    QCOMPARE(app._tooltip_window->pos(),
+             QPoint(status_at.x() - 300 - 10, status_at.y() - 100 - 10));
 }
 
 QTEST_MAIN(IdentificationTest)

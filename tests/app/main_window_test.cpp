@@ -6,20 +6,22 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
-#include <QScrollBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 
 using vellumora::testing::AppFixture;
 
 namespace {
 
-QGroupBox* panel(QMainWindow& root, const QString& name) {
+QGroupBox* panel(QMainWindow& root, const QString& name)
+{
     return root.findChild<QGroupBox*>(name);
 }
 
-void show_at_width(QMainWindow& root, int width) {
+void show_at_width(QMainWindow& root, int width)
+{
     root.resize(width, 750);
     QCoreApplication::processEvents();
     root.centralWidget()->layout()->activate();
@@ -39,7 +41,8 @@ private slots:
     void missing_display_is_reported();
 };
 
-void MainWindowTest::extra_width_goes_nine_to_one_to_step_and_log_panels() {
+void MainWindowTest::extra_width_goes_nine_to_one_to_step_and_log_panels()
+{
     AppFixture fixture;
     fixture.start();
     QMainWindow& root = fixture.root();
@@ -56,7 +59,8 @@ void MainWindowTest::extra_width_goes_nine_to_one_to_step_and_log_panels() {
     QCOMPARE(panel(root, QStringLiteral("log_panel"))->width() - log_before, 50);
 }
 
-void MainWindowTest::long_log_line_wraps_instead_of_widening() {
+void MainWindowTest::long_log_line_wraps_instead_of_widening()
+{
     AppFixture fixture;
     fixture.start();
     QMainWindow& root = fixture.root();
@@ -66,7 +70,8 @@ void MainWindowTest::long_log_line_wraps_instead_of_widening() {
     const int log_width = panel(root, QStringLiteral("log_panel"))->width();
     const int window_width = root.width();
 
-    fixture.app().log(QString(400, QChar(u'长')) + QStringLiteral(" /a/very/long/path/") + QString(200, u'x'));
+    fixture.app().log(QString(400, QChar(u'长')) + QStringLiteral(" /a/very/long/path/") +
+                      QString(200, u'x'));
     show_at_width(root, 1000);
 
     QCOMPARE(panel(root, QStringLiteral("log_panel"))->width(), log_width);
@@ -74,7 +79,8 @@ void MainWindowTest::long_log_line_wraps_instead_of_widening() {
     QCOMPARE(fixture.app().log_text->horizontalScrollBar()->maximum(), 0);
 }
 
-void MainWindowTest::buttons_carry_their_captions_and_later_features_are_disabled() {
+void MainWindowTest::buttons_carry_their_captions_and_later_features_are_disabled()
+{
     AppFixture fixture;
     fixture.start();
     QStringList disabled;
@@ -85,26 +91,31 @@ void MainWindowTest::buttons_carry_their_captions_and_later_features_are_disable
         }
     }
     disabled.sort();
-    QStringList expected{QStringLiteral("设置"), QStringLiteral("配置处理步骤"), QStringLiteral("加载历史步骤"),
-                         QStringLiteral("保存为历史步骤")};
+    QStringList expected{QStringLiteral("设置"), QStringLiteral("配置处理步骤"),
+                         QStringLiteral("加载历史步骤"), QStringLiteral("保存为历史步骤")};
     expected.sort();
     QCOMPARE(disabled, expected);
-    QCOMPARE(fixture.button(QStringLiteral("选择Word文档"))->accessibleName(), QStringLiteral("选择Word文档"));
+    QCOMPARE(fixture.button(QStringLiteral("选择Word文档"))->accessibleName(),
+             QStringLiteral("选择Word文档"));
     QCOMPARE(fixture.app().file_count_label->accessibleName(), QStringLiteral("已选择 0 个文件"));
 }
 
-void MainWindowTest::missing_display_is_reported_data() {
+void MainWindowTest::missing_display_is_reported_data()
+{
     QTest::addColumn<QByteArray>("platform");
     QTest::addColumn<QByteArray>("display");
     QTest::addColumn<QByteArray>("wayland");
     QTest::addColumn<bool>("missing");
     QTest::newRow("nothing set") << QByteArray() << QByteArray() << QByteArray() << true;
     QTest::newRow("X11 display") << QByteArray() << QByteArray(":0") << QByteArray() << false;
-    QTest::newRow("Wayland display") << QByteArray() << QByteArray() << QByteArray("wayland-0") << false;
-    QTest::newRow("platform chosen") << QByteArray("offscreen") << QByteArray() << QByteArray() << false;
+    QTest::newRow("Wayland display")
+        << QByteArray() << QByteArray() << QByteArray("wayland-0") << false;
+    QTest::newRow("platform chosen")
+        << QByteArray("offscreen") << QByteArray() << QByteArray() << false;
 }
 
-void MainWindowTest::missing_display_is_reported() {
+void MainWindowTest::missing_display_is_reported()
+{
 #if !defined(Q_OS_LINUX)
     QSKIP("only Linux can start without a display");
 #endif
@@ -112,7 +123,8 @@ void MainWindowTest::missing_display_is_reported() {
     QFETCH(QByteArray, display);
     QFETCH(QByteArray, wayland);
     QFETCH(bool, missing);
-    const QByteArray saved[] = {qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY")};
+    const QByteArray saved[] = {qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"),
+                                qgetenv("WAYLAND_DISPLAY")};
     const char* names[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"};
     const QByteArray values[] = {platform, display, wayland};
     for (int i = 0; i < 3; ++i) {

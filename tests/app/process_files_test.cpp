@@ -15,17 +15,21 @@ using vellumora::testing::AppFixture;
 
 namespace {
 
-QStringList kinds_and_texts(const AppFixture& fixture) {
+QStringList kinds_and_texts(const AppFixture& fixture)
+{
     QStringList texts;
     for (const auto& record : fixture.dialogs().records) {
-        texts.append(record.kind + QLatin1Char('|') + record.title + QLatin1Char('|') + record.text);
+        texts.append(record.kind + QLatin1Char('|') + record.title + QLatin1Char('|') +
+                     record.text);
     }
     return texts;
 }
 
-QString shared_corpus_document() {
+QString shared_corpus_document()
+{
     const QDir corpus(QStringLiteral(VELLUMORA_SHARED_DIR "/corpus/public"));
-    const QStringList documents = corpus.entryList({QStringLiteral("*.docx")}, QDir::Files, QDir::Name);
+    const QStringList documents =
+        corpus.entryList({QStringLiteral("*.docx")}, QDir::Files, QDir::Name);
     return documents.isEmpty() ? QString() : corpus.filePath(documents.first());
 }
 
@@ -45,16 +49,19 @@ private slots:
     void clicks_during_a_run_have_no_effect();
 };
 
-void ProcessFilesTest::missing_documents_or_steps_warn_data() {
+void ProcessFilesTest::missing_documents_or_steps_warn_data()
+{
     QTest::addColumn<bool>("with_files");
     QTest::addColumn<bool>("with_steps");
     QTest::addColumn<QString>("warning");
-    QTest::newRow("neither: only the documents warning") << false << false << QStringLiteral("请先选择要处理的文件");
+    QTest::newRow("neither: only the documents warning")
+        << false << false << QStringLiteral("请先选择要处理的文件");
     QTest::newRow("steps only") << false << true << QStringLiteral("请先选择要处理的文件");
     QTest::newRow("documents only") << true << false << QStringLiteral("请先添加处理步骤");
 }
 
-void ProcessFilesTest::missing_documents_or_steps_warn() {
+void ProcessFilesTest::missing_documents_or_steps_warn()
+{
     QFETCH(bool, with_files);
     QFETCH(bool, with_steps);
     QFETCH(QString, warning);
@@ -74,7 +81,8 @@ void ProcessFilesTest::missing_documents_or_steps_warn() {
     QVERIFY(fixture.log_lines().isEmpty());
 }
 
-void ProcessFilesTest::answering_no_logs_and_creates_nothing() {
+void ProcessFilesTest::answering_no_logs_and_creates_nothing()
+{
     QTemporaryDir work;
     AppFixture fixture;
     fixture.start();
@@ -86,12 +94,14 @@ void ProcessFilesTest::answering_no_logs_and_creates_nothing() {
 
     app.process_files();
 
-    QCOMPARE(kinds_and_texts(fixture), QStringList{QStringLiteral("ask_yes_no|确认|确定要处理 2 个文件吗？")});
+    QCOMPARE(kinds_and_texts(fixture),
+             QStringList{QStringLiteral("ask_yes_no|确认|确定要处理 2 个文件吗？")});
     QVERIFY(fixture.log_lines().isEmpty());
     QVERIFY(!QFileInfo::exists(work.path() + QStringLiteral("/out")));
 }
 
-void ProcessFilesTest::deep_output_folder_is_created_before_the_first_document() {
+void ProcessFilesTest::deep_output_folder_is_created_before_the_first_document()
+{
     QTemporaryDir work;
     const QString output = work.path() + QStringLiteral("/一/二/三");
     AppFixture fixture;
@@ -109,19 +119,22 @@ void ProcessFilesTest::deep_output_folder_is_created_before_the_first_document()
     const QStringList messages = fixture.log_messages();
     QCOMPARE(messages.size(), 2);
     QCOMPARE(messages[0], QStringLiteral("开始处理文件: missing.docx"));
-    QVERIFY2(messages[1].startsWith(QStringLiteral("处理文件 missing.docx 时出错: ")), qPrintable(messages[1]));
+    QVERIFY2(messages[1].startsWith(QStringLiteral("处理文件 missing.docx 时出错: ")),
+             qPrintable(messages[1]));
     QCOMPARE(kinds_and_texts(fixture),
              (QStringList{QStringLiteral("ask_yes_no|确认|确定要处理 1 个文件吗？"),
                           QStringLiteral("information|完成|文件处理完成！")}));
 }
 
-void ProcessFilesTest::output_folder_that_cannot_be_created_stops_the_run_data() {
+void ProcessFilesTest::output_folder_that_cannot_be_created_stops_the_run_data()
+{
     QTest::addColumn<QString>("relative");
     QTest::newRow("below a regular file") << QStringLiteral("blocker/sub");
     QTest::newRow("a regular file itself") << QStringLiteral("blocker");
 }
 
-void ProcessFilesTest::output_folder_that_cannot_be_created_stops_the_run() {
+void ProcessFilesTest::output_folder_that_cannot_be_created_stops_the_run()
+{
     QFETCH(QString, relative);
     QTemporaryDir work;
     QFile blocker(work.path() + QStringLiteral("/blocker"));
@@ -141,11 +154,13 @@ void ProcessFilesTest::output_folder_that_cannot_be_created_stops_the_run() {
     QCOMPARE(records.size(), std::size_t{2});
     QCOMPARE(records[1].kind, QStringLiteral("error"));
     QCOMPARE(records[1].title, QStringLiteral("错误"));
-    QVERIFY2(records[1].text.startsWith(QStringLiteral("创建输出文件夹失败: ")), qPrintable(records[1].text));
+    QVERIFY2(records[1].text.startsWith(QStringLiteral("创建输出文件夹失败: ")),
+             qPrintable(records[1].text));
     QVERIFY(fixture.log_lines().isEmpty());
 }
 
-void ProcessFilesTest::a_real_document_is_processed() {
+void ProcessFilesTest::a_real_document_is_processed()
+{
     const QString document = shared_corpus_document();
     if (document.isEmpty()) {
         QSKIP("shared corpus not present: no .docx in ../shared/corpus/public");
@@ -163,16 +178,16 @@ void ProcessFilesTest::a_real_document_is_processed() {
 
     const QFileInfo input(document);
     const QString name = input.fileName();
-    QCOMPARE(fixture.log_messages(),
-             (QStringList{QStringLiteral("开始处理文件: ") + name,
-                          QStringLiteral("  -> 步骤 1 (标题转正文) 完成"),
-                          name + QStringLiteral(" 处理成功")}));
+    QCOMPARE(fixture.log_messages(), (QStringList{QStringLiteral("开始处理文件: ") + name,
+                                                  QStringLiteral("  -> 步骤 1 (标题转正文) 完成"),
+                                                  name + QStringLiteral(" 处理成功")}));
     QVERIFY(QFileInfo::exists(work.path() + QLatin1Char('/') + input.completeBaseName() +
                               QStringLiteral("_processed.docx")));
     QCOMPARE(app.status_text(), name + QStringLiteral(" 处理成功"));
 }
 
-void ProcessFilesTest::clicks_during_a_run_have_no_effect() {
+void ProcessFilesTest::clicks_during_a_run_have_no_effect()
+{
     QTemporaryDir work;
     AppFixture fixture;
     fixture.start();
@@ -188,10 +203,12 @@ void ProcessFilesTest::clicks_during_a_run_have_no_effect() {
     const auto click_later = [&] {
         const QPointF inside(5, 5);
         const QPointF global = delete_button->mapToGlobal(inside);
-        QCoreApplication::postEvent(delete_button, new QMouseEvent(QEvent::MouseButtonPress, inside, global,
-                                                                   Qt::LeftButton, Qt::LeftButton, {}));
-        QCoreApplication::postEvent(delete_button, new QMouseEvent(QEvent::MouseButtonRelease, inside, global,
-                                                                   Qt::LeftButton, Qt::NoButton, {}));
+        QCoreApplication::postEvent(
+            delete_button, new QMouseEvent(QEvent::MouseButtonPress, inside, global, Qt::LeftButton,
+                                           Qt::LeftButton, {}));
+        QCoreApplication::postEvent(delete_button,
+                                    new QMouseEvent(QEvent::MouseButtonRelease, inside, global,
+                                                    Qt::LeftButton, Qt::NoButton, {}));
     };
 
     // A click that arrives while the run goes on is dropped, not postponed.

@@ -4,7 +4,8 @@ namespace vellumora::testing {
 namespace {
 
 template <typename T>
-T take_front(std::deque<T>& answers, T fallback) {
+T take_front(std::deque<T>& answers, T fallback)
+{
     if (answers.empty()) {
         return fallback;
     }
@@ -15,30 +16,36 @@ T take_front(std::deque<T>& answers, T fallback) {
 
 }  // namespace
 
-void RecordingDialogs::warning(const QString& title, const QString& text) {
+void RecordingDialogs::warning(const QString& title, const QString& text)
+{
     records.push_back({QStringLiteral("warning"), title, text, {}});
 }
 
-void RecordingDialogs::error(const QString& title, const QString& text) {
+void RecordingDialogs::error(const QString& title, const QString& text)
+{
     records.push_back({QStringLiteral("error"), title, text, {}});
 }
 
-void RecordingDialogs::information(const QString& title, const QString& text) {
+void RecordingDialogs::information(const QString& title, const QString& text)
+{
     records.push_back({QStringLiteral("information"), title, text, {}});
 }
 
-bool RecordingDialogs::ask_yes_no(const QString& title, const QString& text) {
+bool RecordingDialogs::ask_yes_no(const QString& title, const QString& text)
+{
     records.push_back({QStringLiteral("ask_yes_no"), title, text, {}});
     return take_front(yes_no_answers, false);
 }
 
 QStringList RecordingDialogs::choose_files(const QString& title, const QString& start_folder,
-                                           const QStringList& filters) {
+                                           const QStringList& filters)
+{
     records.push_back({QStringLiteral("choose_files"), title, start_folder, filters});
     return take_front(file_answers, QStringList{});
 }
 
-QString RecordingDialogs::choose_folder(const QString& title, const QString& start_folder) {
+QString RecordingDialogs::choose_folder(const QString& title, const QString& start_folder)
+{
     records.push_back({QStringLiteral("choose_folder"), title, start_folder, {}});
     return take_front(folder_answers, QString{});
 }

@@ -12,7 +12,8 @@ namespace vellumora::testing {
 
 // One dialog the program asked for, exactly as it asked.
 struct DialogRecord {
-    QString kind;  // "warning", "error", "information", "ask_yes_no", "choose_files", "choose_folder"
+    QString
+        kind;  // "warning", "error", "information", "ask_yes_no", "choose_files", "choose_folder"
     QString title;
     QString text;  // the message, or the chooser's starting folder
     QStringList filters;

@@ -27,7 +27,8 @@ private slots:
     void closing_rewrites_damaged_folder_memory();
 };
 
-void StartupTest::empty_configuration_folder_starts_quietly() {
+void StartupTest::empty_configuration_folder_starts_quietly()
+{
     AppFixture fixture;
     fixture.start();
     auto& app = fixture.app();
@@ -35,8 +36,7 @@ void StartupTest::empty_configuration_folder_starts_quietly() {
     QCOMPARE(app.status_text(), QStringLiteral("就绪"));
     QVERIFY(fixture.log_lines().isEmpty());
     QVERIFY(fixture.dialogs().records.empty());
-    QCOMPARE(app.output_folder_label->text(),
-             QStringLiteral("输出文件夹: ") + QDir::currentPath());
+    QCOMPARE(app.output_folder_label->text(), QStringLiteral("输出文件夹: ") + QDir::currentPath());
     QCOMPARE(app.file_count_label->text(), QStringLiteral("已选择 0 个文件"));
     QCOMPARE(fixture.root().windowTitle(), QStringLiteral("Vellumora"));
     QVERIFY(fixture.root().windowState() & Qt::WindowMaximized);
@@ -45,7 +45,8 @@ void StartupTest::empty_configuration_folder_starts_quietly() {
     QCOMPARE(QDir(fixture.config_path(QString())).entryList(QDir::Files), QStringList{});
 }
 
-void StartupTest::libraries_present_are_counted_in_the_log_data() {
+void StartupTest::libraries_present_are_counted_in_the_log_data()
+{
     QTest::addColumn<QByteArray>("headings");
     QTest::addColumn<QByteArray>("history");
     QTest::addColumn<QStringList>("expected");
@@ -54,14 +55,18 @@ void StartupTest::libraries_present_are_counted_in_the_log_data() {
         << QByteArray(R"([["^第.章", 1, "章"], ["^\\d+\\.\\d+", 2]])") << QByteArray()
         << QStringList{QStringLiteral("已加载 2 条标题正则规则")};
     QTest::newRow("empty heading library")
-        << QByteArray("[]") << QByteArray() << QStringList{QStringLiteral("已加载 0 条标题正则规则")};
+        << QByteArray("[]") << QByteArray()
+        << QStringList{QStringLiteral("已加载 0 条标题正则规则")};
     QTest::newRow("both files; the status bar shows the history line")
         << QByteArray(R"([["^第.章", 1, "章"]])")
-        << QByteArray(R"([{"name": "a", "steps": [{"type": "heading_to_text"}], "timestamp": "2024-01-01 10:00:00"}])")
-        << QStringList{QStringLiteral("已加载 1 条标题正则规则"), QStringLiteral("已加载 1 个历史步骤")};
+        << QByteArray(
+               R"([{"name": "a", "steps": [{"type": "heading_to_text"}], "timestamp": "2024-01-01 10:00:00"}])")
+        << QStringList{QStringLiteral("已加载 1 条标题正则规则"),
+                       QStringLiteral("已加载 1 个历史步骤")};
 }
 
-void StartupTest::libraries_present_are_counted_in_the_log() {
+void StartupTest::libraries_present_are_counted_in_the_log()
+{
     QFETCH(QByteArray, headings);
     QFETCH(QByteArray, history);
     QFETCH(QStringList, expected);
@@ -79,7 +84,8 @@ void StartupTest::libraries_present_are_counted_in_the_log() {
     QVERIFY(fixture.dialogs().records.empty());
 }
 
-void StartupTest::damaged_libraries_show_an_error_box_and_log_nothing_data() {
+void StartupTest::damaged_libraries_show_an_error_box_and_log_nothing_data()
+{
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("prefix");
     QTest::newRow("heading library") << QStringLiteral("heading_regex_config.json")
@@ -88,7 +94,8 @@ void StartupTest::damaged_libraries_show_an_error_box_and_log_nothing_data() {
                              << QStringLiteral("加载历史步骤时出错: ");
 }
 
-void StartupTest::damaged_libraries_show_an_error_box_and_log_nothing() {
+void StartupTest::damaged_libraries_show_an_error_box_and_log_nothing()
+{
     QFETCH(QString, file);
     QFETCH(QString, prefix);
     AppFixture fixture;
@@ -107,7 +114,8 @@ void StartupTest::damaged_libraries_show_an_error_box_and_log_nothing() {
     }
 }
 
-void StartupTest::log_writes_time_and_message_and_scrolls_to_the_end() {
+void StartupTest::log_writes_time_and_message_and_scrolls_to_the_end()
+{
     AppFixture fixture;
     fixture.start();
     auto& app = fixture.app();
@@ -120,7 +128,9 @@ void StartupTest::log_writes_time_and_message_and_scrolls_to_the_end() {
 
     const QStringList lines = fixture.log_lines();
     QCOMPARE(lines.size(), 201);
-    QVERIFY2(QRegularExpression(QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d\\] M$")).match(lines.last()).hasMatch(),
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d\\] M$"))
+                 .match(lines.last())
+                 .hasMatch(),
              qPrintable(lines.last()));
     QCOMPARE(app.status_text(), QStringLiteral("M"));
     QVERIFY(app.log_text->isReadOnly());
@@ -129,7 +139,8 @@ void StartupTest::log_writes_time_and_message_and_scrolls_to_the_end() {
     QCOMPARE(bar->value(), bar->maximum());
 }
 
-void StartupTest::closing_saves_folder_memory_as_loaded() {
+void StartupTest::closing_saves_folder_memory_as_loaded()
+{
     QTemporaryDir open_folder;
     AppFixture fixture;
     const QString open_path = open_folder.path() + QStringLiteral("/报告");
@@ -156,7 +167,8 @@ void StartupTest::closing_saves_folder_memory_as_loaded() {
     QVERIFY2(written.contains(QStringLiteral("报告").toUtf8()), written.constData());
 }
 
-void StartupTest::closing_rewrites_damaged_folder_memory() {
+void StartupTest::closing_rewrites_damaged_folder_memory()
+{
     AppFixture fixture;
     fixture.write_config(QStringLiteral("folder_config.json"), "{ damaged");
     fixture.start();
@@ -167,8 +179,8 @@ void StartupTest::closing_rewrites_damaged_folder_memory() {
     const QJsonDocument document =
         QJsonDocument::fromJson(fixture.read_config(QStringLiteral("folder_config.json")), &error);
     QCOMPARE(error.error, QJsonParseError::NoError);
-    QCOMPARE(document.object().keys(),
-             (QStringList{QStringLiteral("last_open_folder"), QStringLiteral("last_output_folder")}));
+    QCOMPARE(document.object().keys(), (QStringList{QStringLiteral("last_open_folder"),
+                                                    QStringLiteral("last_output_folder")}));
 }
 
 QTEST_MAIN(StartupTest)
