@@ -47,11 +47,11 @@ struct Measurement {
 
 // Runs the CLI as a child process, its log lines discarded; wait4 gives the
 // peak memory of that one child.
-Measurement run_cli(const std::string& cli, const fs::path& steps, const fs::path& output,
-                    int jobs, const std::vector<std::string>& files)
+Measurement run_cli(const std::string& cli, const fs::path& steps, const fs::path& output, int jobs,
+                    const std::vector<std::string>& files)
 {
-    std::vector<std::string> args{cli, "run", "--steps", steps.string(), "--output",
-                                  output.string(), "-j", std::to_string(jobs)};
+    std::vector<std::string> args{cli,        "run",           "--steps", steps.string(),
+                                  "--output", output.string(), "-j",      std::to_string(jobs)};
     args.insert(args.end(), files.begin(), files.end());
     std::vector<char*> argv;
     for (std::string& arg : args) {
@@ -116,9 +116,10 @@ int main(int argc, char** argv)
         } else if (option == "--repeat" && i + 1 < argc) {
             repeats = std::max(1, std::atoi(argv[++i]));
         } else {
-            std::fputs("usage: vellumora-bench-docs [--cli PATH] [--work DIR] [--repeat N] "
-                       "[--quick]\n",
-                       stderr);
+            std::fputs(
+                "usage: vellumora-bench-docs [--cli PATH] [--work DIR] [--repeat N] "
+                "[--quick]\n",
+                stderr);
             return 2;
         }
     }
@@ -135,7 +136,8 @@ int main(int argc, char** argv)
     std::ofstream(steps) << all_steps;
 
     for (DocumentSet& set : sets) {
-        set.folder = work / ("in_" + std::to_string(set.count) + "x" + std::to_string(set.paragraphs));
+        set.folder =
+            work / ("in_" + std::to_string(set.count) + "x" + std::to_string(set.paragraphs));
         fs::create_directories(set.folder);
         std::size_t bytes = 0;
         for (int n = 0; n < set.count; ++n) {

@@ -15,7 +15,8 @@ namespace {
 constexpr std::string_view declaration =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 constexpr std::string_view wml = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-constexpr std::string_view rel_ns = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr std::string_view rel_ns =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
 // A small deterministic generator, so generated sets are reproducible.
 class Random {
@@ -32,16 +33,16 @@ private:
 };
 
 constexpr std::array<std::string_view, 12> chinese{
-    "本公司于",     "根据合同约定", "合作条款",      "项目进度报告", "双方同意",   "在本年度内",
+    "本公司于",     "根据合同约定", "合作条款",   "项目进度报告", "双方同意", "在本年度内",
     "技术规范要求", "会议纪要",     "第三方审计", "质量管理体系", "数据安全", "附件所列"};
-constexpr std::array<std::string_view, 8> latin{
-    "Vellumora ", "ISO 9001 ", "the contract ", "Q3 review ",
-    "API v2 ",    "PDF ",      "budget ",       "milestone "};
+constexpr std::array<std::string_view, 8> latin{"Vellumora ", "ISO 9001 ", "the contract ",
+                                                "Q3 review ", "API v2 ",   "PDF ",
+                                                "budget ",    "milestone "};
 constexpr std::array<std::string_view, 5> run_properties{
     "", "<w:b/>", "<w:i/>", "<w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"黑体\"/>",
     "<w:color w:val=\"1F4E79\"/><w:sz w:val=\"24\"/>"};
 constexpr std::array<std::string_view, 10> numerals{"一", "二", "三", "四", "五",
-                                                     "六", "七", "八", "九", "十"};
+                                                    "六", "七", "八", "九", "十"};
 
 void append_run(std::string& xml, std::string_view properties, const std::string& text)
 {
@@ -74,8 +75,9 @@ void append_body_paragraph(std::string& xml, Random& random, bool numbered)
 {
     xml += "<w:p>";
     if (numbered) {
-        xml += "<w:pPr><w:pStyle w:val=\"ListParagraph\"/><w:numPr><w:ilvl w:val=\"0\"/>"
-               "<w:numId w:val=\"1\"/></w:numPr></w:pPr>";
+        xml +=
+            "<w:pPr><w:pStyle w:val=\"ListParagraph\"/><w:numPr><w:ilvl w:val=\"0\"/>"
+            "<w:numId w:val=\"1\"/></w:numPr></w:pPr>";
     }
     const unsigned runs = 2 + random.next(4);
     for (unsigned i = 0; i < runs; ++i) {
@@ -86,8 +88,9 @@ void append_body_paragraph(std::string& xml, Random& random, bool numbered)
 
 void append_table(std::string& xml, Random& random)
 {
-    xml += "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid>"
-           "<w:gridCol w:w=\"4000\"/><w:gridCol w:w=\"4000\"/></w:tblGrid>";
+    xml +=
+        "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid>"
+        "<w:gridCol w:w=\"4000\"/><w:gridCol w:w=\"4000\"/></w:tblGrid>";
     for (int row = 0; row < 2; ++row) {
         xml += "<w:tr>";
         for (int column = 0; column < 2; ++column) {
@@ -111,8 +114,8 @@ std::string document_part(int paragraphs, Random& random)
     int chapter = 0;
     for (int i = 0; i < paragraphs; ++i) {
         if (i % 25 == 0) {
-            const std::string number = chapter < 10 ? std::string(numerals[chapter])
-                                                    : std::to_string(chapter + 1);
+            const std::string number =
+                chapter < 10 ? std::string(numerals[chapter]) : std::to_string(chapter + 1);
             xml += "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr>";
             append_run(xml, "", "第" + number + "章 总则");
             xml += "</w:p>";
@@ -125,11 +128,12 @@ std::string document_part(int paragraphs, Random& random)
             append_body_paragraph(xml, random, i % 10 < 3);
         }
     }
-    xml += "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId3\"/>"
-           "<w:footerReference w:type=\"default\" r:id=\"rId4\"/>"
-           "<w:pgSz w:w=\"11906\" w:h=\"16838\"/>"
-           "<w:pgMar w:top=\"1440\" w:right=\"1800\" w:bottom=\"1440\" w:left=\"1800\" "
-           "w:header=\"851\" w:footer=\"992\" w:gutter=\"0\"/></w:sectPr></w:body></w:document>";
+    xml +=
+        "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId3\"/>"
+        "<w:footerReference w:type=\"default\" r:id=\"rId4\"/>"
+        "<w:pgSz w:w=\"11906\" w:h=\"16838\"/>"
+        "<w:pgMar w:top=\"1440\" w:right=\"1800\" w:bottom=\"1440\" w:left=\"1800\" "
+        "w:header=\"851\" w:footer=\"992\" w:gutter=\"0\"/></w:sectPr></w:body></w:document>";
     return xml;
 }
 
@@ -138,11 +142,12 @@ std::string styles_part()
     std::string xml(declaration);
     xml += "<w:styles xmlns:w=\"";
     xml += wml;
-    xml += "\"><w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:asciiTheme=\"minorHAnsi\" "
-           "w:eastAsiaTheme=\"minorEastAsia\" w:hAnsiTheme=\"minorHAnsi\"/><w:sz w:val=\"21\"/>"
-           "</w:rPr></w:rPrDefault></w:docDefaults>"
-           "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\">"
-           "<w:name w:val=\"Normal\"/><w:qFormat/></w:style>";
+    xml +=
+        "\"><w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:asciiTheme=\"minorHAnsi\" "
+        "w:eastAsiaTheme=\"minorEastAsia\" w:hAnsiTheme=\"minorHAnsi\"/><w:sz w:val=\"21\"/>"
+        "</w:rPr></w:rPrDefault></w:docDefaults>"
+        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\">"
+        "<w:name w:val=\"Normal\"/><w:qFormat/></w:style>";
     for (int level = 1; level <= 3; ++level) {
         const std::string n = std::to_string(level);
         xml += "<w:style w:type=\"paragraph\" w:styleId=\"Heading" + n +
@@ -152,11 +157,12 @@ std::string styles_part()
                std::to_string(level - 1) + "\"/></w:pPr><w:rPr><w:b/><w:sz w:val=\"" +
                std::to_string(36 - 4 * level) + "\"/></w:rPr></w:style>";
     }
-    xml += "<w:style w:type=\"paragraph\" w:styleId=\"ListParagraph\">"
-           "<w:name w:val=\"List Paragraph\"/><w:basedOn w:val=\"Normal\"/>"
-           "<w:pPr><w:ind w:left=\"720\"/></w:pPr></w:style>"
-           "<w:style w:type=\"character\" w:default=\"1\" w:styleId=\"DefaultParagraphFont\">"
-           "<w:name w:val=\"Default Paragraph Font\"/><w:semiHidden/></w:style></w:styles>";
+    xml +=
+        "<w:style w:type=\"paragraph\" w:styleId=\"ListParagraph\">"
+        "<w:name w:val=\"List Paragraph\"/><w:basedOn w:val=\"Normal\"/>"
+        "<w:pPr><w:ind w:left=\"720\"/></w:pPr></w:style>"
+        "<w:style w:type=\"character\" w:default=\"1\" w:styleId=\"DefaultParagraphFont\">"
+        "<w:name w:val=\"Default Paragraph Font\"/><w:semiHidden/></w:style></w:styles>";
     return xml;
 }
 
@@ -165,11 +171,12 @@ std::string numbering_part()
     std::string xml(declaration);
     xml += "<w:numbering xmlns:w=\"";
     xml += wml;
-    xml += "\"><w:abstractNum w:abstractNumId=\"0\"><w:multiLevelType w:val=\"hybridMultilevel\"/>"
-           "<w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt w:val=\"decimal\"/>"
-           "<w:lvlText w:val=\"%1.\"/><w:lvlJc w:val=\"left\"/>"
-           "<w:pPr><w:ind w:left=\"720\" w:hanging=\"360\"/></w:pPr></w:lvl></w:abstractNum>"
-           "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num></w:numbering>";
+    xml +=
+        "\"><w:abstractNum w:abstractNumId=\"0\"><w:multiLevelType w:val=\"hybridMultilevel\"/>"
+        "<w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt w:val=\"decimal\"/>"
+        "<w:lvlText w:val=\"%1.\"/><w:lvlJc w:val=\"left\"/>"
+        "<w:pPr><w:ind w:left=\"720\" w:hanging=\"360\"/></w:pPr></w:lvl></w:abstractNum>"
+        "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num></w:numbering>";
     return xml;
 }
 
@@ -192,10 +199,11 @@ std::string content_types()
 {
     const std::string main = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
     std::string xml(declaration);
-    xml += "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-           "<Default Extension=\"rels\" "
-           "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-           "<Default Extension=\"xml\" ContentType=\"application/xml\"/>";
+    xml +=
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" "
+        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>";
     for (const auto& [part, type] : std::array<std::pair<std::string_view, std::string_view>, 5>{{
              {"document", "document.main+xml"},
              {"styles", "styles+xml"},
@@ -213,8 +221,9 @@ std::string content_types()
 std::string package_relationships()
 {
     std::string xml(declaration);
-    xml += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-           "<Relationship Id=\"rId1\" Type=\"";
+    xml +=
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"";
     xml += rel_ns;
     xml += "/officeDocument\" Target=\"word/document.xml\"/></Relationships>";
     return xml;

@@ -12,19 +12,22 @@ namespace vellumora::processing {
 
 namespace {
 
-std::string file_name_of(const std::string& path) {
+std::string file_name_of(const std::string& path)
+{
     return platform::path_to_utf8(platform::path_from_utf8(path).filename());
 }
 
 }  // namespace
 
 void process_single_file(const std::string& path, const std::vector<model::Step>& steps,
-                         const std::string& output_folder, RunObserver& observer) {
+                         const std::string& output_folder, RunObserver& observer)
+{
     process_single_file(path, PreparedSteps(steps), output_folder, observer);
 }
 
 void process_single_file(const std::string& path, const PreparedSteps& steps,
-                         const std::string& output_folder, RunObserver& observer) {
+                         const std::string& output_folder, RunObserver& observer)
+{
     const std::filesystem::path input = platform::path_from_utf8(path);
     docx::Document doc = docx::Document::open(input);
     steps.apply(doc, observer);
@@ -42,7 +45,8 @@ void process_single_file(const std::string& path, const PreparedSteps& steps,
 }
 
 bool run_document(const std::string& path, const PreparedSteps& steps,
-                  const std::string& output_folder, RunObserver& observer) {
+                  const std::string& output_folder, RunObserver& observer)
+{
     const std::string file = file_name_of(path);
     try {
         observer.log("开始处理文件: " + file);
@@ -58,7 +62,8 @@ bool run_document(const std::string& path, const PreparedSteps& steps,
 }
 
 BatchSummary run_batch(const std::vector<std::string>& files, const std::vector<model::Step>& steps,
-                       const std::string& output_folder, RunObserver& observer) {
+                       const std::string& output_folder, RunObserver& observer)
+{
     const PreparedSteps prepared(steps);
     BatchSummary summary;
     for (const std::string& file : files) {

@@ -3,7 +3,8 @@
 
 namespace vellumora::processing {
 
-void set_document_font(docx::Document& doc, const std::string& font_name) {
+void set_document_font(docx::Document& doc, const std::string& font_name)
+{
     std::optional<docx::Style> normal = doc.find_style("Normal");
     if (!normal) {
         throw Error("文档中没有名为 \"Normal\" 的样式");

@@ -3,7 +3,8 @@
 namespace vellumora::processing {
 
 FilenameRule::FilenameRule(std::string pattern, std::string replacement)
-    : pattern_(std::move(pattern)), replacement_(std::move(replacement)) {
+    : pattern_(std::move(pattern)), replacement_(std::move(replacement))
+{
     try {
         regex::Regex compiled = regex::Regex::compile(pattern_);
         template_ = regex::Template::parse(replacement_, compiled);
@@ -14,7 +15,8 @@ FilenameRule::FilenameRule(std::string pattern, std::string replacement)
     }
 }
 
-std::string FilenameRule::apply(const std::string& name, RunObserver& observer) const {
+std::string FilenameRule::apply(const std::string& name, RunObserver& observer) const
+{
     observer.log("  -> 应用替换: 原始='" + name + "', 查找='" + pattern_ + "', 替换='" +
                  replacement_ + "'");
     std::string result;
@@ -33,7 +35,8 @@ std::string FilenameRule::apply(const std::string& name, RunObserver& observer) 
 
 std::string apply_filename_regex_replace(const std::string& original_name,
                                          const std::string& search_pattern,
-                                         const std::string& replace_with, RunObserver& observer) {
+                                         const std::string& replace_with, RunObserver& observer)
+{
     return FilenameRule(search_pattern, replace_with).apply(original_name, observer);
 }
 

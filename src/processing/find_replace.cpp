@@ -3,7 +3,8 @@
 
 namespace vellumora::processing {
 
-ReplaceRules::ReplaceRules(const model::Json& rules) {
+ReplaceRules::ReplaceRules(const model::Json& rules)
+{
     for (const model::Json& rule : rule_list(&rules)) {
         expect_fields(rule, 3, "查找替换");
         const std::string& find = text_field(rule, 0, "查找替换规则的查找正则表达式");
@@ -22,7 +23,8 @@ ReplaceRules::ReplaceRules(const model::Json& rules) {
     }
 }
 
-void ReplaceRules::apply(docx::Document& doc, RunObserver& observer) const {
+void ReplaceRules::apply(docx::Document& doc, RunObserver& observer) const
+{
     if (rules_.empty()) {
         return;
     }
@@ -52,7 +54,8 @@ void ReplaceRules::apply(docx::Document& doc, RunObserver& observer) const {
     }
 }
 
-void apply_regex_replace(docx::Document& doc, const model::Json& rules, RunObserver& observer) {
+void apply_regex_replace(docx::Document& doc, const model::Json& rules, RunObserver& observer)
+{
     ReplaceRules(rules).apply(doc, observer);
 }
 

@@ -6,7 +6,8 @@
 
 namespace vellumora::processing {
 
-void convert_headings_to_text(docx::Document& doc) {
+void convert_headings_to_text(docx::Document& doc)
+{
     std::optional<docx::Style> normal;
     for (docx::Paragraph& paragraph : doc.body_paragraphs()) {
         if (!paragraph.style_name().starts_with("Heading")) {
@@ -26,7 +27,8 @@ namespace {
 
 // "Heading {level}" with the level as it is held: the integer 2 and the text
 // "2" both give "Heading 2".
-std::string heading_style_name(const model::Json& level) {
+std::string heading_style_name(const model::Json& level)
+{
     if (level.is_string()) {
         return "Heading " + level.get<std::string>();
     }
@@ -35,7 +37,8 @@ std::string heading_style_name(const model::Json& level) {
 
 }  // namespace
 
-HeadingRules::HeadingRules(const model::Json& rules) {
+HeadingRules::HeadingRules(const model::Json& rules)
+{
     for (const model::Json& rule : rule_list(&rules)) {
         expect_fields(rule, 3, "标题");
         const std::string& pattern = text_field(rule, 0, "标题规则的正则表达式");
@@ -47,7 +50,8 @@ HeadingRules::HeadingRules(const model::Json& rules) {
     }
 }
 
-void HeadingRules::apply(docx::Document& doc) const {
+void HeadingRules::apply(docx::Document& doc) const
+{
     if (rules_.empty()) {
         return;
     }
@@ -70,7 +74,8 @@ void HeadingRules::apply(docx::Document& doc) const {
     }
 }
 
-void apply_regex_headings(docx::Document& doc, const model::Json& rules) {
+void apply_regex_headings(docx::Document& doc, const model::Json& rules)
+{
     HeadingRules(rules).apply(doc);
 }
 

@@ -4,7 +4,8 @@
 
 namespace vellumora::processing {
 
-FileNameParts split_file_name(std::string_view file_name) {
+FileNameParts split_file_name(std::string_view file_name)
+{
     const std::size_t first_non_dot = file_name.find_first_not_of('.');
     const std::size_t last_dot = file_name.rfind('.');
     if (first_non_dot == std::string_view::npos || last_dot == std::string_view::npos ||
@@ -14,7 +15,8 @@ FileNameParts split_file_name(std::string_view file_name) {
     return {std::string(file_name.substr(0, last_dot)), std::string(file_name.substr(last_dot))};
 }
 
-void check_output_name(const std::string& output_name) {
+void check_output_name(const std::string& output_name)
+{
     if (output_name.empty() || output_name == "." || output_name == "..") {
         throw Error("输出文件名无效: '" + output_name + "'");
     }

@@ -13,7 +13,8 @@ namespace {
 
 using Operation = std::function<void(docx::Document&, RunObserver&)>;
 
-Operation prepare_operation(const model::Step& step) {
+Operation prepare_operation(const model::Step& step)
+{
     const std::string type = step.type();
     if (type == "heading_to_text") {
         return [](docx::Document& doc, RunObserver&) { convert_headings_to_text(doc); };
@@ -46,7 +47,8 @@ Operation prepare_operation(const model::Step& step) {
 
 }  // namespace
 
-PreparedSteps::PreparedSteps(const std::vector<model::Step>& steps) {
+PreparedSteps::PreparedSteps(const std::vector<model::Step>& steps)
+{
     for (const model::Step& step : steps) {
         const model::StepTypeInfo* info = model::find_step_type(step.type());
         Prepared prepared{info ? std::string(info->log_label) : std::string(), {}};
@@ -77,7 +79,8 @@ PreparedSteps::PreparedSteps(const std::vector<model::Step>& steps) {
     }
 }
 
-void PreparedSteps::apply(docx::Document& doc, RunObserver& observer) const {
+void PreparedSteps::apply(docx::Document& doc, RunObserver& observer) const
+{
     for (std::size_t i = 0; i < steps_.size(); ++i) {
         if (steps_[i].operation) {
             steps_[i].operation(doc, observer);
@@ -87,7 +90,8 @@ void PreparedSteps::apply(docx::Document& doc, RunObserver& observer) const {
     }
 }
 
-std::string PreparedSteps::output_name(const std::string& file_name, RunObserver& observer) const {
+std::string PreparedSteps::output_name(const std::string& file_name, RunObserver& observer) const
+{
     const FileNameParts parts = split_file_name(file_name);
     if (!has_filename_step_) {
         return parts.stem + "_processed" + parts.extension;

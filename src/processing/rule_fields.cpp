@@ -4,7 +4,8 @@
 
 namespace vellumora::processing {
 
-const model::Json& rule_list(const model::Json* rules) {
+const model::Json& rule_list(const model::Json* rules)
+{
     if (rules == nullptr) {
         throw Error("步骤缺少成员 \"rules\"");
     }
@@ -14,7 +15,8 @@ const model::Json& rule_list(const model::Json* rules) {
     return *rules;
 }
 
-void expect_fields(const model::Json& rule, std::size_t count, std::string_view kind) {
+void expect_fields(const model::Json& rule, std::size_t count, std::string_view kind)
+{
     if (!rule.is_array() || rule.size() != count) {
         const std::string actual = rule.is_array() ? std::to_string(rule.size()) : "非列表";
         throw Error(std::string(kind) + "规则应有 " + std::to_string(count) + " 个字段，实际为 " +
@@ -22,7 +24,8 @@ void expect_fields(const model::Json& rule, std::size_t count, std::string_view 
     }
 }
 
-const std::string& text_field(const model::Json& rule, std::size_t index, std::string_view what) {
+const std::string& text_field(const model::Json& rule, std::size_t index, std::string_view what)
+{
     const model::Json& field = rule.at(index);
     if (!field.is_string()) {
         throw Error(std::string(what) + "不是文本: " + field.dump());

@@ -28,7 +28,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 4> highlight
 }};
 
 template <typename Table>
-std::optional<std::string_view> look_up(const Table& table, std::string_view name) {
+std::optional<std::string_view> look_up(const Table& table, std::string_view name)
+{
     for (const auto& [key, value] : table) {
         if (key == name) {
             return value;
@@ -43,7 +44,8 @@ constexpr int max_size_points = 1638;
 // The size field holds a whole number of points as text; a hand-written file
 // may hold a JSON integer. Anything else is remembered as an error that fails
 // the document at the rule's first match.
-void read_size(const model::Json& field, StringStyle& style) {
+void read_size(const model::Json& field, StringStyle& style)
+{
     if (field.is_number_integer()) {
         const auto points = field.get<long long>();
         if (points >= 1 && points <= max_size_points) {
@@ -70,11 +72,12 @@ void read_size(const model::Json& field, StringStyle& style) {
             }
         }
     }
-    style.size_error = "字号不是 1 到 " + std::to_string(max_size_points) +
-                       " 之间的整数: " + field.dump();
+    style.size_error =
+        "字号不是 1 到 " + std::to_string(max_size_points) + " 之间的整数: " + field.dump();
 }
 
-bool flag_field(const model::Json& rule, std::size_t index, std::string_view what) {
+bool flag_field(const model::Json& rule, std::size_t index, std::string_view what)
+{
     const model::Json& field = rule.at(index);
     if (!field.is_boolean()) {
         throw Error("字符串样式规则的" + std::string(what) + "不是 true 或 false: " + field.dump());
@@ -82,22 +85,26 @@ bool flag_field(const model::Json& rule, std::size_t index, std::string_view wha
     return field.get<bool>();
 }
 
-std::string optional_text(const model::Json& field) {
+std::string optional_text(const model::Json& field)
+{
     return field.is_string() ? field.get<std::string>() : std::string();
 }
 
 }  // namespace
 
-std::optional<std::string_view> color_for(std::string_view name) {
+std::optional<std::string_view> color_for(std::string_view name)
+{
     return look_up(color_map, name);
 }
 
-std::optional<std::string_view> highlight_for(std::string_view name) {
+std::optional<std::string_view> highlight_for(std::string_view name)
+{
     return look_up(highlight_map, name);
 }
 
 void apply_style_to_run(docx::Run& run, const StringStyle& style, std::string_view text,
-                        RunObserver& observer) {
+                        RunObserver& observer)
+{
     if (!style.font.empty()) {
         run.set_font(style.font);
     }
@@ -119,7 +126,8 @@ void apply_style_to_run(docx::Run& run, const StringStyle& style, std::string_vi
     }
 }
 
-StringStyleRules::StringStyleRules(const model::Json& rules) {
+StringStyleRules::StringStyleRules(const model::Json& rules)
+{
     for (const model::Json& rule : rule_list(&rules)) {
         expect_fields(rule, 9, "字符串样式");
         Rule prepared;
@@ -147,7 +155,8 @@ StringStyleRules::StringStyleRules(const model::Json& rules) {
     }
 }
 
-void StringStyleRules::apply(docx::Document& doc, RunObserver& observer) const {
+void StringStyleRules::apply(docx::Document& doc, RunObserver& observer) const
+{
     std::vector<Match> matches;
     for (docx::Paragraph& paragraph : doc.body_paragraphs()) {
         const std::string text = paragraph.text();
@@ -181,7 +190,8 @@ void StringStyleRules::apply(docx::Document& doc, RunObserver& observer) const {
 // clipped to begin where the earlier ended, and one lying wholly inside an
 // earlier match (an empty match included) is dropped.
 void StringStyleRules::restyle(docx::Paragraph& paragraph, const std::string& text,
-                               std::vector<Match>& matches, RunObserver& observer) const {
+                               std::vector<Match>& matches, RunObserver& observer) const
+{
     std::stable_sort(matches.begin(), matches.end(),
                      [](const Match& a, const Match& b) { return a.start < b.start; });
     for (const docx::Run& run : paragraph.runs()) {
@@ -207,8 +217,8 @@ void StringStyleRules::restyle(docx::Paragraph& paragraph, const std::string& te
     }
 }
 
-void apply_regex_string_style(docx::Document& doc, const model::Json& rules,
-                              RunObserver& observer) {
+void apply_regex_string_style(docx::Document& doc, const model::Json& rules, RunObserver& observer)
+{
     StringStyleRules(rules).apply(doc, observer);
 }
 

@@ -20,14 +20,14 @@ std::optional<std::string_view> highlight_for(std::string_view name);
 
 // The formatting of one string-style rule, read and checked once per run.
 struct StringStyle {
-    std::string font;               // empty: font unchanged
-    std::optional<int> size;        // points; unset: size unchanged
-    std::string size_error;         // set when the size text is not a whole number
+    std::string font;         // empty: font unchanged
+    std::optional<int> size;  // points; unset: size unchanged
+    std::string size_error;   // set when the size text is not a whole number
     std::optional<std::string_view> color;
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    std::string bg_color;           // the name, for the log line
+    std::string bg_color;  // the name, for the log line
     std::optional<std::string_view> highlight;
 };
 

@@ -72,10 +72,9 @@ TEST(Batch, FailuresStayWithTheirDocument)
         model::Step::set_font("宋体"),
     };
     RecordingObserver observer;
-    const BatchSummary summary = run_batch(
-        {utf8(dir / "missing.docx"), utf8(dir / "broken.docx"), utf8(dir / "无样式.docx"),
-         utf8(dir / "good.docx")},
-        steps, utf8(dir.path()), observer);
+    const BatchSummary summary = run_batch({utf8(dir / "missing.docx"), utf8(dir / "broken.docx"),
+                                            utf8(dir / "无样式.docx"), utf8(dir / "good.docx")},
+                                           steps, utf8(dir.path()), observer);
     EXPECT_EQ(summary.succeeded, 1);
     EXPECT_EQ(summary.failed, 3);
     ASSERT_EQ(observer.lines.size(), 11u);
@@ -122,8 +121,8 @@ TEST(Batch, InputIsNeverReplacedByItsOwnOutput)
     for (const fs::path& folder : {dir.path(), dir.path() / "." / ""}) {
         RecordingObserver observer;
         EXPECT_EQ(run_batch({utf8(dir / "a.docx")}, steps, utf8(folder), observer).failed, 1);
-        EXPECT_EQ(observer.lines.back().rfind("处理文件 a.docx 时出错: 输出文件就是输入文件本身", 0),
-                  0u);
+        EXPECT_EQ(
+            observer.lines.back().rfind("处理文件 a.docx 时出错: 输出文件就是输入文件本身", 0), 0u);
     }
     EXPECT_EQ(testing::read_bytes(dir / "a.docx"), before);
 }
@@ -137,8 +136,8 @@ TEST(Batch, OutputNamesThatLeaveTheFolderAreRefused)
         const model::Json rules = model::Json::array({model::Json::array({".+", replacement, ""})});
         RecordingObserver observer;
         EXPECT_EQ(run_batch({utf8(dir / "in" / "报告")},
-                            {model::Step::with_rules("regex_filename", rules)},
-                            utf8(dir / "out"), observer)
+                            {model::Step::with_rules("regex_filename", rules)}, utf8(dir / "out"),
+                            observer)
                       .failed,
                   1)
             << replacement;

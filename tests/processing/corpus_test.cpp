@@ -65,7 +65,8 @@ void check_output(const fs::path& input, const fs::path& output)
         }
         const bool edited = name == main_part || name.ends_with("styles.xml");
         if (!edited) {
-            EXPECT_TRUE(content == before.read(*original)) << name << " changed (main part " << main_part << ")";
+            EXPECT_TRUE(content == before.read(*original))
+                << name << " changed (main part " << main_part << ")";
         }
     }
 }
@@ -96,8 +97,8 @@ TEST(ProcessingCorpus, EveryPublicDocumentWithEveryStep)
         testing::TempDir out;
         testing::RecordingObserver observer;
         const std::string file = platform::path_to_utf8(document.filename());
-        if (!run_document(platform::path_to_utf8(document), steps, platform::path_to_utf8(out.path()),
-                          observer)) {
+        if (!run_document(platform::path_to_utf8(document), steps,
+                          platform::path_to_utf8(out.path()), observer)) {
             // A document may be refused, but only with its own clear line and
             // without leaving anything behind.
             ++failed;

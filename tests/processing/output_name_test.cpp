@@ -17,10 +17,10 @@ TEST(SplitFileName, LastDotAndLeadingDots)
         const char* stem;
         const char* extension;
     };
-    for (const Case& c : {Case{"报告.docx", "报告", ".docx"}, Case{"a.b.docx", "a.b", ".docx"},
-                          Case{"README", "README", ""}, Case{".profile", ".profile", ""},
-                          Case{"..a.docx", "..a", ".docx"}, Case{"a.", "a", "."},
-                          Case{"...", "...", ""}}) {
+    for (const Case& c :
+         {Case{"报告.docx", "报告", ".docx"}, Case{"a.b.docx", "a.b", ".docx"},
+          Case{"README", "README", ""}, Case{".profile", ".profile", ""},
+          Case{"..a.docx", "..a", ".docx"}, Case{"a.", "a", "."}, Case{"...", "...", ""}}) {
         const FileNameParts parts = split_file_name(c.name);
         EXPECT_EQ(parts.stem, c.stem) << c.name;
         EXPECT_EQ(parts.extension, c.extension) << c.name;
@@ -71,8 +71,8 @@ TEST(OutputName, OnlyTheFirstFileNameStepCounts)
 {
     RecordingObserver observer;
     std::vector<model::Step> list = filename_steps(R"([["x", "y", ""]])");
-    list.push_back(model::Step::with_rules("regex_filename",
-                                           model::Json::parse(R"([["报告", "改", ""]])")));
+    list.push_back(
+        model::Step::with_rules("regex_filename", model::Json::parse(R"([["报告", "改", ""]])")));
     EXPECT_EQ(PreparedSteps(list).output_name("报告.docx", observer), "报告.docx");
     EXPECT_EQ(observer.lines.back(), "  -> 文件名已修改为: 报告.docx");
 }
@@ -80,8 +80,9 @@ TEST(OutputName, OnlyTheFirstFileNameStepCounts)
 TEST(OutputName, DeletingTheWholeStemLeavesTheExtension)
 {
     RecordingObserver observer;
-    EXPECT_EQ(PreparedSteps(filename_steps(R"([[".", "", ""]])")).output_name("报告.docx", observer),
-              ".docx");
+    EXPECT_EQ(
+        PreparedSteps(filename_steps(R"([[".", "", ""]])")).output_name("报告.docx", observer),
+        ".docx");
 }
 
 TEST(OutputName, RecordWithTooFewFieldsFailsAfterTheRulesBeforeIt)

@@ -42,10 +42,10 @@ const std::string styles_without_normal =
 
 TEST(ConvertHeadingsToText, HeadingStylesBecomeNormalAndRunsStay)
 {
-    const std::string body =
-        paragraph("一", "Heading2", "<w:b/>") + paragraph("二", "HeadingNote") +
-        paragraph("三", "Title") +
-        "<w:tbl><w:tr><w:tc>" + paragraph("表", "Heading1") + "</w:tc></w:tr></w:tbl>";
+    const std::string body = paragraph("一", "Heading2", "<w:b/>") +
+                             paragraph("二", "HeadingNote") + paragraph("三", "Title") +
+                             "<w:tbl><w:tr><w:tc>" + paragraph("表", "Heading1") +
+                             "</w:tc></w:tr></w:tbl>";
     const EditedParts parts = edit_document(
         body, [](docx::Document& doc) { convert_headings_to_text(doc); },
         styles_with("<w:style w:type=\"paragraph\" w:styleId=\"HeadingNote\">"
@@ -63,11 +63,11 @@ TEST(ConvertHeadingsToText, MissingNormalFailsOnlyWhenAHeadingExists)
     EXPECT_NO_THROW(edit_document(
         paragraph("正文"), [](docx::Document& doc) { convert_headings_to_text(doc); },
         styles_without_normal));
-    EXPECT_THROW(edit_document(
-                     paragraph("标题", "Heading1"),
-                     [](docx::Document& doc) { convert_headings_to_text(doc); },
-                     styles_without_normal),
-                 Error);
+    EXPECT_THROW(
+        edit_document(
+            paragraph("标题", "Heading1"),
+            [](docx::Document& doc) { convert_headings_to_text(doc); }, styles_without_normal),
+        Error);
 }
 
 TEST(SetDocumentFont, NormalStyleAndBodyRunsGetTheFontTableCellsKeepTheirs)
@@ -99,11 +99,10 @@ TEST(SetDocumentFont, NormalStyleAndBodyRunsGetTheFontTableCellsKeepTheirs)
 
 TEST(SetDocumentFont, MissingNormalFailsWithoutChangingRuns)
 {
-    EXPECT_THROW(
-        edit_document(
-            paragraph("正文"), [](docx::Document& doc) { set_document_font(doc, "宋体"); },
-            styles_without_normal),
-        Error);
+    EXPECT_THROW(edit_document(
+                     paragraph("正文"), [](docx::Document& doc) { set_document_font(doc, "宋体"); },
+                     styles_without_normal),
+                 Error);
 }
 
 struct HeadingCase {
@@ -118,9 +117,8 @@ TEST_P(RegexHeadings, FirstMatchingRuleDecides)
 {
     const HeadingCase& c = GetParam();
     const std::string body = paragraph("第一章 总则") + "<w:p/>" + paragraph("附录");
-    const EditedParts parts = edit_document(body, [&](docx::Document& doc) {
-        apply_regex_headings(doc, model::Json::parse(c.rules));
-    });
+    const EditedParts parts = edit_document(
+        body, [&](docx::Document& doc) { apply_regex_headings(doc, model::Json::parse(c.rules)); });
     const XmlProbe probe(parts.document);
     for (int i = 1; i <= 3; ++i) {
         EXPECT_EQ(style_of(probe, i), c.expected_styles[i - 1]) << "paragraph " << i;
@@ -130,12 +128,14 @@ TEST_P(RegexHeadings, FirstMatchingRuleDecides)
 INSTANTIATE_TEST_SUITE_P(
     Cases, RegexHeadings,
     ::testing::Values(
-        HeadingCase{"FirstRuleWins", R"([["^第.章", 1, ""], ["^第", 2, ""]])",
-                    {"Heading1", "", ""}},
-        HeadingCase{"MissingStyleStillStopsTheSearch", R"([["^第.章", 7, ""], ["^第", 2, ""]])",
+        HeadingCase{
+            "FirstRuleWins", R"([["^第.章", 1, ""], ["^第", 2, ""]])", {"Heading1", "", ""}},
+        HeadingCase{"MissingStyleStillStopsTheSearch",
+                    R"([["^第.章", 7, ""], ["^第", 2, ""]])",
                     {"", "", ""}},
         HeadingCase{"MatchMustBeginAtTheStart", R"([["总则", 1, ""]])", {"", "", ""}},
-        HeadingCase{"EmptyMatchTakesEmptyParagraphs", R"([["^", 3, ""]])",
+        HeadingCase{"EmptyMatchTakesEmptyParagraphs",
+                    R"([["^", 3, ""]])",
                     {"Heading3", "Heading3", "Heading3"}},
         HeadingCase{"LevelAsText", R"([["附录", "2", "备注"]])", {"", "", "Heading2"}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -183,8 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RegexReplace,
     ::testing::Values(
         ReplaceCase{"RulesChain", R"([["a", "b", ""], ["b", "c", ""]])", paragraph("a"), "c", 1},
-        ReplaceCase{"GroupReference", R"([["(\\d+)年", "\\1 年", ""]])", paragraph("12年"),
-                    "12 年", 1},
+        ReplaceCase{"GroupReference", R"([["(\\d+)年", "\\1 年", ""]])", paragraph("12年"), "12 年",
+                    1},
         ReplaceCase{"RunsMergeIntoTheFirst", R"([["(\\d+)年", "\\1 年", ""]])", three_runs,
                     "12 年报", 1},
         ReplaceCase{"NoMatchKeepsRuns", R"([["无", "有", ""]])", three_runs, "12年报", 3},
@@ -209,13 +209,10 @@ TEST(RegexReplaceDetails, MergedRunKeepsFirstRunFormattingAndOtherElements)
 TEST(RegexReplaceDetails, NewRunInAnEmptyParagraphHasNoProperties)
 {
     RecordingObserver observer;
-    const EditedParts parts = edit_document("<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr></w:p>",
-                                            [&](docx::Document& doc) {
-                                                apply_regex_replace(
-                                                    doc,
-                                                    model::Json::parse(R"([["^$", "填充", ""]])"),
-                                                    observer);
-                                            });
+    const EditedParts parts = edit_document(
+        "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr></w:p>", [&](docx::Document& doc) {
+            apply_regex_replace(doc, model::Json::parse(R"([["^$", "填充", ""]])"), observer);
+        });
     const XmlProbe probe(parts.document);
     EXPECT_FALSE(probe.exists(body_p + "[1]/w:r/w:rPr"));
     EXPECT_EQ(probe.text(body_p + "[1]/w:pPr/w:jc/@w:val"), "center");

@@ -45,9 +45,8 @@ TEST(StringStyle, MatchGetsItsOwnRunWithEveryProperty)
     EXPECT_TRUE(probe.exists(match + "/w:i[@w:val='0' or @w:val='false']"));
     EXPECT_EQ(probe.text(match + "/w:u/@w:val"), "none");
     EXPECT_EQ(probe.text(match + "/w:highlight/@w:val"), "yellow");
-    EXPECT_EQ(observer.lines,
-              (std::vector<std::string>{"    -> 应用背景色到匹配文本 '总则': 黄色",
-                                        "  -> 应用了 1 条字符串样式规则"}));
+    EXPECT_EQ(observer.lines, (std::vector<std::string>{"    -> 应用背景色到匹配文本 '总则': 黄色",
+                                                        "  -> 应用了 1 条字符串样式规则"}));
 }
 
 TEST(StringStyle, BlackAndNoBackgroundWriteNeitherColourNorHighlight)
@@ -96,8 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "[" + rule("abc", "红色") + "," + rule("bcd", "蓝色") + "]",
                     red + "(abc)" + blue + "(d)e"},
         OverlapCase{"MatchInsideAnotherIsDropped", "abcde",
-                    "[" + rule("abcd", "红色") + "," + rule("bc", "蓝色") + "]",
-                    red + "(abcd)e"},
+                    "[" + rule("abcd", "红色") + "," + rule("bc", "蓝色") + "]", red + "(abcd)e"},
         OverlapCase{"SameStartKeepsRuleOrder", "abcde",
                     "[" + rule("ab", "红色") + "," + rule("abc", "蓝色") + "]",
                     red + "(ab)" + blue + "(c)de"},
