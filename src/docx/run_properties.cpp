@@ -57,16 +57,6 @@ constexpr auto schema_order = std::to_array<const char*>({
 constexpr std::size_t extension_rank = schema_order.size();
 constexpr std::size_t change_rank = schema_order.size() + 1;
 
-std::size_t rank(const xmlNode* element)
-{
-    for (std::size_t index = 0; index < schema_order.size(); ++index) {
-        if (wml::is(element, schema_order[index])) {
-            return index;
-        }
-    }
-    return wml::is(element, "rPrChange") ? change_rank : extension_rank;
-}
-
 std::size_t rank_of_name(const char* local_name)
 {
     for (std::size_t index = 0; index < schema_order.size(); ++index) {
@@ -75,6 +65,17 @@ std::size_t rank_of_name(const char* local_name)
         }
     }
     return extension_rank;
+}
+
+std::size_t rank(const xmlNode* element)
+{
+    if (!wml::in_part_namespace(element)) {
+        return extension_rank;
+    }
+    if (wml::is(element, "rPrChange")) {
+        return change_rank;
+    }
+    return rank_of_name(reinterpret_cast<const char*>(element->name));
 }
 
 // Style children that follow w:rPr.

@@ -11,6 +11,8 @@ namespace {
 
 const xmlChar* xml(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 
+}  // namespace
+
 bool in_part_namespace(const xmlNode* node)
 {
     if (node->ns == nullptr) {
@@ -20,8 +22,6 @@ bool in_part_namespace(const xmlNode* node)
     return node->ns == part.ns() ||
            std::strcmp(reinterpret_cast<const char*>(node->ns->href), part.ns_uri().c_str()) == 0;
 }
-
-}  // namespace
 
 bool is(const xmlNode* node, const char* local_name)
 {

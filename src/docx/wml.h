@@ -17,6 +17,7 @@ inline constexpr std::string_view transitional_namespace =
 inline constexpr std::string_view strict_namespace =
     "http://purl.oclc.org/ooxml/wordprocessingml/main";
 
+bool in_part_namespace(const _xmlNode* node);
 bool is(const _xmlNode* node, const char* local_name);
 _xmlNode* first_child(const _xmlNode* parent, const char* local_name);
 _xmlNode* next_sibling(const _xmlNode* node, const char* local_name);
