@@ -21,15 +21,19 @@ public:
 
     // w:t text, w:tab as "\t", w:br and w:cr as "\n".
     std::string text() const;
-    // Replaces the run's text content; tabs and line feeds become w:tab and
-    // w:br, and xml:space="preserve" is set where blanks would be lost.
+    // Replaces the run's text content; tabs and line feeds (and CR, CR LF)
+    // become w:tab and w:br, and xml:space="preserve" is set where blanks
+    // would be lost. Characters XML cannot hold (control characters such as
+    // \a or \b) are dropped and malformed UTF-8 becomes U+FFFD.
     void set_text(std::string_view text);
 
     // Font name as w:ascii, w:hAnsi and w:eastAsia; the matching theme-font
     // attributes are cleared so the chosen font really shows.
     void set_font(std::string_view font);
+    // Word's range, 1 to 1638 points; anything else throws vellumora::Error.
     void set_size_points(int points);
-    void set_color(std::string_view rgb_hex);  // "FF0000"
+    // Six hexadecimal digits ("FF0000"); anything else throws.
+    void set_color(std::string_view rgb_hex);
     void set_bold(bool on);
     void set_italic(bool on);
     void set_underline(bool on);                 // single line, or explicitly none
@@ -55,7 +59,9 @@ private:
 
 class Document;
 
-// A paragraph (w:p) standing directly in the document body.
+// A paragraph (w:p) standing directly in the document body. Paragraphs, runs
+// and styles are views into their Document and valid while it lives,
+// unmoved, and while their element stays in it.
 class Paragraph {
 public:
     Paragraph(Document& document, _xmlNode* node) : document_(&document), node_(node) {}
@@ -64,7 +70,8 @@ public:
     std::string text() const;
     std::vector<Run> runs() const;
     // Name of the paragraph's style, or of the default paragraph style when it
-    // names none; empty when there is neither.
+    // names none or one the document lacks (as Word shows it); empty when
+    // there is neither.
     std::string style_name() const;
     void set_style(const Style& style);
 
@@ -77,8 +84,9 @@ private:
     _xmlNode* node_;
 };
 
-// An open .docx package. Parts are parsed when first needed; unchanged parts
-// are copied byte for byte on save.
+// An open .docx package. The main part and the styles part are parsed on
+// open; every other part, and these two when unchanged, are copied on save
+// byte for byte as stored.
 class Document {
 public:
     // Throws vellumora::Error with a readable message for a missing file, a
