@@ -41,6 +41,7 @@ struct DocumentSet {
 
 struct Measurement {
     double seconds;
+    double cpu_seconds;  // user + system, which a busy machine inflates less
     long peak_kb;
     int status;
 };
@@ -72,19 +73,22 @@ Measurement run_cli(const std::string& cli, const fs::path& steps, const fs::pat
     rusage usage{};
     wait4(child, &status, 0, &usage);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return {elapsed.count(), usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    const double cpu = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                       (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return {elapsed.count(), cpu, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
 Measurement best_of(int repeats, const std::string& cli, const fs::path& steps,
                     const fs::path& output, int jobs, const std::vector<std::string>& files)
 {
-    Measurement best{1e300, 0, 0};
+    Measurement best{1e300, 1e300, 0, 0};
     for (int i = 0; i < repeats; ++i) {
         const Measurement m = run_cli(cli, steps, output, jobs, files);
         if (m.status != 0) {
             return m;
         }
         best.seconds = std::min(best.seconds, m.seconds);
+        best.cpu_seconds = std::min(best.cpu_seconds, m.cpu_seconds);
         best.peak_kb = std::max(best.peak_kb, m.peak_kb);
     }
     return best;
@@ -92,9 +96,11 @@ Measurement best_of(int repeats, const std::string& cli, const fs::path& steps,
 
 void print_row(const DocumentSet& set, int jobs, const Measurement& m)
 {
-    std::printf("%-22s -j %d  %8.3f s  %8.2f ms/doc  %9.1f docs/s  %7.1f MB/s  peak %7.1f MB\n",
-                set.name.c_str(), jobs, m.seconds, 1000.0 * m.seconds / set.count,
-                set.count / m.seconds, set.megabytes / m.seconds, m.peak_kb / 1024.0);
+    std::printf(
+        "%-22s -j %d  %8.3f s  %8.2f ms/doc  %9.1f docs/s  %7.1f MB/s  cpu %8.2f ms/doc  "
+        "peak %7.1f MB\n",
+        set.name.c_str(), jobs, m.seconds, 1000.0 * m.seconds / set.count, set.count / m.seconds,
+        set.megabytes / m.seconds, 1000.0 * m.cpu_seconds / set.count, m.peak_kb / 1024.0);
 }
 
 }  // namespace
