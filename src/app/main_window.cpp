@@ -168,7 +168,8 @@ QWidget* VellumoraApp::create_step_panel()
     top->addSpacing(5);
     top->addWidget(create_button(QStringLiteral("加载历史步骤"), nullptr));
     top->addSpacing(5 + 5);
-    top->addWidget(create_button(QStringLiteral("保存为历史步骤"), nullptr));
+    top->addWidget(
+        create_button(QStringLiteral("保存为历史步骤"), &VellumoraApp::save_steps_as_history));
     layout->addLayout(top);
     layout->addSpacing(10);
 

@@ -1,5 +1,7 @@
 #include "app/qt_user_dialogs.h"
 
+#include "app/name_input_dialog.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -38,6 +40,17 @@ QStringList QtUserDialogs::choose_files(const QString& title, const QString& sta
 QString QtUserDialogs::choose_folder(const QString& title, const QString& start_folder)
 {
     return QFileDialog::getExistingDirectory(owner_, title, start_folder);
+}
+
+std::optional<QString> QtUserDialogs::ask_string_with_width(const QString& title,
+                                                            const QString& prompt,
+                                                            const QString& default_value)
+{
+    NameInputDialog dialog(owner_, title, prompt, default_value);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.value();
 }
 
 }  // namespace vellumora::app

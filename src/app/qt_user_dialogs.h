@@ -20,6 +20,8 @@ public:
     QStringList choose_files(const QString& title, const QString& start_folder,
                              const QStringList& filters) override;
     QString choose_folder(const QString& title, const QString& start_folder) override;
+    std::optional<QString> ask_string_with_width(const QString& title, const QString& prompt,
+                                                 const QString& default_value) override;
 
 private:
     QPointer<QWidget> owner_;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace vellumora::app {
 
 // Every message box, question and chooser of the program goes through this
@@ -22,6 +24,10 @@ public:
                                      const QStringList& filters) = 0;
     // An empty text means the user cancelled.
     virtual QString choose_folder(const QString& title, const QString& start_folder) = 0;
+    // One line of text, trimmed at both ends; nothing when cancelled.
+    virtual std::optional<QString> ask_string_with_width(const QString& title,
+                                                         const QString& prompt,
+                                                         const QString& default_value) = 0;
 };
 
 }  // namespace vellumora::app

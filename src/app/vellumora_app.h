@@ -71,6 +71,10 @@ public:
 
     void process_files();
 
+    void save_steps_as_history();
+    // Writes the whole history; a failure shows an error box unless `silent`.
+    void save_history_steps(bool silent = false);
+
     void toggle_identification_mode();
     QString _get_widget_path(QWidget* widget) const;
     void _show_element_info(QWidget* widget);

@@ -50,4 +50,24 @@ QString RecordingDialogs::choose_folder(const QString& title, const QString& sta
     return take_front(folder_answers, QString{});
 }
 
+std::optional<QString> RecordingDialogs::ask_string_with_width(const QString& title,
+                                                               const QString& prompt,
+                                                               const QString& default_value)
+{
+    records.push_back({QStringLiteral("ask_string_with_width"),
+                       title,
+                       prompt + QLatin1Char('|') + default_value,
+                       {}});
+    if (string_answers.empty() || !string_answers.front().has_value()) {
+        if (!string_answers.empty()) {
+            string_answers.pop_front();
+        }
+        return std::nullopt;
+    }
+    // Like the real dialog, the answer comes back trimmed.
+    const QString answer = string_answers.front()->trimmed();
+    string_answers.pop_front();
+    return answer;
+}
+
 }  // namespace vellumora::testing

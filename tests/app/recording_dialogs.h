@@ -12,10 +12,10 @@ namespace vellumora::testing {
 
 // One dialog the program asked for, exactly as it asked.
 struct DialogRecord {
-    QString
-        kind;  // "warning", "error", "information", "ask_yes_no", "choose_files", "choose_folder"
+    QString kind;  // "warning", "error", "information", "ask_yes_no", "choose_files",
+                   // "choose_folder", "ask_string_with_width"
     QString title;
-    QString text;  // the message, or the chooser's starting folder
+    QString text;  // the message, the chooser's starting folder, or prompt + "|" + default value
     QStringList filters;
 };
 
@@ -31,10 +31,13 @@ public:
     QStringList choose_files(const QString& title, const QString& start_folder,
                              const QStringList& filters) override;
     QString choose_folder(const QString& title, const QString& start_folder) override;
+    std::optional<QString> ask_string_with_width(const QString& title, const QString& prompt,
+                                                 const QString& default_value) override;
 
     std::deque<bool> yes_no_answers;
     std::deque<QStringList> file_answers;
     std::deque<QString> folder_answers;
+    std::deque<std::optional<QString>> string_answers;
     std::vector<DialogRecord> records;
 };
 
