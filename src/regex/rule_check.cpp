@@ -70,8 +70,14 @@ json::Json check_rule_case(const json::Json& input)
     }
     result["compile"] = "ok";
     result["groups"] = regex->group_count();
-    result["group_names"] = json::Json::object();
+    // Names in the order of their groups, as the pattern has them.
+    std::vector<std::pair<int, std::string>> names;
     for (const auto& [name, group] : regex->group_names()) {
+        names.emplace_back(group, name);
+    }
+    std::sort(names.begin(), names.end());
+    result["group_names"] = json::Json::object();
+    for (const auto& [group, name] : names) {
         result["group_names"][name] = group;
     }
 
