@@ -110,6 +110,13 @@ Document Document::open(const std::filesystem::path& path)
         }
         package->index_styles();
     }
+    // Parts are copied on save as stored; a damaged one is refused now rather
+    // than carried into the output.
+    for (std::size_t index = 0; index < reader.entry_count(); ++index) {
+        if (index != *main_index && index != package->styles_index) {
+            reader.verify(index);
+        }
+    }
     return Document(std::move(package));
 }
 

@@ -135,8 +135,10 @@ std::optional<std::size_t> PackageReader::find(std::string_view name) const
 
 namespace {
 
+// Reads an entry through to its end, so that libzip checks its CRC; the
+// content is kept unless `keep` is false.
 std::string read_entry(zip_t* archive, std::size_t index, zip_flags_t flags,
-                       const std::string& name)
+                       const std::string& name, bool keep = true)
 {
     zip_stat_t stat;
     if (zip_stat_index(archive, index, flags & ZIP_FL_COMPRESSED, &stat) != 0) {
@@ -152,7 +154,10 @@ std::string read_entry(zip_t* archive, std::size_t index, zip_flags_t flags,
         throw Error(invalid(name + ": " + zip_strerror(archive)));
     }
     std::string content;
-    content.reserve(static_cast<std::size_t>(expected));
+    std::uint64_t total = 0;
+    if (keep) {
+        content.reserve(static_cast<std::size_t>(expected));
+    }
     char buffer[1 << 16];
     for (;;) {
         const zip_int64_t got = zip_fread(file, buffer, sizeof buffer);
@@ -164,9 +169,12 @@ std::string read_entry(zip_t* archive, std::size_t index, zip_flags_t flags,
         if (got == 0) {
             break;
         }
-        content.append(buffer, static_cast<std::size_t>(got));
+        total += static_cast<std::uint64_t>(got);
+        if (keep) {
+            content.append(buffer, static_cast<std::size_t>(got));
+        }
         // The directory's size may lie; stop inflating past the cap anyway.
-        if (!raw && content.size() > PackageReader::max_part_size) {
+        if (!raw && total > PackageReader::max_part_size) {
             zip_fclose(file);
             throw Error("文档部件过大，无法处理: " + name);
         }
@@ -182,6 +190,11 @@ std::string read_entry(zip_t* archive, std::size_t index, zip_flags_t flags,
 std::string PackageReader::read(std::size_t index) const
 {
     return read_entry(state_->archive, index, 0, entry_name(index));
+}
+
+void PackageReader::verify(std::size_t index) const
+{
+    read_entry(state_->archive, index, 0, entry_name(index), false);
 }
 
 std::string PackageReader::read_compressed(std::size_t index) const

@@ -36,6 +36,9 @@ public:
     std::optional<std::size_t> find(std::string_view name) const;
     // The inflated content; throws for parts above max_part_size.
     std::string read(std::size_t index) const;
+    // Inflates the part without keeping it: throws for damaged data (CRC
+    // mismatch) and for parts above max_part_size.
+    void verify(std::size_t index) const;
     // The stored (compressed) bytes as they stand in the archive.
     std::string read_compressed(std::size_t index) const;
 

@@ -75,20 +75,21 @@ TEST(DocumentOpen, OpensChineseFileNames)
     EXPECT_TRUE(std::filesystem::exists(dir.path() / platform::path_from_utf8("输出.docx")));
 }
 
-// Declares a gigantic inflated size for word/document.xml in both headers,
-// as a zip bomb does, without storing that much.
-std::string with_declared_size(std::string zip, std::uint32_t size)
+// Overwrites a 32-bit field of the entry `name` in its local header and in
+// the central directory.
+std::string with_field(std::string zip, const std::string& name, std::size_t local_offset,
+                       std::size_t central_offset, std::uint32_t value)
 {
-    const std::string name = "word/document.xml";
-    for (const std::string& signature :
-         {std::string("PK\x01\x02", 4), std::string("PK\x03\x04", 4)}) {
-        const std::size_t size_offset = signature[2] == 1 ? 24 : 22;
-        const std::size_t name_offset = signature[2] == 1 ? 46 : 30;
+    for (const bool central : {true, false}) {
+        const std::string signature =
+            central ? std::string("PK\x01\x02", 4) : std::string("PK\x03\x04", 4);
+        const std::size_t field = central ? central_offset : local_offset;
+        const std::size_t name_offset = central ? 46 : 30;
         for (auto at = zip.find(signature); at != std::string::npos;
              at = zip.find(signature, at + 1)) {
             if (zip.compare(at + name_offset, name.size(), name) == 0) {
                 for (int byte = 0; byte < 4; ++byte) {
-                    zip[at + size_offset + byte] = static_cast<char>((size >> (8 * byte)) & 0xFF);
+                    zip[at + field + byte] = static_cast<char>((value >> (8 * byte)) & 0xFF);
                 }
             }
         }
@@ -154,8 +155,16 @@ TEST(DocumentOpen, RefusesBrokenEncryptedAndHostileDocuments)
          "不是有效的 .docx 文件: word/document.xml: 含有 DOCTYPE 声明"},
         {"not a Word document", with_document("<x:workbook xmlns:x=\"urn:other\"/>"),
          "不是有效的 .docx 文件: word/document.xml 不是 Word 文档的正文部件"},
-        {"declared size of a zip bomb", with_declared_size(good_bytes, 0x7FFFFFFF),
+        // A zip bomb declares a gigantic inflated size.
+        {"declared size of a zip bomb",
+         with_field(good_bytes, "word/document.xml", 22, 24, 0x7FFFFFFF),
          "文档部件过大，无法处理: word/document.xml"},
+        {"zip bomb in a part that is only copied",
+         with_field(good_bytes, "[Content_Types].xml", 22, 24, 0x7FFFFFFF),
+         "文档部件过大，无法处理: [Content_Types].xml"},
+        {"damaged part that is only copied",
+         with_field(good_bytes, "[Content_Types].xml", 14, 16, 0x12345678),
+         "不是有效的 .docx 文件: [Content_Types].xml: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
