@@ -8,6 +8,7 @@
 #include "platform/log_line.h"
 #include "platform/paths.h"
 #include "processing/batch.h"
+#include "processing/output_guard.h"
 #include "processing/prepared_steps.h"
 
 #include <algorithm>
@@ -91,19 +92,22 @@ public:
     std::vector<std::string> lines;
 };
 
-int run_sequentially(const RunOptions& options, const processing::PreparedSteps& steps)
+int run_sequentially(const RunOptions& options, const processing::PreparedSteps& steps,
+                     const processing::OutputGuard& guard)
 {
     PrintingObserver observer;
     bool all_succeeded = true;
     for (const std::string& document : options.documents) {
-        all_succeeded &= processing::run_document(document, steps, options.output_folder, observer);
+        all_succeeded &=
+            processing::run_document(document, steps, options.output_folder, guard, observer);
     }
     return all_succeeded ? 0 : 1;
 }
 
 // Workers take documents in input order; the calling thread prints each
 // document's lines as soon as it and every document before it are done.
-int run_in_parallel(const RunOptions& options, const processing::PreparedSteps& steps)
+int run_in_parallel(const RunOptions& options, const processing::PreparedSteps& steps,
+                    const processing::OutputGuard& guard)
 {
     const std::size_t count = options.documents.size();
     std::vector<BufferingObserver> observers(count);
@@ -116,7 +120,7 @@ int run_in_parallel(const RunOptions& options, const processing::PreparedSteps& 
     auto work = [&] {
         for (std::size_t i = next++; i < count; i = next++) {
             const bool ok = processing::run_document(options.documents[i], steps,
-                                                     options.output_folder, observers[i]);
+                                                     options.output_folder, guard, observers[i]);
             const std::lock_guard lock(mutex);
             succeeded[i] = ok;
             done[i] = 1;
@@ -174,10 +178,11 @@ int run_command(const std::vector<std::string>& args)
     }
 
     const processing::PreparedSteps prepared(steps);
+    const processing::OutputGuard guard(options.documents);
     if (options.jobs == 1 || options.documents.size() == 1) {
-        return run_sequentially(options, prepared);
+        return run_sequentially(options, prepared, guard);
     }
-    return run_in_parallel(options, prepared);
+    return run_in_parallel(options, prepared, guard);
 }
 
 }  // namespace vellumora::cli

@@ -3,6 +3,7 @@
 #include "docx/document.h"
 #include "platform/error.h"
 #include "platform/paths.h"
+#include "processing/output_guard.h"
 #include "processing/output_name.h"
 #include "processing/prepared_steps.h"
 
@@ -22,11 +23,12 @@ std::string file_name_of(const std::string& path)
 void process_single_file(const std::string& path, const std::vector<model::Step>& steps,
                          const std::string& output_folder, RunObserver& observer)
 {
-    process_single_file(path, PreparedSteps(steps), output_folder, observer);
+    process_single_file(path, PreparedSteps(steps), output_folder, OutputGuard({path}), observer);
 }
 
 void process_single_file(const std::string& path, const PreparedSteps& steps,
-                         const std::string& output_folder, RunObserver& observer)
+                         const std::string& output_folder, const OutputGuard& guard,
+                         RunObserver& observer)
 {
     const std::filesystem::path input = platform::path_from_utf8(path);
     docx::Document doc = docx::Document::open(input);
@@ -36,21 +38,17 @@ void process_single_file(const std::string& path, const PreparedSteps& steps,
     check_output_name(output_name);
     const std::filesystem::path output =
         platform::path_from_utf8(output_folder) / platform::path_from_utf8(output_name);
-    std::error_code error;
-    if (std::filesystem::equivalent(input, output, error)) {
-        throw Error("输出文件就是输入文件本身，为保护原文件未保存: " +
-                    platform::path_to_utf8(output));
-    }
+    guard.check(input, output);
     doc.save(output);
 }
 
 bool run_document(const std::string& path, const PreparedSteps& steps,
-                  const std::string& output_folder, RunObserver& observer)
+                  const std::string& output_folder, const OutputGuard& guard, RunObserver& observer)
 {
     const std::string file = file_name_of(path);
     try {
         observer.log("开始处理文件: " + file);
-        process_single_file(path, steps, output_folder, observer);
+        process_single_file(path, steps, output_folder, guard, observer);
         observer.log(file + " 处理成功");
         observer.redraw();
         return true;
@@ -65,9 +63,10 @@ BatchSummary run_batch(const std::vector<std::string>& files, const std::vector<
                        const std::string& output_folder, RunObserver& observer)
 {
     const PreparedSteps prepared(steps);
+    const OutputGuard guard(files);
     BatchSummary summary;
     for (const std::string& file : files) {
-        if (run_document(file, prepared, output_folder, observer)) {
+        if (run_document(file, prepared, output_folder, guard, observer)) {
             ++summary.succeeded;
         } else {
             ++summary.failed;

@@ -7,6 +7,7 @@
 
 namespace vellumora::processing {
 
+class OutputGuard;
 class PreparedSteps;
 
 // How a run reports progress. The desktop program logs into its window and
@@ -23,10 +24,11 @@ public:
 void process_single_file(const std::string& path, const std::vector<model::Step>& steps,
                          const std::string& output_folder, RunObserver& observer);
 // The same with a step list made ready once for many documents. The output is
-// refused when it would replace the input itself or land outside
-// `output_folder`.
+// refused when it would land outside `output_folder` or replace an input of
+// the run (`guard`).
 void process_single_file(const std::string& path, const PreparedSteps& steps,
-                         const std::string& output_folder, RunObserver& observer);
+                         const std::string& output_folder, const OutputGuard& guard,
+                         RunObserver& observer);
 
 // One file-name rule applied to a name; logs its lines and never fails (an
 // invalid rule leaves the name as it was).
@@ -42,7 +44,8 @@ struct BatchSummary {
 // One document of the loop: "开始处理文件: {file}", the document's lines,
 // then "{file} 处理成功" or the error line, and a redraw. True on success.
 bool run_document(const std::string& path, const PreparedSteps& steps,
-                  const std::string& output_folder, RunObserver& observer);
+                  const std::string& output_folder, const OutputGuard& guard,
+                  RunObserver& observer);
 
 // The document loop of a run: every document in order, each failure contained
 // to its document and logged as "处理文件 {file} 时出错: {error}". The steps

@@ -127,6 +127,28 @@ TEST(Batch, InputIsNeverReplacedByItsOwnOutput)
     EXPECT_EQ(testing::read_bytes(dir / "a.docx"), before);
 }
 
+TEST(Batch, NoOutputReplacesAnotherInputOfTheRun)
+{
+    TempDir dir;
+    testing::write_docx(dir / "a.docx", heading_paragraph);
+    testing::write_docx(dir / "b.docx", "<w:p/>");
+    const std::string b_before = testing::read_bytes(dir / "b.docx");
+    const std::vector<model::Step> steps{
+        model::Step::heading_to_text(),
+        model::Step::with_rules("regex_filename", model::Json::parse(R"([["^a$", "b", ""]])")),
+    };
+    RecordingObserver observer;
+    run_batch({utf8(dir / "a.docx"), utf8(dir / "b.docx")}, steps, utf8(dir.path()), observer);
+    ASSERT_EQ(observer.lines.size(), 14u);
+    EXPECT_EQ(
+        observer.lines[6].rfind("处理文件 a.docx 时出错: 输出文件是本次处理的另一个输入文件", 0),
+        0u)
+        << observer.lines[6];
+    EXPECT_EQ(observer.lines[13].rfind("处理文件 b.docx 时出错: 输出文件就是输入文件本身", 0), 0u)
+        << observer.lines[13];
+    EXPECT_EQ(testing::read_bytes(dir / "b.docx"), b_before);
+}
+
 TEST(Batch, OutputNamesThatLeaveTheFolderAreRefused)
 {
     TempDir dir;

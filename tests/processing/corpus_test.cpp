@@ -1,6 +1,7 @@
 #include "docx/package_reader.h"
 #include "platform/paths.h"
 #include "processing/batch.h"
+#include "processing/output_guard.h"
 #include "processing/prepared_steps.h"
 #include "recording_observer.h"
 #include "support/temp_dir.h"
@@ -97,8 +98,9 @@ TEST(ProcessingCorpus, EveryPublicDocumentWithEveryStep)
         testing::TempDir out;
         testing::RecordingObserver observer;
         const std::string file = platform::path_to_utf8(document.filename());
-        if (!run_document(platform::path_to_utf8(document), steps,
-                          platform::path_to_utf8(out.path()), observer)) {
+        const std::string input = platform::path_to_utf8(document);
+        if (!run_document(input, steps, platform::path_to_utf8(out.path()), OutputGuard({input}),
+                          observer)) {
             // A document may be refused, but only with its own clear line and
             // without leaving anything behind.
             ++failed;
