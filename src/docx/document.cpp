@@ -94,7 +94,12 @@ Document Document::open(const std::filesystem::path& path)
         throw Error(invalid("找不到主文档部件"));
     }
     package->main_index = *main_index;
-    package->main = XmlPart::parse(*main_name, reader.read(*main_index));
+    std::uint64_t inflated = 0;
+    {
+        const std::string bytes = reader.read(*main_index);
+        inflated += bytes.size();
+        package->main = XmlPart::parse(*main_name, bytes);
+    }
     if (!is_wordprocessing_namespace(package->main->ns_uri()) ||
         !wml::is(package->main->root(), "document")) {
         throw Error(invalid(*main_name + " 不是 Word 文档的正文部件"));
@@ -103,7 +108,9 @@ Document Document::open(const std::filesystem::path& path)
     const auto styles_name = related_part(reader, *main_name, "styles");
     package->styles_index = styles_name ? reader.find(*styles_name) : std::nullopt;
     if (package->styles_index) {
-        package->styles = XmlPart::parse(*styles_name, reader.read(*package->styles_index));
+        const std::string bytes = reader.read(*package->styles_index);
+        inflated += bytes.size();
+        package->styles = XmlPart::parse(*styles_name, bytes);
         if (!is_wordprocessing_namespace(package->styles->ns_uri()) ||
             !wml::is(package->styles->root(), "styles")) {
             throw Error(invalid(*styles_name + " 不是样式部件"));
@@ -111,10 +118,14 @@ Document Document::open(const std::filesystem::path& path)
         package->index_styles();
     }
     // Parts are copied on save as stored; a damaged one is refused now rather
-    // than carried into the output.
+    // than carried into the output. Declared sizes may lie, so the inflated
+    // total is capped as well.
     for (std::size_t index = 0; index < reader.entry_count(); ++index) {
         if (index != *main_index && index != package->styles_index) {
-            reader.verify(index);
+            inflated += reader.verify(index);
+        }
+        if (inflated > PackageReader::max_package_size) {
+            throw Error("文档过大，无法处理");
         }
     }
     return Document(std::move(package));

@@ -13,6 +13,7 @@ namespace {
 constexpr std::string_view ole_signature{"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8};
 
 const char* const encrypted_message = "文档已加密，无法处理";
+const char* const too_large_message = "文档过大，无法处理";
 
 std::string invalid(const std::string& detail) { return "不是有效的 .docx 文件: " + detail; }
 
@@ -96,6 +97,7 @@ PackageReader PackageReader::from_bytes(std::string bytes)
     zip_error_fini(&error);
 
     const zip_int64_t count = zip_get_num_entries(state->archive, 0);
+    std::uint64_t declared = 0;
     for (zip_int64_t index = 0; index < count; ++index) {
         zip_stat_t stat;
         if (zip_stat_index(state->archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0) {
@@ -105,6 +107,10 @@ PackageReader PackageReader::from_bytes(std::string bytes)
             stat.encryption_method != ZIP_EM_NONE) {
             throw Error(encrypted_message);
         }
+        declared += stat.size;
+    }
+    if (declared > max_package_size) {
+        throw Error(too_large_message);
     }
     return PackageReader(std::move(state));
 }
@@ -135,10 +141,11 @@ std::optional<std::size_t> PackageReader::find(std::string_view name) const
 
 namespace {
 
-// Reads an entry through to its end, so that libzip checks its CRC; the
-// content is kept unless `keep` is false.
-std::string read_entry(zip_t* archive, std::size_t index, zip_flags_t flags,
-                       const std::string& name, bool keep = true)
+// Reads an entry through to its end, so that libzip checks its CRC, and
+// returns the number of bytes read; the content goes to `content` unless
+// that is null.
+std::uint64_t read_entry(zip_t* archive, std::size_t index, zip_flags_t flags,
+                         const std::string& name, std::string* content)
 {
     zip_stat_t stat;
     if (zip_stat_index(archive, index, flags & ZIP_FL_COMPRESSED, &stat) != 0) {
@@ -153,10 +160,9 @@ std::string read_entry(zip_t* archive, std::size_t index, zip_flags_t flags,
     if (file == nullptr) {
         throw Error(invalid(name + ": " + zip_strerror(archive)));
     }
-    std::string content;
     std::uint64_t total = 0;
-    if (keep) {
-        content.reserve(static_cast<std::size_t>(expected));
+    if (content != nullptr) {
+        content->reserve(static_cast<std::size_t>(expected));
     }
     char buffer[1 << 16];
     for (;;) {
@@ -170,8 +176,8 @@ std::string read_entry(zip_t* archive, std::size_t index, zip_flags_t flags,
             break;
         }
         total += static_cast<std::uint64_t>(got);
-        if (keep) {
-            content.append(buffer, static_cast<std::size_t>(got));
+        if (content != nullptr) {
+            content->append(buffer, static_cast<std::size_t>(got));
         }
         // The directory's size may lie; stop inflating past the cap anyway.
         if (!raw && total > PackageReader::max_part_size) {
@@ -182,24 +188,28 @@ std::string read_entry(zip_t* archive, std::size_t index, zip_flags_t flags,
     if (zip_fclose(file) != 0) {
         throw Error(invalid(name + ": " + zip_strerror(archive)));
     }
-    return content;
+    return total;
 }
 
 }  // namespace
 
 std::string PackageReader::read(std::size_t index) const
 {
-    return read_entry(state_->archive, index, 0, entry_name(index));
+    std::string content;
+    read_entry(state_->archive, index, 0, entry_name(index), &content);
+    return content;
 }
 
-void PackageReader::verify(std::size_t index) const
+std::uint64_t PackageReader::verify(std::size_t index) const
 {
-    read_entry(state_->archive, index, 0, entry_name(index), false);
+    return read_entry(state_->archive, index, 0, entry_name(index), nullptr);
 }
 
 std::string PackageReader::read_compressed(std::size_t index) const
 {
-    return read_entry(state_->archive, index, ZIP_FL_COMPRESSED, entry_name(index));
+    std::string content;
+    read_entry(state_->archive, index, ZIP_FL_COMPRESSED, entry_name(index), &content);
+    return content;
 }
 
 zip* PackageReader::handle() const { return state_->archive; }

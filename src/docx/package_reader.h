@@ -21,6 +21,8 @@ public:
     // Inflated parts larger than this are refused, so a zip bomb is an error
     // rather than an exhausted machine.
     static constexpr std::uint64_t max_part_size = 512ull * 1024 * 1024;
+    // The same for all parts together, against bombs made of many parts.
+    static constexpr std::uint64_t max_package_size = 2048ull * 1024 * 1024;
 
     // Throws vellumora::Error with a readable message.
     static PackageReader open(const std::filesystem::path& path);
@@ -36,9 +38,9 @@ public:
     std::optional<std::size_t> find(std::string_view name) const;
     // The inflated content; throws for parts above max_part_size.
     std::string read(std::size_t index) const;
-    // Inflates the part without keeping it: throws for damaged data (CRC
-    // mismatch) and for parts above max_part_size.
-    void verify(std::size_t index) const;
+    // Inflates the part without keeping it and returns its size: throws for
+    // damaged data (CRC mismatch) and for parts above max_part_size.
+    std::uint64_t verify(std::size_t index) const;
     // The stored (compressed) bytes as they stand in the archive.
     std::string read_compressed(std::size_t index) const;
 

@@ -157,11 +157,21 @@ TEST(DocumentOpen, RefusesBrokenEncryptedAndHostileDocuments)
          "不是有效的 .docx 文件: word/document.xml 不是 Word 文档的正文部件"},
         // A zip bomb declares a gigantic inflated size.
         {"declared size of a zip bomb",
-         with_field(good_bytes, "word/document.xml", 22, 24, 0x7FFFFFFF),
+         with_field(good_bytes, "word/document.xml", 22, 24, 0x30000000),
          "文档部件过大，无法处理: word/document.xml"},
         {"zip bomb in a part that is only copied",
-         with_field(good_bytes, "[Content_Types].xml", 22, 24, 0x7FFFFFFF),
+         with_field(good_bytes, "[Content_Types].xml", 22, 24, 0x30000000),
          "文档部件过大，无法处理: [Content_Types].xml"},
+        {"many parts adding up to a bomb",
+         [&] {
+             std::string zip = good_bytes;
+             for (const char* name : {"[Content_Types].xml", "_rels/.rels", "word/document.xml",
+                                      "word/_rels/document.xml.rels", "word/styles.xml"}) {
+                 zip = with_field(zip, name, 22, 24, 500u * 1024 * 1024);
+             }
+             return zip;
+         }(),
+         "文档过大，无法处理"},
         {"damaged part that is only copied",
          with_field(good_bytes, "[Content_Types].xml", 14, 16, 0x12345678),
          "不是有效的 .docx 文件: [Content_Types].xml: "},
