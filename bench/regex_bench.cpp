@@ -16,10 +16,17 @@ using vellumora::regex::Template;
 const std::string& sample_text()
 {
     static const std::string text = [] {
-        const char* pieces[] = {"第三章 总则", "根据《合同法》第十二条的规定，", "甲方应于2024年3月15日前",
-                                "向乙方支付人民币12,500.00元。", "Party A shall deliver the Goods ",
-                                "(see Appendix B) ", "如有争议，双方协商解决；", "联系人：张伟 Zhang Wei，",
-                                "电话 010-6543 2100。", "\t", "Section 4.2 applies mutatis mutandis. "};
+        const char* pieces[] = {"第三章 总则",
+                                "根据《合同法》第十二条的规定，",
+                                "甲方应于2024年3月15日前",
+                                "向乙方支付人民币12,500.00元。",
+                                "Party A shall deliver the Goods ",
+                                "(see Appendix B) ",
+                                "如有争议，双方协商解决；",
+                                "联系人：张伟 Zhang Wei，",
+                                "电话 010-6543 2100。",
+                                "\t",
+                                "Section 4.2 applies mutatis mutandis. "};
         std::mt19937 random(42);
         std::string out;
         while (out.size() < (1u << 20)) {

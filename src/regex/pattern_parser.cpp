@@ -19,18 +19,9 @@ constexpr std::uint64_t dialect_repeat_limit = 0xFFFFFFFFull;
 constexpr std::u32string_view ascii_letters =
     U"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
-bool is_ascii_letter(char32_t c)
-{
-    return ascii_letters.find(c) != std::u32string_view::npos;
-}
-bool is_digit(char32_t c)
-{
-    return c >= U'0' && c <= U'9';
-}
-bool is_octal(char32_t c)
-{
-    return c >= U'0' && c <= U'7';
-}
+bool is_ascii_letter(char32_t c) { return ascii_letters.find(c) != std::u32string_view::npos; }
+bool is_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
+bool is_octal(char32_t c) { return c >= U'0' && c <= U'7'; }
 bool is_hex(char32_t c)
 {
     return is_digit(c) || (c >= U'a' && c <= U'f') || (c >= U'A' && c <= U'F');
@@ -40,10 +31,7 @@ bool is_verbose_blank(char32_t c)
     return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\v' || c == U'\f';
 }
 
-std::string quoted(std::u32string_view text)
-{
-    return "'" + encode_utf8(text) + "'";
-}
+std::string quoted(std::u32string_view text) { return "'" + encode_utf8(text) + "'"; }
 
 // Width of what a node can match, in characters: {min, max}, saturating.
 struct Width {
@@ -52,10 +40,7 @@ struct Width {
 };
 constexpr std::uint64_t width_cap = 0xFFFFFFFFull;
 
-std::uint64_t saturated(std::uint64_t value)
-{
-    return std::min(value, width_cap);
-}
+std::uint64_t saturated(std::uint64_t value) { return std::min(value, width_cap); }
 
 // A token: one character, or a backslash with the character after it.
 struct Token {
@@ -144,8 +129,9 @@ private:
                 if (index_ == start) {
                     fail("missing " + what, index_);
                 }
-                fail("missing " + encode_utf8(std::u32string(1, terminator)) + ", unterminated name",
-                     start);
+                fail(
+                    "missing " + encode_utf8(std::u32string(1, terminator)) + ", unterminated name",
+                    start);
             }
             const char32_t c = source_[index_++];
             if (c == terminator) {
@@ -246,37 +232,38 @@ private:
                 continue;
             }
             switch (token.first()) {
-            case U'[':
-                items.push_back(parse_set(token_start));
-                break;
-            case U'*':
-            case U'+':
-            case U'?':
-            case U'{':
-                parse_repeat(items, token, token_start);
-                break;
-            case U'.': {
-                items.push_back(make(Node::Kind::any, flags_));
-                break;
-            }
-            case U'(': {
-                auto group = parse_group(token_start, verbose, nesting, first, items.empty());
-                if (group) {
-                    items.push_back(std::move(*group));
+                case U'[':
+                    items.push_back(parse_set(token_start));
+                    break;
+                case U'*':
+                case U'+':
+                case U'?':
+                case U'{':
+                    parse_repeat(items, token, token_start);
+                    break;
+                case U'.': {
+                    items.push_back(make(Node::Kind::any, flags_));
+                    break;
                 }
-                verbose = verbose || global_.verbose;
-                break;
-            }
-            case U'^':
-            case U'$': {
-                Node anchor = make(Node::Kind::anchor, flags_);
-                anchor.anchor = token.first() == U'^' ? AnchorKind::line_start : AnchorKind::line_end;
-                items.push_back(std::move(anchor));
-                break;
-            }
-            default:
-                items.push_back(literal(token.first()));
-                break;
+                case U'(': {
+                    auto group = parse_group(token_start, verbose, nesting, first, items.empty());
+                    if (group) {
+                        items.push_back(std::move(*group));
+                    }
+                    verbose = verbose || global_.verbose;
+                    break;
+                }
+                case U'^':
+                case U'$': {
+                    Node anchor = make(Node::Kind::anchor, flags_);
+                    anchor.anchor =
+                        token.first() == U'^' ? AnchorKind::line_start : AnchorKind::line_end;
+                    items.push_back(std::move(anchor));
+                    break;
+                }
+                default:
+                    items.push_back(literal(token.first()));
+                    break;
             }
         }
         return sequence;
@@ -294,51 +281,51 @@ private:
         std::uint64_t min = 0;
         std::uint64_t max = Node::unbounded;
         switch (token.first()) {
-        case U'*':
-            break;
-        case U'+':
-            min = 1;
-            break;
-        case U'?':
-            max = 1;
-            break;
-        default: {
-            if (next_is(U'}')) {
-                items.push_back(literal(U'{'));
-                return;
-            }
-            const std::u32string low = read_while(source_.size(), is_digit);
-            std::u32string high;
-            if (take(U',')) {
-                high = read_while(source_.size(), is_digit);
-            } else {
-                high = low;
-            }
-            if (!take(U'}')) {
-                items.push_back(literal(U'{'));
-                index_ = token_start + 1;
-                return;
-            }
-            const auto number = [&](const std::u32string& digits) {
-                std::uint64_t value = 0;
-                for (const char32_t c : digits) {
-                    value = value * 10 + (c - U'0');
-                    if (value >= dialect_repeat_limit) {
-                        fail_without_position("the repetition number is too large");
+            case U'*':
+                break;
+            case U'+':
+                min = 1;
+                break;
+            case U'?':
+                max = 1;
+                break;
+            default: {
+                if (next_is(U'}')) {
+                    items.push_back(literal(U'{'));
+                    return;
+                }
+                const std::u32string low = read_while(source_.size(), is_digit);
+                std::u32string high;
+                if (take(U',')) {
+                    high = read_while(source_.size(), is_digit);
+                } else {
+                    high = low;
+                }
+                if (!take(U'}')) {
+                    items.push_back(literal(U'{'));
+                    index_ = token_start + 1;
+                    return;
+                }
+                const auto number = [&](const std::u32string& digits) {
+                    std::uint64_t value = 0;
+                    for (const char32_t c : digits) {
+                        value = value * 10 + (c - U'0');
+                        if (value >= dialect_repeat_limit) {
+                            fail_without_position("the repetition number is too large");
+                        }
+                    }
+                    return value;
+                };
+                if (!low.empty()) {
+                    min = number(low);
+                }
+                if (!high.empty()) {
+                    max = number(high);
+                    if (max < min) {
+                        fail("min repeat greater than max repeat", token_start + 1);
                     }
                 }
-                return value;
-            };
-            if (!low.empty()) {
-                min = number(low);
             }
-            if (!high.empty()) {
-                max = number(high);
-                if (max < min) {
-                    fail("min repeat greater than max repeat", token_start + 1);
-                }
-            }
-        }
         }
         if (items.empty() || items.back().kind == Node::Kind::anchor) {
             fail("nothing to repeat", token_start);
@@ -362,7 +349,7 @@ private:
     }
 
     std::optional<Node> parse_group(std::size_t start, bool verbose, int nesting, bool first,
-                                     bool sequence_empty)
+                                    bool sequence_empty)
     {
         bool capture = true;
         bool atomic = false;
@@ -376,110 +363,111 @@ private:
             }
             ++index_;
             switch (*kind) {
-            case U'P': {
-                if (take(U'<')) {
-                    name = read_until(U'>', "group name");
-                    if (!is_identifier(name)) {
-                        fail("bad character in group name " + quoted(name), start + 4);
-                    }
-                } else if (take(U'=')) {
-                    const std::u32string ref = read_until(U')', "group name");
-                    if (!is_identifier(ref)) {
-                        fail("bad character in group name " + quoted(ref), start + 4);
-                    }
-                    const auto found = names_.find(encode_utf8(ref));
-                    if (found == names_.end()) {
-                        fail("unknown group name " + quoted(ref), start + 4);
-                    }
-                    if (!is_closed(found->second)) {
-                        fail("cannot refer to an open group", start + 4);
-                    }
-                    check_lookbehind_reference(found->second, start + 4);
-                    Node reference = make(Node::Kind::backreference, flags_);
-                    reference.group = found->second;
-                    return reference;
-                } else {
-                    const auto next = peek();
-                    if (!next) {
-                        fail("unexpected end of pattern", index_);
-                    }
-                    fail("unknown extension ?P" + encode_utf8(std::u32string(1, *next)), start + 1);
-                }
-                break;
-            }
-            case U':':
-                capture = false;
-                break;
-            case U'#':
-                while (true) {
-                    if (at_end()) {
-                        fail("missing ), unterminated comment", start);
-                    }
-                    if (source_[index_++] == U')') {
-                        break;
-                    }
-                }
-                return std::nullopt;
-            case U'=':
-            case U'!':
-            case U'<': {
-                bool behind = false;
-                char32_t direction = *kind;
-                if (direction == U'<') {
-                    const auto next = peek();
-                    if (!next) {
-                        fail("unexpected end of pattern", index_);
-                    }
-                    if (*next != U'=' && *next != U'!') {
-                        fail("unknown extension ?<" + encode_utf8(std::u32string(1, *next)),
+                case U'P': {
+                    if (take(U'<')) {
+                        name = read_until(U'>', "group name");
+                        if (!is_identifier(name)) {
+                            fail("bad character in group name " + quoted(name), start + 4);
+                        }
+                    } else if (take(U'=')) {
+                        const std::u32string ref = read_until(U')', "group name");
+                        if (!is_identifier(ref)) {
+                            fail("bad character in group name " + quoted(ref), start + 4);
+                        }
+                        const auto found = names_.find(encode_utf8(ref));
+                        if (found == names_.end()) {
+                            fail("unknown group name " + quoted(ref), start + 4);
+                        }
+                        if (!is_closed(found->second)) {
+                            fail("cannot refer to an open group", start + 4);
+                        }
+                        check_lookbehind_reference(found->second, start + 4);
+                        Node reference = make(Node::Kind::backreference, flags_);
+                        reference.group = found->second;
+                        return reference;
+                    } else {
+                        const auto next = peek();
+                        if (!next) {
+                            fail("unexpected end of pattern", index_);
+                        }
+                        fail("unknown extension ?P" + encode_utf8(std::u32string(1, *next)),
                              start + 1);
                     }
-                    ++index_;
-                    direction = *next;
-                    behind = true;
-                }
-                const auto outer_lookbehind = lookbehind_first_group_;
-                if (behind && !lookbehind_first_group_) {
-                    lookbehind_first_group_ = group_count() + 1;
-                }
-                Node body = parse_alternatives(verbose, nesting);
-                if (behind) {
-                    lookbehind_first_group_ = outer_lookbehind;
-                }
-                if (!take(U')')) {
-                    fail("missing ), unterminated subpattern", start);
-                }
-                if (behind) {
-                    const Width width = width_of(body);
-                    if (width.low != width.high) {
-                        fail_without_position("look-behind requires fixed-width pattern");
-                    }
-                }
-                Node look = make(Node::Kind::lookaround, flags_);
-                look.behind = behind;
-                look.negated = direction == U'!';
-                look.children.push_back(std::move(body));
-                return look;
-            }
-            case U'(':
-                return parse_conditional(start, verbose, nesting);
-            case U'>':
-                capture = false;
-                atomic = true;
-                break;
-            default:
-                if (*kind == U'-' || is_flag(*kind)) {
-                    added = parse_flags(*kind, removed);
-                    if (!added) {
-                        if (!first || !sequence_empty) {
-                            fail("global flags not at the start of the expression", start);
-                        }
-                        return std::nullopt;
-                    }
-                    capture = false;
                     break;
                 }
-                fail("unknown extension ?" + encode_utf8(std::u32string(1, *kind)), start + 1);
+                case U':':
+                    capture = false;
+                    break;
+                case U'#':
+                    while (true) {
+                        if (at_end()) {
+                            fail("missing ), unterminated comment", start);
+                        }
+                        if (source_[index_++] == U')') {
+                            break;
+                        }
+                    }
+                    return std::nullopt;
+                case U'=':
+                case U'!':
+                case U'<': {
+                    bool behind = false;
+                    char32_t direction = *kind;
+                    if (direction == U'<') {
+                        const auto next = peek();
+                        if (!next) {
+                            fail("unexpected end of pattern", index_);
+                        }
+                        if (*next != U'=' && *next != U'!') {
+                            fail("unknown extension ?<" + encode_utf8(std::u32string(1, *next)),
+                                 start + 1);
+                        }
+                        ++index_;
+                        direction = *next;
+                        behind = true;
+                    }
+                    const auto outer_lookbehind = lookbehind_first_group_;
+                    if (behind && !lookbehind_first_group_) {
+                        lookbehind_first_group_ = group_count() + 1;
+                    }
+                    Node body = parse_alternatives(verbose, nesting);
+                    if (behind) {
+                        lookbehind_first_group_ = outer_lookbehind;
+                    }
+                    if (!take(U')')) {
+                        fail("missing ), unterminated subpattern", start);
+                    }
+                    if (behind) {
+                        const Width width = width_of(body);
+                        if (width.low != width.high) {
+                            fail_without_position("look-behind requires fixed-width pattern");
+                        }
+                    }
+                    Node look = make(Node::Kind::lookaround, flags_);
+                    look.behind = behind;
+                    look.negated = direction == U'!';
+                    look.children.push_back(std::move(body));
+                    return look;
+                }
+                case U'(':
+                    return parse_conditional(start, verbose, nesting);
+                case U'>':
+                    capture = false;
+                    atomic = true;
+                    break;
+                default:
+                    if (*kind == U'-' || is_flag(*kind)) {
+                        added = parse_flags(*kind, removed);
+                        if (!added) {
+                            if (!first || !sequence_empty) {
+                                fail("global flags not at the start of the expression", start);
+                            }
+                            return std::nullopt;
+                        }
+                        capture = false;
+                        break;
+                    }
+                    fail("unknown extension ?" + encode_utf8(std::u32string(1, *kind)), start + 1);
             }
         }
 
@@ -571,36 +559,33 @@ private:
     static void set_flag(FlagChange& change, char32_t c)
     {
         switch (c) {
-        case U'a':
-            change.ascii = true;
-            break;
-        case U'i':
-            change.ignore_case = true;
-            break;
-        case U'L':
-            change.locale = true;
-            break;
-        case U'm':
-            change.multiline = true;
-            break;
-        case U's':
-            change.dot_all = true;
-            break;
-        case U'x':
-            change.verbose = true;
-            break;
-        case U't':
-            change.template_flag = true;
-            break;
-        default:
-            change.unicode = true;
-            break;
+            case U'a':
+                change.ascii = true;
+                break;
+            case U'i':
+                change.ignore_case = true;
+                break;
+            case U'L':
+                change.locale = true;
+                break;
+            case U'm':
+                change.multiline = true;
+                break;
+            case U's':
+                change.dot_all = true;
+                break;
+            case U'x':
+                change.verbose = true;
+                break;
+            case U't':
+                change.template_flag = true;
+                break;
+            default:
+                change.unicode = true;
+                break;
         }
     }
-    static bool is_letter(char32_t c)
-    {
-        return u_isalpha(static_cast<UChar32>(c)) != 0;
-    }
+    static bool is_letter(char32_t c) { return u_isalpha(static_cast<UChar32>(c)) != 0; }
 
     // Reads `(?flags)` or `(?on-off:`; nothing for a global flag group
     // (whose flags are then in force), otherwise the flags turned on.
@@ -711,48 +696,48 @@ private:
     {
         const char32_t c = token.escape();
         switch (c) {
-        case U'a':
-            return 0x07;
-        case U'f':
-            return 0x0C;
-        case U'n':
-            return 0x0A;
-        case U'r':
-            return 0x0D;
-        case U't':
-            return 0x09;
-        case U'v':
-            return 0x0B;
-        case U'\\':
-            return U'\\';
-        case U'x':
-        case U'u':
-        case U'U': {
-            const std::size_t digits = c == U'x' ? 2 : c == U'u' ? 4 : 8;
-            const std::u32string hex = read_while(digits, is_hex);
-            const std::string spelled = "\\" + encode_utf8(std::u32string(1, c) + hex);
-            if (hex.size() != digits) {
-                fail("incomplete escape " + spelled, start);
+            case U'a':
+                return 0x07;
+            case U'f':
+                return 0x0C;
+            case U'n':
+                return 0x0A;
+            case U'r':
+                return 0x0D;
+            case U't':
+                return 0x09;
+            case U'v':
+                return 0x0B;
+            case U'\\':
+                return U'\\';
+            case U'x':
+            case U'u':
+            case U'U': {
+                const std::size_t digits = c == U'x' ? 2 : c == U'u' ? 4 : 8;
+                const std::u32string hex = read_while(digits, is_hex);
+                const std::string spelled = "\\" + encode_utf8(std::u32string(1, c) + hex);
+                if (hex.size() != digits) {
+                    fail("incomplete escape " + spelled, start);
+                }
+                const unsigned long value = std::stoul(encode_utf8(hex), nullptr, 16);
+                if (value > 0x10FFFF) {
+                    fail("bad escape " + spelled, start);
+                }
+                return static_cast<char32_t>(value);
             }
-            const unsigned long value = std::stoul(encode_utf8(hex), nullptr, 16);
-            if (value > 0x10FFFF) {
-                fail("bad escape " + spelled, start);
+            case U'N': {
+                if (!take(U'{')) {
+                    fail("missing {", index_);
+                }
+                const std::u32string name = read_until(U'}', "character name");
+                const auto found = character_named(name);
+                if (!found) {
+                    fail("undefined character name " + quoted(name), start);
+                }
+                return *found;
             }
-            return static_cast<char32_t>(value);
-        }
-        case U'N': {
-            if (!take(U'{')) {
-                fail("missing {", index_);
-            }
-            const std::u32string name = read_until(U'}', "character name");
-            const auto found = character_named(name);
-            if (!found) {
-                fail("undefined character name " + quoted(name), start);
-            }
-            return *found;
-        }
-        default:
-            break;
+            default:
+                break;
         }
         if (in_set && c == U'b') {
             return 0x08;
@@ -778,28 +763,28 @@ private:
     {
         const char32_t c = token.escape();
         switch (c) {
-        case U'A':
-            return anchor(AnchorKind::text_start);
-        case U'Z':
-            return anchor(AnchorKind::text_end);
-        case U'b':
-            return anchor(AnchorKind::word_boundary);
-        case U'B':
-            return anchor(AnchorKind::not_word_boundary);
-        case U'd':
-            return category(SetItem::Kind::digit);
-        case U'D':
-            return category(SetItem::Kind::not_digit);
-        case U'w':
-            return category(SetItem::Kind::word);
-        case U'W':
-            return category(SetItem::Kind::not_word);
-        case U's':
-            return category(SetItem::Kind::space);
-        case U'S':
-            return category(SetItem::Kind::not_space);
-        default:
-            break;
+            case U'A':
+                return anchor(AnchorKind::text_start);
+            case U'Z':
+                return anchor(AnchorKind::text_end);
+            case U'b':
+                return anchor(AnchorKind::word_boundary);
+            case U'B':
+                return anchor(AnchorKind::not_word_boundary);
+            case U'd':
+                return category(SetItem::Kind::digit);
+            case U'D':
+                return category(SetItem::Kind::not_digit);
+            case U'w':
+                return category(SetItem::Kind::word);
+            case U'W':
+                return category(SetItem::Kind::not_word);
+            case U's':
+                return category(SetItem::Kind::space);
+            case U'S':
+                return category(SetItem::Kind::not_space);
+            default:
+                break;
         }
         if (const auto character = parse_character_escape(token, start, false)) {
             return literal(*character);
@@ -856,20 +841,20 @@ private:
     {
         const char32_t c = token.escape();
         switch (c) {
-        case U'd':
-            return SetItem{SetItem::Kind::digit, 0, 0};
-        case U'D':
-            return SetItem{SetItem::Kind::not_digit, 0, 0};
-        case U'w':
-            return SetItem{SetItem::Kind::word, 0, 0};
-        case U'W':
-            return SetItem{SetItem::Kind::not_word, 0, 0};
-        case U's':
-            return SetItem{SetItem::Kind::space, 0, 0};
-        case U'S':
-            return SetItem{SetItem::Kind::not_space, 0, 0};
-        default:
-            break;
+            case U'd':
+                return SetItem{SetItem::Kind::digit, 0, 0};
+            case U'D':
+                return SetItem{SetItem::Kind::not_digit, 0, 0};
+            case U'w':
+                return SetItem{SetItem::Kind::word, 0, 0};
+            case U'W':
+                return SetItem{SetItem::Kind::not_word, 0, 0};
+            case U's':
+                return SetItem{SetItem::Kind::space, 0, 0};
+            case U'S':
+                return SetItem{SetItem::Kind::not_space, 0, 0};
+            default:
+                break;
         }
         if (const auto character = parse_character_escape(token, start, true)) {
             return SetItem{SetItem::Kind::range, *character, *character};
@@ -904,9 +889,9 @@ private:
             if (!token->escaped() && token->first() == U']' && member_start != first_member) {
                 break;
             }
-            const SetItem low = token->escaped() ? *parse_set_escape(*token, member_start)
-                                                 : SetItem{SetItem::Kind::range, token->first(),
-                                                           token->first()};
+            const SetItem low = token->escaped()
+                                    ? *parse_set_escape(*token, member_start)
+                                    : SetItem{SetItem::Kind::range, token->first(), token->first()};
             if (!take(U'-')) {
                 set.items.push_back(low);
                 continue;
@@ -921,11 +906,12 @@ private:
                 set.items.push_back(SetItem{SetItem::Kind::range, U'-', U'-'});
                 break;
             }
-            const SetItem high = high_token->escaped()
-                                     ? *parse_set_escape(*high_token, high_start)
-                                     : SetItem{SetItem::Kind::range, high_token->first(),
-                                               high_token->first()};
-            const std::string spelled = encode_utf8(token->text) + "-" + encode_utf8(high_token->text);
+            const SetItem high =
+                high_token->escaped()
+                    ? *parse_set_escape(*high_token, high_start)
+                    : SetItem{SetItem::Kind::range, high_token->first(), high_token->first()};
+            const std::string spelled =
+                encode_utf8(token->text) + "-" + encode_utf8(high_token->text);
             if (low.kind != SetItem::Kind::range || high.kind != SetItem::Kind::range ||
                 high.low < low.low) {
                 fail("bad character range " + spelled, member_start);
@@ -939,50 +925,50 @@ private:
     Width width_of(const Node& node) const
     {
         switch (node.kind) {
-        case Node::Kind::literal:
-        case Node::Kind::any:
-        case Node::Kind::set:
-            return {1, 1};
-        case Node::Kind::anchor:
-        case Node::Kind::lookaround:
-            return {0, 0};
-        case Node::Kind::backreference:
-            return group_widths_[static_cast<std::size_t>(node.group - 1)];
-        case Node::Kind::group:
-        case Node::Kind::atomic:
-            return width_of(node.children.front());
-        case Node::Kind::sequence: {
-            Width total;
-            for (const Node& child : node.children) {
-                const Width part = width_of(child);
-                total.low = saturated(total.low + part.low);
-                total.high = saturated(total.high + part.high);
+            case Node::Kind::literal:
+            case Node::Kind::any:
+            case Node::Kind::set:
+                return {1, 1};
+            case Node::Kind::anchor:
+            case Node::Kind::lookaround:
+                return {0, 0};
+            case Node::Kind::backreference:
+                return group_widths_[static_cast<std::size_t>(node.group - 1)];
+            case Node::Kind::group:
+            case Node::Kind::atomic:
+                return width_of(node.children.front());
+            case Node::Kind::sequence: {
+                Width total;
+                for (const Node& child : node.children) {
+                    const Width part = width_of(child);
+                    total.low = saturated(total.low + part.low);
+                    total.high = saturated(total.high + part.high);
+                }
+                return total;
             }
-            return total;
-        }
-        case Node::Kind::alternation: {
-            Width total{width_cap, 0};
-            for (const Node& child : node.children) {
-                const Width part = width_of(child);
-                total.low = std::min(total.low, part.low);
-                total.high = std::max(total.high, part.high);
+            case Node::Kind::alternation: {
+                Width total{width_cap, 0};
+                for (const Node& child : node.children) {
+                    const Width part = width_of(child);
+                    total.low = std::min(total.low, part.low);
+                    total.high = std::max(total.high, part.high);
+                }
+                return total;
             }
-            return total;
-        }
-        case Node::Kind::conditional: {
-            Width yes = width_of(node.children.front());
-            if (node.children.size() > 1) {
-                const Width no = width_of(node.children[1]);
-                return {std::min(yes.low, no.low), std::max(yes.high, no.high)};
+            case Node::Kind::conditional: {
+                Width yes = width_of(node.children.front());
+                if (node.children.size() > 1) {
+                    const Width no = width_of(node.children[1]);
+                    return {std::min(yes.low, no.low), std::max(yes.high, no.high)};
+                }
+                return {0, yes.high};
             }
-            return {0, yes.high};
-        }
-        case Node::Kind::repeat: {
-            const Width part = width_of(node.children.front());
-            const std::uint64_t high =
-                node.max == Node::unbounded ? width_cap : saturated(part.high * node.max);
-            return {saturated(part.low * node.min), part.high == 0 ? 0 : high};
-        }
+            case Node::Kind::repeat: {
+                const Width part = width_of(node.children.front());
+                const std::uint64_t high =
+                    node.max == Node::unbounded ? width_cap : saturated(part.high * node.max);
+                return {saturated(part.low * node.min), part.high == 0 ? 0 : high};
+            }
         }
         return {};
     }
@@ -1005,9 +991,6 @@ private:
 
 }  // namespace
 
-ParsedPattern parse_pattern(std::string_view pattern)
-{
-    return Parser(pattern).parse();
-}
+ParsedPattern parse_pattern(std::string_view pattern) { return Parser(pattern).parse(); }
 
 }  // namespace vellumora::regex

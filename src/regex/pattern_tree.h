@@ -24,7 +24,14 @@ struct SetItem {
     char32_t high = 0;
 };
 
-enum class AnchorKind { text_start, line_start, line_end, text_end, word_boundary, not_word_boundary };
+enum class AnchorKind {
+    text_start,
+    line_start,
+    line_end,
+    text_end,
+    word_boundary,
+    not_word_boundary
+};
 enum class RepeatMode { greedy, lazy, possessive };
 
 struct Node {
@@ -33,7 +40,7 @@ struct Node {
         any,
         set,
         anchor,
-        group,        // capturing when `group` > 0, otherwise a plain bracket
+        group,  // capturing when `group` > 0, otherwise a plain bracket
         lookaround,
         backreference,
         conditional,  // children: yes, and no when present

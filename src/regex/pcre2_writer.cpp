@@ -34,10 +34,8 @@ constexpr std::array<Range, 4> ascii_word{{{U'0', U'9'}, {U'A', U'Z'}, {U'_', U'
 
 // Characters the dialect treats as one another's case variants where
 // PCRE2 10.42's case folding disagrees.
-const std::array<std::vector<char32_t>, 4> case_groups{{{0x49, 0x69, 0x130, 0x131},
-                                                        {0x390, 0x1FD3},
-                                                        {0x3B0, 0x1FE3},
-                                                        {0xFB05, 0xFB06}}};
+const std::array<std::vector<char32_t>, 4> case_groups{
+    {{0x49, 0x69, 0x130, 0x131}, {0x390, 0x1FD3}, {0x3B0, 0x1FE3}, {0xFB05, 0xFB06}}};
 
 const std::vector<char32_t>* case_group_of(char32_t c)
 {
@@ -56,10 +54,7 @@ std::string hex(char32_t c)
     return buffer;
 }
 
-bool is_surrogate(char32_t c)
-{
-    return c >= 0xD800 && c <= 0xDFFF;
-}
+bool is_surrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
 // Surrogates can be written as escapes but never occur in UTF-8 text, so
 // they are left out; a range of nothing but surrogates adds nothing.
@@ -117,20 +112,20 @@ std::string word_class(const Flags& flags)
 std::string set_item_text(const SetItem& item, const Flags& flags)
 {
     switch (item.kind) {
-    case SetItem::Kind::range:
-        return range_text(item.low, item.high);
-    case SetItem::Kind::digit:
-        return flags.ascii ? ranges_text(ascii_digit) : "\\p{Nd}";
-    case SetItem::Kind::not_digit:
-        return flags.ascii ? complement_text(ascii_digit) : "\\P{Nd}";
-    case SetItem::Kind::word:
-        return flags.ascii ? ranges_text(ascii_word) : "\\p{Xwd}";
-    case SetItem::Kind::not_word:
-        return flags.ascii ? complement_text(ascii_word) : "\\P{Xwd}";
-    case SetItem::Kind::space:
-        return flags.ascii ? ranges_text(ascii_space) : ranges_text(unicode_space);
-    case SetItem::Kind::not_space:
-        return flags.ascii ? complement_text(ascii_space) : complement_text(unicode_space);
+        case SetItem::Kind::range:
+            return range_text(item.low, item.high);
+        case SetItem::Kind::digit:
+            return flags.ascii ? ranges_text(ascii_digit) : "\\p{Nd}";
+        case SetItem::Kind::not_digit:
+            return flags.ascii ? complement_text(ascii_digit) : "\\P{Nd}";
+        case SetItem::Kind::word:
+            return flags.ascii ? ranges_text(ascii_word) : "\\p{Xwd}";
+        case SetItem::Kind::not_word:
+            return flags.ascii ? complement_text(ascii_word) : "\\P{Xwd}";
+        case SetItem::Kind::space:
+            return flags.ascii ? ranges_text(ascii_space) : ranges_text(unicode_space);
+        case SetItem::Kind::not_space:
+            return flags.ascii ? complement_text(ascii_space) : complement_text(unicode_space);
     }
     return {};
 }
@@ -214,20 +209,20 @@ std::string anchor_text(const Node& node)
 {
     const std::string word = word_class(node.flags);
     switch (node.anchor) {
-    case AnchorKind::text_start:
-        return "\\A";
-    case AnchorKind::line_start:
-        return node.flags.multiline ? "(?<![^\\n])" : "\\A";
-    case AnchorKind::line_end:
-        return node.flags.multiline ? "(?=\\n|\\z)" : "(?=\\n?\\z)";
-    case AnchorKind::text_end:
-        return "\\z";
-    case AnchorKind::word_boundary:
-        return "(?:(?<=" + word + ")(?!" + word + ")|(?<!" + word + ")(?=" + word + "))";
-    case AnchorKind::not_word_boundary:
-        // Never matches in an empty text.
-        return "(?!\\A\\z)(?:(?<=" + word + ")(?=" + word + ")|(?<!" + word + ")(?!" + word +
-               "))";
+        case AnchorKind::text_start:
+            return "\\A";
+        case AnchorKind::line_start:
+            return node.flags.multiline ? "(?<![^\\n])" : "\\A";
+        case AnchorKind::line_end:
+            return node.flags.multiline ? "(?=\\n|\\z)" : "(?=\\n?\\z)";
+        case AnchorKind::text_end:
+            return "\\z";
+        case AnchorKind::word_boundary:
+            return "(?:(?<=" + word + ")(?!" + word + ")|(?<!" + word + ")(?=" + word + "))";
+        case AnchorKind::not_word_boundary:
+            // Never matches in an empty text.
+            return "(?!\\A\\z)(?:(?<=" + word + ")(?=" + word + ")|(?<!" + word + ")(?!" + word +
+                   "))";
     }
     return {};
 }
@@ -269,18 +264,18 @@ std::string exactly(const std::string& atom, std::uint32_t count)
 bool zero_width(const Node& node)
 {
     switch (node.kind) {
-    case Node::Kind::anchor:
-    case Node::Kind::lookaround:
-        return true;
-    case Node::Kind::group:
-    case Node::Kind::atomic:
-    case Node::Kind::sequence:
-    case Node::Kind::alternation:
-        return std::all_of(node.children.begin(), node.children.end(), zero_width);
-    case Node::Kind::repeat:
-        return node.max == 0 || zero_width(node.children.front());
-    default:
-        return false;
+        case Node::Kind::anchor:
+        case Node::Kind::lookaround:
+            return true;
+        case Node::Kind::group:
+        case Node::Kind::atomic:
+        case Node::Kind::sequence:
+        case Node::Kind::alternation:
+            return std::all_of(node.children.begin(), node.children.end(), zero_width);
+        case Node::Kind::repeat:
+            return node.max == 0 || zero_width(node.children.front());
+        default:
+            return false;
     }
 }
 
@@ -292,12 +287,12 @@ std::string zero_width_repeat_text(const Node& node, const std::string& body)
         return "(?:" + body + ")";
     }
     switch (node.mode) {
-    case RepeatMode::lazy:
-        return "(?:|" + body + ")";
-    case RepeatMode::possessive:
-        return "(?>" + body + "|)";
-    default:
-        return "(?:" + body + "|)";
+        case RepeatMode::lazy:
+            return "(?:|" + body + ")";
+        case RepeatMode::possessive:
+            return "(?>" + body + "|)";
+        default:
+            return "(?:" + body + "|)";
     }
 }
 
@@ -334,59 +329,57 @@ std::string repeat_text(const Node& node)
 std::string write(const Node& node)
 {
     switch (node.kind) {
-    case Node::Kind::literal:
-        return literal_text(node);
-    case Node::Kind::any:
-        return node.flags.dot_all ? any_character : "[^\\n]";
-    case Node::Kind::set:
-        return set_text(node);
-    case Node::Kind::anchor:
-        return anchor_text(node);
-    case Node::Kind::group:
-        return (node.group > 0 ? "(" : "(?:") + write(node.children.front()) + ")";
-    case Node::Kind::lookaround: {
-        const std::string opener = std::string("(?") + (node.behind ? "<" : "") +
-                                   (node.negated ? "!" : "=");
-        return opener + write(node.children.front()) + ")";
-    }
-    case Node::Kind::backreference: {
-        const std::string reference = "\\g{" + std::to_string(node.group) + "}";
-        return node.flags.ignore_case ? "(?i:" + reference + ")" : reference;
-    }
-    case Node::Kind::conditional: {
-        std::string out = "(?(" + std::to_string(node.group) + ")" + write(node.children.front());
-        if (node.children.size() > 1) {
-            out += "|" + write(node.children[1]);
+        case Node::Kind::literal:
+            return literal_text(node);
+        case Node::Kind::any:
+            return node.flags.dot_all ? any_character : "[^\\n]";
+        case Node::Kind::set:
+            return set_text(node);
+        case Node::Kind::anchor:
+            return anchor_text(node);
+        case Node::Kind::group:
+            return (node.group > 0 ? "(" : "(?:") + write(node.children.front()) + ")";
+        case Node::Kind::lookaround: {
+            const std::string opener =
+                std::string("(?") + (node.behind ? "<" : "") + (node.negated ? "!" : "=");
+            return opener + write(node.children.front()) + ")";
         }
-        return out + ")";
-    }
-    case Node::Kind::repeat:
-        return repeat_text(node);
-    case Node::Kind::atomic:
-        return "(?>" + write(node.children.front()) + ")";
-    case Node::Kind::alternation: {
-        std::string out = "(?:";
-        for (std::size_t i = 0; i < node.children.size(); ++i) {
-            out += (i ? "|" : "") + write(node.children[i]);
+        case Node::Kind::backreference: {
+            const std::string reference = "\\g{" + std::to_string(node.group) + "}";
+            return node.flags.ignore_case ? "(?i:" + reference + ")" : reference;
         }
-        return out + ")";
-    }
-    case Node::Kind::sequence: {
-        std::string out;
-        for (const Node& child : node.children) {
-            out += write(child);
+        case Node::Kind::conditional: {
+            std::string out =
+                "(?(" + std::to_string(node.group) + ")" + write(node.children.front());
+            if (node.children.size() > 1) {
+                out += "|" + write(node.children[1]);
+            }
+            return out + ")";
         }
-        return out;
-    }
+        case Node::Kind::repeat:
+            return repeat_text(node);
+        case Node::Kind::atomic:
+            return "(?>" + write(node.children.front()) + ")";
+        case Node::Kind::alternation: {
+            std::string out = "(?:";
+            for (std::size_t i = 0; i < node.children.size(); ++i) {
+                out += (i ? "|" : "") + write(node.children[i]);
+            }
+            return out + ")";
+        }
+        case Node::Kind::sequence: {
+            std::string out;
+            for (const Node& child : node.children) {
+                out += write(child);
+            }
+            return out;
+        }
     }
     return {};
 }
 
 }  // namespace
 
-std::string write_pcre2_pattern(const ParsedPattern& pattern)
-{
-    return write(pattern.root);
-}
+std::string write_pcre2_pattern(const ParsedPattern& pattern) { return write(pattern.root); }
 
 }  // namespace vellumora::regex

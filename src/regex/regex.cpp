@@ -81,9 +81,8 @@ struct Regex::Compiled {
     bool match(std::string_view text, std::size_t offset, std::uint32_t options,
                pcre2_match_data* data) const
     {
-        const int result =
-            pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), offset,
-                        options | PCRE2_NO_UTF_CHECK, data, context);
+        const int result = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
+                                       offset, options | PCRE2_NO_UTF_CHECK, data, context);
         if (result >= 0) {
             return true;
         }
@@ -91,14 +90,14 @@ struct Regex::Compiled {
             return false;
         }
         switch (result) {
-        case PCRE2_ERROR_MATCHLIMIT:
-        case PCRE2_ERROR_DEPTHLIMIT:
-        case PCRE2_ERROR_HEAPLIMIT:
-        case PCRE2_ERROR_JIT_STACKLIMIT:
-            throw RegexError("the pattern needs too much backtracking on this text (" +
-                             engine_message(result) + ")");
-        default:
-            throw RegexError("matching failed: " + engine_message(result));
+            case PCRE2_ERROR_MATCHLIMIT:
+            case PCRE2_ERROR_DEPTHLIMIT:
+            case PCRE2_ERROR_HEAPLIMIT:
+            case PCRE2_ERROR_JIT_STACKLIMIT:
+                throw RegexError("the pattern needs too much backtracking on this text (" +
+                                 engine_message(result) + ")");
+            default:
+                throw RegexError("matching failed: " + engine_message(result));
         }
     }
 };
@@ -122,9 +121,9 @@ Regex Regex::compile(std::string_view pattern)
     pcre2_set_parens_nest_limit(compile_context, nesting_limit);
     int error = 0;
     PCRE2_SIZE error_offset = 0;
-    compiled->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(engine_pattern.data()),
-                                   engine_pattern.size(), PCRE2_UTF | PCRE2_UCP, &error,
-                                   &error_offset, compile_context);
+    compiled->code =
+        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(engine_pattern.data()), engine_pattern.size(),
+                      PCRE2_UTF | PCRE2_UCP, &error, &error_offset, compile_context);
     pcre2_compile_context_free(compile_context);
     if (!compiled->code) {
         throw RegexError("the pattern cannot be run: " + engine_message(error));
@@ -139,15 +138,9 @@ Regex Regex::compile(std::string_view pattern)
     return Regex(std::move(compiled));
 }
 
-int Regex::group_count() const
-{
-    return compiled_->groups;
-}
+int Regex::group_count() const { return compiled_->groups; }
 
-const std::map<std::string, int>& Regex::group_names() const
-{
-    return compiled_->names;
-}
+const std::map<std::string, int>& Regex::group_names() const { return compiled_->names; }
 
 std::optional<Span> Regex::match_at_start(std::string_view text) const
 {
@@ -184,7 +177,9 @@ void Regex::for_each_match(std::string_view text, Visit&& visit) const
 std::vector<Span> Regex::find_all(std::string_view text) const
 {
     std::vector<Span> spans;
-    for_each_match(text, [&](const PCRE2_SIZE* ovector) { spans.push_back({ovector[0], ovector[1]}); });
+    for_each_match(text, [&](const PCRE2_SIZE* ovector) {
+        spans.push_back({ovector[0], ovector[1]});
+    });
     return spans;
 }
 

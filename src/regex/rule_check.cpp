@@ -37,7 +37,10 @@ public:
     }
     // The number of characters before byte `offset`.
     std::size_t at(std::size_t offset) const { return offsets_[offset]; }
-    json::Json span(const Span& span) const { return json::Json::array({at(span.start), at(span.end)}); }
+    json::Json span(const Span& span) const
+    {
+        return json::Json::array({at(span.start), at(span.end)});
+    }
 
 private:
     std::vector<std::size_t> offsets_;

@@ -37,14 +37,16 @@ TEST(PublicRegexCases, EveryCaseGivesTheReferenceResults)
         bool passed = true;
         for (const char* key :
              {"compile", "groups", "group_names", "match_start", "finditer", "sub", "sub_count"}) {
-            const nlohmann::json want = expected.contains(key) ? comparable(expected[key]) : nullptr;
+            const nlohmann::json want =
+                expected.contains(key) ? comparable(expected[key]) : nullptr;
             const nlohmann::json got = actual.contains(key) ? comparable(actual[key]) : nullptr;
             if (want != got) {
                 passed = false;
                 if (!soft) {
                     ADD_FAILURE() << one["id"].get<std::string>() << " " << key << ": pattern "
                                   << one["pattern"].dump() << " text " << one["text"].dump()
-                                  << "\n  expected " << want.dump() << "\n  actual   " << got.dump();
+                                  << "\n  expected " << want.dump() << "\n  actual   "
+                                  << got.dump();
                 }
             }
         }

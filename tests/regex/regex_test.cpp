@@ -80,22 +80,52 @@ TEST(RegexConstructs, FindAllMatchesTheDialect)
 TEST(RegexConstructs, InvalidPatternsAreRejectedWithADescription)
 {
     const char* invalid[] = {
-        "(",          ")",          "[a",           "a**",          "*a",
-        "^*",         "a{3,2}",     R"(\p{L})",     R"(\e)",        R"(\K)",
-        R"(\x{41})",  R"(\u12)",    R"(\N{NO SUCH})", R"(\400)",    R"(\1)",
-        "(a\\1)",     "(?<n>a)",    R"(\k<n>)",     "(?R)",         "(?1)",
-        "(?|a)",      "(*FAIL)",    "(?<=a|bc)",    "(?<=a*)",      "a(?i)b",
-        "(?-i)a",     "(?L)a",      "(?au)a",       "(?P<a>x)(?P<a>y)", "(?P<1a>x)",
-        "(?(2)a)(b)", "(?(1)a|b|c)(x)", "[z-a]",    R"([\d-z])",    "\\",
-        "(?#open",    "(?P=nope)",  "(?<=(a)\\1+)",
+        "(",
+        ")",
+        "[a",
+        "a**",
+        "*a",
+        "^*",
+        "a{3,2}",
+        R"(\p{L})",
+        R"(\e)",
+        R"(\K)",
+        R"(\x{41})",
+        R"(\u12)",
+        R"(\N{NO SUCH})",
+        R"(\400)",
+        R"(\1)",
+        "(a\\1)",
+        "(?<n>a)",
+        R"(\k<n>)",
+        "(?R)",
+        "(?1)",
+        "(?|a)",
+        "(*FAIL)",
+        "(?<=a|bc)",
+        "(?<=a*)",
+        "a(?i)b",
+        "(?-i)a",
+        "(?L)a",
+        "(?au)a",
+        "(?P<a>x)(?P<a>y)",
+        "(?P<1a>x)",
+        "(?(2)a)(b)",
+        "(?(1)a|b|c)(x)",
+        "[z-a]",
+        R"([\d-z])",
+        "\\",
+        "(?#open",
+        "(?P=nope)",
+        "(?<=(a)\\1+)",
     };
     for (const char* pattern : invalid) {
         const auto fault = validate(pattern);
         EXPECT_TRUE(fault && !fault->empty()) << pattern;
         EXPECT_THROW(Regex::compile(pattern), RegexError) << pattern;
     }
-    const char* valid[] = {"a{,}", "[]a]", "[\\w-]", "(?P<a·>x)", "(?i)(?m)a", "(?<=(a))b",
-                           "(a)(?<=\\1)", "x{65536}", "a{ 1}", "\\ud800"};
+    const char* valid[] = {"a{,}",      "[]a]",        "[\\w-]",   "(?P<a·>x)", "(?i)(?m)a",
+                           "(?<=(a))b", "(a)(?<=\\1)", "x{65536}", "a{ 1}",     "\\ud800"};
     for (const char* pattern : valid) {
         EXPECT_EQ(validate(pattern), std::nullopt) << pattern;
     }
@@ -159,15 +189,16 @@ TEST(RegexTemplates, ExpandGroupsAndEscapes)
         {"((((((((((a))))))))))", "a", "\\10", "a"},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(substituted(row.pattern, row.text, row.replacement), row.result) << row.replacement;
+        EXPECT_EQ(substituted(row.pattern, row.text, row.replacement), row.result)
+            << row.replacement;
     }
 }
 
 TEST(RegexTemplates, InvalidTemplatesFailBeforeAnyMatching)
 {
     const Regex regex = Regex::compile("(?P<n>z)");
-    const char* invalid[] = {"\\q", "\\2", "\\g<2>", "\\g<m>", "\\g<>", "\\g<1", "\\g1",
-                             "\\g<-1>", "\\g<a b>", "\\400", "end\\"};
+    const char* invalid[] = {"\\q",  "\\2",     "\\g<2>",   "\\g<m>", "\\g<>", "\\g<1",
+                             "\\g1", "\\g<-1>", "\\g<a b>", "\\400",  "end\\"};
     for (const char* replacement : invalid) {
         EXPECT_THROW(Template::parse(replacement, regex), RegexError) << replacement;
     }

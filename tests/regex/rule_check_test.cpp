@@ -1,5 +1,5 @@
-#include "platform/error.h"
 #include "regex/rule_check.h"
+#include "platform/error.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,10 @@ TEST(RuleCheck, ReportsEveryOperationInCharacters)
 {
     const json::Json result = check_rule_case(
         {{"id", "c1"}, {"pattern", "(?P<d>\\d)"}, {"text", "😀1一2"}, {"template", "<\\1>"}});
-    EXPECT_EQ(result.dump(),
-              R"({"id":"c1","compile":"ok","groups":1,"group_names":{"d":1},"match_start":null,)"
-              R"("finditer":[[1,2],[3,4]],"sub":"😀<1>一<2>","sub_count":2,"text_has_astral":true})");
+    EXPECT_EQ(
+        result.dump(),
+        R"({"id":"c1","compile":"ok","groups":1,"group_names":{"d":1},"match_start":null,)"
+        R"("finditer":[[1,2],[3,4]],"sub":"😀<1>一<2>","sub_count":2,"text_has_astral":true})");
 }
 
 TEST(RuleCheck, FaultsAreReportedWhereTheyBelong)
