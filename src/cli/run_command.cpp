@@ -175,6 +175,9 @@ int run_command(const std::vector<std::string>& args)
             std::fprintf(stderr, "创建输出文件夹失败: %s\n", error.message().c_str());
             return 1;
         }
+    } else if (!std::filesystem::is_directory(output, error)) {
+        std::fprintf(stderr, "输出路径不是文件夹: %s\n", options.output_folder.c_str());
+        return 1;
     }
 
     const processing::PreparedSteps prepared(steps);

@@ -49,6 +49,10 @@ expect_status 1 "$cli" run --steps "$work/steps.json" --output "$work/d" \
 grep -q '处理文件 missing.docx 时出错: ' "$work/out.txt" || fail "no error line for a missing document"
 [ -f "$work/d/doc_0001_processed.docx" ] || fail "the good document was not processed"
 
+# An output path that is a file fails before any document is touched.
+expect_status 1 "$cli" run --steps "$work/steps.json" --output "$work/steps.json" \
+    "$work/in/doc_0001.docx"
+
 # The steps of a history entry, found by its name in the configuration folder.
 mkdir -p "$work/config"
 printf '[{"name": "其他", "steps": [], "timestamp": "2024-01-01 10:00:00"},
