@@ -5,6 +5,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace vellumora::regex {
 
@@ -179,6 +180,19 @@ std::optional<char32_t> character_named(std::u32string_view name)
             return std::nullopt;
         }
         upper.push_back(static_cast<char>(c >= U'a' && c <= U'z' ? c - 32 : c));
+    }
+    struct Alias {
+        std::string_view name;
+        char32_t character;
+    };
+    static constexpr Alias aliases[] =
+#include "regex/name_aliases.inc"
+        ;
+    const auto alias = std::lower_bound(
+        std::begin(aliases), std::end(aliases), upper,
+        [](const Alias& entry, const std::string& key) { return entry.name < key; });
+    if (alias != std::end(aliases) && alias->name == upper) {
+        return alias->character;
     }
     for (const UCharNameChoice choice : {U_UNICODE_CHAR_NAME, U_CHAR_NAME_ALIAS}) {
         UErrorCode status = U_ZERO_ERROR;

@@ -275,6 +275,9 @@ TEST(RegexFormerBugs, StayFixed)
     EXPECT_EQ(found(R"((?<=(?<!b)??)a)", "ba"), (std::vector<std::string>{"a"}));
     // Surrogate escapes are valid but match nothing, even as a pair.
     EXPECT_EQ(found(R"(\ud83d\ude00|x)", "😀x"), (std::vector<std::string>{"x"}));
+    // Name aliases, abbreviations included, are character names too.
+    EXPECT_EQ(found(R"(\N{BOM}\N{line feed})", "a\xEF\xBB\xBF\n"),
+              (std::vector<std::string>{"\xEF\xBB\xBF\n"}));
     // Counts above PCRE2's limit are nested, not copied.
     EXPECT_EQ(found("x{65536}", "x"), std::vector<std::string>{});
     EXPECT_EQ(found("(?:ab){2}", "ababab"), (std::vector<std::string>{"abab"}));
