@@ -16,6 +16,10 @@ namespace {
 // Repeat counts the dialect itself allows; larger ones are "too large".
 constexpr std::uint64_t dialect_repeat_limit = 0xFFFFFFFFull;
 
+// Deeper nesting is no real rule; the limit keeps the parser's recursion,
+// and PCRE2's own nesting limit, well inside their stacks.
+constexpr int max_nesting = 500;
+
 constexpr std::u32string_view ascii_letters =
     U"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
@@ -190,6 +194,10 @@ private:
 
     Node parse_alternatives(bool verbose, int nesting)
     {
+        if (nesting > max_nesting) {
+            fail("too many nested parentheses (more than " + std::to_string(max_nesting) + ")",
+                 index_);
+        }
         Node alternation = make(Node::Kind::alternation, flags_);
         while (true) {
             const bool first = nesting == 0 && alternation.children.empty();

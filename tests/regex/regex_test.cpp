@@ -278,6 +278,9 @@ TEST(RegexFormerBugs, StayFixed)
     // Name aliases, abbreviations included, are character names too.
     EXPECT_EQ(found(R"(\N{BOM}\N{line feed})", "a\xEF\xBB\xBF\n"),
               (std::vector<std::string>{"\xEF\xBB\xBF\n"}));
+    // Deep nesting is refused instead of overflowing the parser's stack.
+    EXPECT_TRUE(validate(std::string(100000, '(') + std::string(100000, ')')));
+    EXPECT_FALSE(validate(std::string(300, '(') + "a" + std::string(300, ')')));
     // Counts above PCRE2's limit are nested, not copied.
     EXPECT_EQ(found("x{65536}", "x"), std::vector<std::string>{});
     EXPECT_EQ(found("(?:ab){2}", "ababab"), (std::vector<std::string>{"abab"}));
