@@ -109,6 +109,23 @@ TEST(Batch, InvalidHeadingRuleFailsEveryDocumentAtItsStep)
     EXPECT_FALSE(fs::exists(dir / "out" / "a_processed.docx"));
 }
 
+TEST(Batch, StepLackingItsMemberFailsTheDocument)
+{
+    TempDir dir;
+    testing::write_docx(dir / "a.docx", heading_paragraph);
+    for (const char* step : {R"({"type": "set_font", "name": "设置字体为 "})",
+                             R"({"type": "regex_replace", "name": "正则查找与替换"})",
+                             R"({"type": "regex_string_style", "rules": {}})"}) {
+        RecordingObserver observer;
+        EXPECT_EQ(
+            run_batch({utf8(dir / "a.docx")}, {step_of(step)}, utf8(dir.path()), observer).failed,
+            1);
+        ASSERT_EQ(observer.lines.size(), 2u) << step;
+        EXPECT_EQ(observer.lines[1].rfind("处理文件 a.docx 时出错: ", 0), 0u);
+    }
+    EXPECT_FALSE(fs::exists(dir / "a_processed.docx"));
+}
+
 TEST(Batch, InputIsNeverReplacedByItsOwnOutput)
 {
     TempDir dir;
