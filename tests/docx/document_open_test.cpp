@@ -120,7 +120,7 @@ TEST(DocumentOpen, RefusesBrokenEncryptedAndHostileDocuments)
         const auto path = dir / "encrypted.docx";
         std::filesystem::copy_file(good, path);
         int error = 0;
-        zip_t* archive = zip_open(path.c_str(), 0, &error);
+        zip_t* archive = zip_open(platform::path_to_utf8(path).c_str(), 0, &error);
         const auto index = zip_name_locate(archive, "word/document.xml", 0);
         EXPECT_EQ(zip_file_set_encryption(archive, index, ZIP_EM_AES_256, "secret"), 0);
         EXPECT_EQ(zip_close(archive), 0);

@@ -1,5 +1,6 @@
 #include "docx/document.h"
 #include "docx/package_reader.h"
+#include "platform/paths.h"
 #include "support/docx_fixture.h"
 #include "support/temp_dir.h"
 
@@ -22,7 +23,8 @@ std::filesystem::path foreign_document(const TempDir& dir)
     const auto plain = PackageReader::open(dir / "plain.docx");
     const auto path = dir / "in.docx";
     int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* archive =
+        zip_open(platform::path_to_utf8(path).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     std::vector<std::string> contents;
     contents.reserve(plain.entry_count() + 1);
     for (std::size_t index = 0; index < plain.entry_count(); ++index) {

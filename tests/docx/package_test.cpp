@@ -1,6 +1,7 @@
 #include "docx/package_reader.h"
 #include "docx/package_writer.h"
 #include "platform/error.h"
+#include "platform/paths.h"
 #include "support/docx_fixture.h"
 #include "support/temp_dir.h"
 
@@ -55,7 +56,8 @@ TEST(PackageWriter, CopiesStoredAndDeflatedEntriesWithoutRecompressing)
     const auto source_path = dir / "source.zip";
     {
         int error = 0;
-        zip_t* archive = zip_open(source_path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        zip_t* archive = zip_open(platform::path_to_utf8(source_path).c_str(),
+                                  ZIP_CREATE | ZIP_TRUNCATE, &error);
         ASSERT_NE(archive, nullptr);
         static const std::string stored(5000, 's');
         static std::string deflated;
