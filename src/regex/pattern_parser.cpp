@@ -20,16 +20,6 @@ constexpr std::uint64_t dialect_repeat_limit = 0xFFFFFFFFull;
 // and PCRE2's own nesting limit, well inside their stacks.
 constexpr int max_nesting = 500;
 
-constexpr std::u32string_view ascii_letters =
-    U"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-
-bool is_ascii_letter(char32_t c) { return ascii_letters.find(c) != std::u32string_view::npos; }
-bool is_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
-bool is_octal(char32_t c) { return c >= U'0' && c <= U'7'; }
-bool is_hex(char32_t c)
-{
-    return is_digit(c) || (c >= U'a' && c <= U'f') || (c >= U'A' && c <= U'F');
-}
 bool is_verbose_blank(char32_t c)
 {
     return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\v' || c == U'\f';
@@ -703,21 +693,10 @@ private:
                                                    bool in_set)
     {
         const char32_t c = token.escape();
+        if (const auto control = control_escape(c)) {
+            return control;
+        }
         switch (c) {
-            case U'a':
-                return 0x07;
-            case U'f':
-                return 0x0C;
-            case U'n':
-                return 0x0A;
-            case U'r':
-                return 0x0D;
-            case U't':
-                return 0x09;
-            case U'v':
-                return 0x0B;
-            case U'\\':
-                return U'\\';
             case U'x':
             case U'u':
             case U'U': {

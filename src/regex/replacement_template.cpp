@@ -5,32 +5,10 @@ namespace vellumora::regex {
 
 namespace {
 
-bool is_octal(char32_t c) { return c >= U'0' && c <= U'7'; }
-bool is_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
-bool is_ascii_letter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
-
-std::optional<char32_t> control_escape(char32_t c)
+// In a template \b is a backspace, as in a pattern's character set.
+std::optional<char32_t> template_escape(char32_t c)
 {
-    switch (c) {
-        case U'a':
-            return 0x07;
-        case U'b':
-            return 0x08;
-        case U'f':
-            return 0x0C;
-        case U'n':
-            return 0x0A;
-        case U'r':
-            return 0x0D;
-        case U't':
-            return 0x09;
-        case U'v':
-            return 0x0B;
-        case U'\\':
-            return U'\\';
-        default:
-            return std::nullopt;
-    }
+    return c == U'b' ? std::optional<char32_t>(0x08) : control_escape(c);
 }
 
 }  // namespace
@@ -124,7 +102,7 @@ private:
             add_group(number, start + 1);
             return;
         }
-        if (const auto control = control_escape(c)) {
+        if (const auto control = template_escape(c)) {
             append_utf8(literal_, *control);
             return;
         }

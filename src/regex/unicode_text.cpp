@@ -204,4 +204,34 @@ std::optional<char32_t> character_named(std::u32string_view name)
     return std::nullopt;
 }
 
+bool is_ascii_letter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
+bool is_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
+bool is_octal(char32_t c) { return c >= U'0' && c <= U'7'; }
+bool is_hex(char32_t c)
+{
+    return is_digit(c) || (c >= U'a' && c <= U'f') || (c >= U'A' && c <= U'F');
+}
+
+std::optional<char32_t> control_escape(char32_t letter)
+{
+    switch (letter) {
+        case U'a':
+            return 0x07;
+        case U'f':
+            return 0x0C;
+        case U'n':
+            return 0x0A;
+        case U'r':
+            return 0x0D;
+        case U't':
+            return 0x09;
+        case U'v':
+            return 0x0B;
+        case U'\\':
+            return U'\\';
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace vellumora::regex

@@ -23,6 +23,17 @@ bool is_identifier(std::u32string_view name);
 // Nothing when the text is no integer at all.
 std::optional<long long> parse_group_number(std::u32string_view text);
 
+// ASCII character classes of the escape syntax shared by patterns and
+// templates.
+bool is_ascii_letter(char32_t c);
+bool is_digit(char32_t c);
+bool is_octal(char32_t c);
+bool is_hex(char32_t c);
+
+// The character that \a \f \n \r \t \v and \\ stand for in both patterns
+// and templates; \b differs between them and is left to the caller.
+std::optional<char32_t> control_escape(char32_t letter);
+
 // The character with this Unicode name or alias, matched case-insensitively.
 std::optional<char32_t> character_named(std::u32string_view name);
 
