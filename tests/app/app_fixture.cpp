@@ -68,4 +68,14 @@ QStringList AppFixture::log_messages() const
     return messages;
 }
 
+QStringList AppFixture::dialog_texts() const
+{
+    QStringList texts;
+    for (const auto& record : dialogs().records) {
+        texts.append(record.kind + QLatin1Char('|') + record.title + QLatin1Char('|') +
+                     record.text);
+    }
+    return texts;
+}
+
 }  // namespace vellumora::testing

@@ -37,6 +37,8 @@ public:
     QStringList log_lines() const;
     // The log lines without their "[HH:MM:SS] " prefix.
     QStringList log_messages() const;
+    // Every dialog shown so far, as "kind|title|text".
+    QStringList dialog_texts() const;
 
 private:
     QTemporaryDir config_;

@@ -18,20 +18,6 @@ using vellumora::app::NameInputDialog;
 using vellumora::model::Step;
 using vellumora::testing::AppFixture;
 
-namespace {
-
-QStringList kinds_and_texts(const AppFixture& fixture)
-{
-    QStringList texts;
-    for (const auto& record : fixture.dialogs().records) {
-        texts.append(record.kind + QLatin1Char('|') + record.title + QLatin1Char('|') +
-                     record.text);
-    }
-    return texts;
-}
-
-}  // namespace
-
 class HistorySavingTest : public QObject {
     Q_OBJECT
 
@@ -50,7 +36,7 @@ void HistorySavingTest::empty_step_list_warns_without_asking()
     AppFixture fixture;
     fixture.start();
     QTest::mouseClick(fixture.button(QStringLiteral("保存为历史步骤")), Qt::LeftButton);
-    QCOMPARE(kinds_and_texts(fixture),
+    QCOMPARE(fixture.dialog_texts(),
              QStringList{QStringLiteral("warning|警告|当前没有配置任何步骤")});
     QVERIFY(fixture.app().history_steps.empty());
 }
@@ -91,7 +77,7 @@ void HistorySavingTest::saved_entry_is_a_copy_written_at_once()
 
     QTest::mouseClick(fixture.button(QStringLiteral("保存为历史步骤")), Qt::LeftButton);
 
-    QCOMPARE(kinds_and_texts(fixture),
+    QCOMPARE(fixture.dialog_texts(),
              (QStringList{QStringLiteral(
                               "ask_string_with_width|保存历史步骤|请输入历史步骤名称:|历史步骤_1"),
                           QStringLiteral("information|成功|已保存历史步骤: 我的 步骤")}));

@@ -15,16 +15,6 @@ using vellumora::testing::AppFixture;
 
 namespace {
 
-QStringList kinds_and_texts(const AppFixture& fixture)
-{
-    QStringList texts;
-    for (const auto& record : fixture.dialogs().records) {
-        texts.append(record.kind + QLatin1Char('|') + record.title + QLatin1Char('|') +
-                     record.text);
-    }
-    return texts;
-}
-
 QString shared_corpus_document()
 {
     const QDir corpus(QStringLiteral(VELLUMORA_SHARED_DIR "/corpus/public"));
@@ -77,7 +67,7 @@ void ProcessFilesTest::missing_documents_or_steps_warn()
 
     QTest::mouseClick(fixture.button(QStringLiteral("开始处理")), Qt::LeftButton);
 
-    QCOMPARE(kinds_and_texts(fixture), QStringList{QStringLiteral("warning|警告|") + warning});
+    QCOMPARE(fixture.dialog_texts(), QStringList{QStringLiteral("warning|警告|") + warning});
     QVERIFY(fixture.log_lines().isEmpty());
 }
 
@@ -94,7 +84,7 @@ void ProcessFilesTest::answering_no_logs_and_creates_nothing()
 
     app.process_files();
 
-    QCOMPARE(kinds_and_texts(fixture),
+    QCOMPARE(fixture.dialog_texts(),
              QStringList{QStringLiteral("ask_yes_no|确认|确定要处理 2 个文件吗？")});
     QVERIFY(fixture.log_lines().isEmpty());
     QVERIFY(!QFileInfo::exists(work.path() + QStringLiteral("/out")));
@@ -121,7 +111,7 @@ void ProcessFilesTest::deep_output_folder_is_created_before_the_first_document()
     QCOMPARE(messages[0], QStringLiteral("开始处理文件: missing.docx"));
     QVERIFY2(messages[1].startsWith(QStringLiteral("处理文件 missing.docx 时出错: ")),
              qPrintable(messages[1]));
-    QCOMPARE(kinds_and_texts(fixture),
+    QCOMPARE(fixture.dialog_texts(),
              (QStringList{QStringLiteral("ask_yes_no|确认|确定要处理 1 个文件吗？"),
                           QStringLiteral("information|完成|文件处理完成！")}));
 }
@@ -215,7 +205,7 @@ void ProcessFilesTest::clicks_during_a_run_have_no_effect()
     click_later();
     app.process_files();
     QCoreApplication::processEvents();
-    QCOMPARE(kinds_and_texts(fixture),
+    QCOMPARE(fixture.dialog_texts(),
              (QStringList{QStringLiteral("ask_yes_no|确认|确定要处理 2 个文件吗？"),
                           QStringLiteral("information|完成|文件处理完成！")}));
 
