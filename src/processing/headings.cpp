@@ -42,10 +42,11 @@ HeadingRules::HeadingRules(const model::Json& rules)
     for (const model::Json& rule : rule_list(&rules)) {
         expect_fields(rule, 3, "标题");
         const std::string& pattern = text_field(rule, 0, "标题规则的正则表达式");
+        Rule& added = rules_.emplace_back(Rule{std::nullopt, heading_style_name(rule[1]), ""});
         try {
-            rules_.push_back({regex::Regex::compile(pattern), heading_style_name(rule[1])});
+            added.regex = regex::Regex::compile(pattern);
         } catch (const regex::RegexError& e) {
-            throw Error("标题正则表达式 '" + pattern + "' 有错误: " + e.what());
+            added.error = "标题正则表达式 '" + pattern + "' 有错误: " + e.what();
         }
     }
 }
@@ -59,7 +60,10 @@ void HeadingRules::apply(docx::Document& doc) const
     for (docx::Paragraph& paragraph : doc.body_paragraphs()) {
         const std::string text = paragraph.text();
         for (const Rule& rule : rules_) {
-            if (!rule.regex.match_at_start(text)) {
+            if (!rule.regex) {
+                throw Error(rule.error);
+            }
+            if (!rule.regex->match_at_start(text)) {
                 continue;
             }
             auto found = styles.find(rule.style_name);

@@ -28,13 +28,15 @@ class HeadingRules {
 public:
     explicit HeadingRules(const model::Json& rules);
     // The first rule matching at the start of a paragraph's text decides; its
-    // "Heading {level}" style is given when the document has it.
+    // "Heading {level}" style is given when the document has it. A rule whose
+    // pattern is invalid fails the operation when a paragraph reaches it.
     void apply(docx::Document& doc) const;
 
 private:
     struct Rule {
-        regex::Regex regex;
+        std::optional<regex::Regex> regex;
         std::string style_name;
+        std::string error;  // why the pattern was rejected, when it was
     };
     std::vector<Rule> rules_;
 };

@@ -137,7 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
         HeadingCase{"EmptyMatchTakesEmptyParagraphs",
                     R"([["^", 3, ""]])",
                     {"Heading3", "Heading3", "Heading3"}},
-        HeadingCase{"LevelAsText", R"([["附录", "2", "备注"]])", {"", "", "Heading2"}}),
+        HeadingCase{"LevelAsText", R"([["附录", "2", "备注"]])", {"", "", "Heading2"}},
+        HeadingCase{"InvalidRuleNeverReachedIsHarmless",
+                    R"([["^", 3, ""], ["(", 1, ""]])",
+                    {"Heading3", "Heading3", "Heading3"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RegexHeadingsErrors, InvalidPatternOrMalformedRecordFails)
