@@ -59,10 +59,6 @@ int write_to_string(void* context, const char* buffer, int length)
 XmlPart::XmlPart(std::string name, xmlDoc* document) : name_(std::move(name)), document_(document)
 {
     document_->_private = this;
-    // Parts are always written as UTF-8, libxml2's own encoding, and saying so
-    // here lets the serialiser write without an encoder in between.
-    xmlFree(const_cast<xmlChar*>(document_->encoding));
-    document_->encoding = xmlStrdup(reinterpret_cast<const xmlChar*>("UTF-8"));
     xmlNode* top = xmlDocGetRootElement(document_);
     if (top != nullptr && top->ns != nullptr) {
         ns_ = top->ns;
@@ -123,7 +119,7 @@ xmlNode* XmlPart::root() const { return xmlDocGetRootElement(document_); }
 std::string XmlPart::serialise() const
 {
     std::string out;
-    xmlSaveCtxtPtr save = xmlSaveToIO(write_to_string, nullptr, &out, nullptr, 0);
+    xmlSaveCtxtPtr save = xmlSaveToIO(write_to_string, nullptr, &out, "UTF-8", 0);
     if (save == nullptr || xmlSaveDoc(save, document_) < 0) {
         if (save != nullptr) {
             xmlSaveClose(save);
