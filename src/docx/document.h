@@ -66,7 +66,8 @@ class Paragraph {
 public:
     Paragraph(Document& document, _xmlNode* node) : document_(&document), node_(node) {}
 
-    // The text of the direct runs, in order.
+    // The text of the direct runs, in order. Always valid UTF-8: the parser
+    // refuses malformed parts and Run::set_text repairs what it writes.
     std::string text() const;
     std::vector<Run> runs() const;
     // Name of the paragraph's style, or of the default paragraph style when it

@@ -35,7 +35,8 @@ void ReplaceRules::apply(docx::Document& doc, RunObserver& observer) const
                 observer.log(rule.warning);
                 continue;
             }
-            std::string replaced = rule.find->substitute(text, *rule.replace);
+            std::string replaced =
+                rule.find->substitute(text, *rule.replace, nullptr, regex::Utf8::known_valid);
             if (replaced == text) {
                 continue;
             }

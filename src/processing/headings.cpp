@@ -63,7 +63,7 @@ void HeadingRules::apply(docx::Document& doc) const
             if (!rule.regex) {
                 throw Error(rule.error);
             }
-            if (!rule.regex->match_at_start(text)) {
+            if (!rule.regex->match_at_start(text, regex::Utf8::known_valid)) {
                 continue;
             }
             auto found = styles.find(rule.style_name);

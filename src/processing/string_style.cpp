@@ -170,7 +170,8 @@ void StringStyleRules::apply(docx::Document& doc, RunObserver& observer) const
                 continue;
             }
             try {
-                for (const regex::Span& span : rule.regex->find_all(text)) {
+                for (const regex::Span& span :
+                     rule.regex->find_all(text, regex::Utf8::known_valid)) {
                     matches.push_back({span.start, span.end, &rule});
                 }
             } catch (const regex::RegexError& e) {

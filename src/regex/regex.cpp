@@ -53,9 +53,9 @@ struct MatchData {
     pcre2_match_data* data;
 };
 
-void require_utf8(std::string_view text)
+void require_utf8(std::string_view text, Utf8 utf8)
 {
-    if (!is_valid_utf8(text)) {
+    if (utf8 == Utf8::check && !is_valid_utf8(text)) {
         throw RegexError("the text is not valid UTF-8");
     }
 }
@@ -142,9 +142,9 @@ int Regex::group_count() const { return compiled_->groups; }
 
 const std::map<std::string, int>& Regex::group_names() const { return compiled_->names; }
 
-std::optional<Span> Regex::match_at_start(std::string_view text) const
+std::optional<Span> Regex::match_at_start(std::string_view text, Utf8 utf8) const
 {
-    require_utf8(text);
+    require_utf8(text, utf8);
     MatchData data(compiled_->code);
     if (!compiled_->match(text, 0, PCRE2_ANCHORED, data.data)) {
         return std::nullopt;
@@ -154,9 +154,9 @@ std::optional<Span> Regex::match_at_start(std::string_view text) const
 }
 
 template <typename Visit>
-void Regex::for_each_match(std::string_view text, Visit&& visit) const
+void Regex::for_each_match(std::string_view text, Utf8 utf8, Visit&& visit) const
 {
-    require_utf8(text);
+    require_utf8(text, utf8);
     MatchData data(compiled_->code);
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.data);
     std::size_t position = 0;
@@ -174,23 +174,23 @@ void Regex::for_each_match(std::string_view text, Visit&& visit) const
     }
 }
 
-std::vector<Span> Regex::find_all(std::string_view text) const
+std::vector<Span> Regex::find_all(std::string_view text, Utf8 utf8) const
 {
     std::vector<Span> spans;
-    for_each_match(text, [&](const PCRE2_SIZE* ovector) {
+    for_each_match(text, utf8, [&](const PCRE2_SIZE* ovector) {
         spans.push_back({ovector[0], ovector[1]});
     });
     return spans;
 }
 
 std::string Regex::substitute(std::string_view text, const Template& replacement,
-                              std::size_t* count) const
+                              std::size_t* count, Utf8 utf8) const
 {
     std::string out;
     out.reserve(text.size());
     std::size_t copied = 0;
     std::size_t replaced = 0;
-    for_each_match(text, [&](const PCRE2_SIZE* ovector) {
+    for_each_match(text, utf8, [&](const PCRE2_SIZE* ovector) {
         out.append(text.substr(copied, ovector[0] - copied));
         for (const Template::Piece& piece : replacement.pieces_) {
             if (!piece.group) {

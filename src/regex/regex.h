@@ -26,6 +26,11 @@ struct Span {
     std::size_t end = 0;
 };
 
+// Whether the text given to matching still needs its UTF-8 checked. Text
+// from outside is checked (malformed text throws RegexError); text the caller
+// already holds as valid, such as a parsed document's, skips the check.
+enum class Utf8 { check, known_valid };
+
 class Regex;
 namespace detail {
 class TemplateParser;
@@ -65,20 +70,20 @@ public:
     const std::map<std::string, int>& group_names() const;
 
     // The match that begins at the first character of `text`, if any.
-    std::optional<Span> match_at_start(std::string_view text) const;
+    std::optional<Span> match_at_start(std::string_view text, Utf8 utf8 = Utf8::check) const;
     // All non-overlapping matches left to right, empty matches included.
-    std::vector<Span> find_all(std::string_view text) const;
+    std::vector<Span> find_all(std::string_view text, Utf8 utf8 = Utf8::check) const;
     // Replaces every non-overlapping match by the expanded template;
     // `count`, when given, receives the number of replacements.
     std::string substitute(std::string_view text, const Template& replacement,
-                           std::size_t* count = nullptr) const;
+                           std::size_t* count = nullptr, Utf8 utf8 = Utf8::check) const;
 
 private:
     struct Compiled;
     explicit Regex(std::unique_ptr<Compiled> compiled);
     // Calls `visit(ovector)` for each match of find_all's sequence.
     template <typename Visit>
-    void for_each_match(std::string_view text, Visit&& visit) const;
+    void for_each_match(std::string_view text, Utf8 utf8, Visit&& visit) const;
     std::unique_ptr<Compiled> compiled_;
 };
 
