@@ -81,17 +81,26 @@ std::uint32_t decode(std::string_view text, std::size_t& at)
     return code;
 }
 
-std::string xml_safe(std::string_view text)
+// `text` without what XML cannot hold. Text that needs no repair, the usual
+// case, is returned as it is; otherwise `repaired` receives the repaired copy.
+std::string_view xml_safe(std::string_view text, std::string& repaired)
 {
-    std::string out;
-    out.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
+        const std::size_t start = at;
         const std::uint32_t code = decode(text, at);
-        if (allowed_in_xml(code)) {
-            append_utf8(out, code);
+        const bool malformed = code == 0xFFFD && at - start == 1;
+        if (malformed || !allowed_in_xml(code)) {
+            repaired.assign(text.substr(0, start));
+            for (at = start; at < text.size();) {
+                const std::uint32_t kept = decode(text, at);
+                if (allowed_in_xml(kept)) {
+                    append_utf8(repaired, kept);
+                }
+            }
+            return repaired;
         }
     }
-    return out;
+    return text;
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -135,12 +144,14 @@ void replace_run_text(xmlNode* run, std::string_view text)
         }
     };
 
-    const std::string safe = xml_safe(text);
-    std::string chunk;
-    const auto flush = [&] {
-        if (chunk.empty()) {
+    std::string repaired;
+    const std::string_view safe = xml_safe(text, repaired);
+    std::size_t chunk_start = 0;
+    const auto flush = [&](std::size_t end) {
+        if (end == chunk_start) {
             return;
         }
+        const std::string_view chunk = safe.substr(chunk_start, end - chunk_start);
         xmlNode* element = wml::new_element(run, "t");
         xmlNodeAddContentLen(element, reinterpret_cast<const xmlChar*>(chunk.data()),
                              static_cast<int>(chunk.size()));
@@ -148,22 +159,20 @@ void replace_run_text(xmlNode* run, std::string_view text)
             xmlNodeSetSpacePreserve(element, 1);
         }
         place(element);
-        chunk.clear();
     };
     for (std::size_t i = 0; i < safe.size(); ++i) {
         const char c = safe[i];
         if (c == '\t' || c == '\n' || c == '\r') {
-            flush();
+            flush(i);
             place(wml::new_element(run, c == '\t' ? "tab" : "br"));
             // CR LF is one line break.
             if (c == '\r' && i + 1 < safe.size() && safe[i + 1] == '\n') {
                 ++i;
             }
-        } else {
-            chunk += c;
+            chunk_start = i + 1;
         }
     }
-    flush();
+    flush(safe.size());
 
     for (xmlNode* element : old) {
         xmlUnlinkNode(element);
