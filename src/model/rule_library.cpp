@@ -53,31 +53,14 @@ void require_full_records(const RuleKindInfo& kind, const std::vector<Rule>& rul
     }
 }
 
-// The stored entry a rule to save updates, or end() when there is none.
-Json::iterator find_match(const RuleKindInfo& kind, Json& stored, const Rule& rule)
+// Heading, find-and-replace and file-name rules: the first entry with the
+// same first two fields gets the rule's remark; without one, a new entry is
+// appended, where later rules of the same save can match it.
+void merge_by_keys(Json& stored, const Rule& rule)
 {
-    return std::find_if(stored.begin(), stored.end(), [&](const Json& entry) {
-        if (kind.merge_match == MergeMatch::update_remark) {
-            return entry.is_array() && entry.size() >= 2 && entry[0] == rule[0] &&
-                   entry[1] == rule[1];
-        }
-        // Only an entry the readers accept is replaced, so that an entry
-        // they skip is never lost to a rule with the same pattern.
-        return is_accepted(kind, entry) && entry[0] == rule[0];
+    const auto match = std::find_if(stored.begin(), stored.end(), [&](const Json& entry) {
+        return entry.is_array() && entry.size() >= 2 && entry[0] == rule[0] && entry[1] == rule[1];
     });
-}
-
-void merge_rule(const RuleKindInfo& kind, Json& stored, const Rule& rule)
-{
-    const auto match = find_match(kind, stored, rule);
-    if (kind.merge_match == MergeMatch::replace_entry) {
-        if (match == stored.end()) {
-            stored.push_back(rule);
-        } else {
-            *match = rule;
-        }
-        return;
-    }
     const Json& remark = rule[2];
     if (match == stored.end()) {
         stored.push_back(Json::array({rule[0], rule[1], remark}));
@@ -85,6 +68,30 @@ void merge_rule(const RuleKindInfo& kind, Json& stored, const Rule& rule)
         (*match)[2] = remark;
     } else {
         match->push_back(remark);
+    }
+}
+
+// String-style rules: a rule replaces, in place, a stored entry with the same
+// pattern, and appends itself otherwise. Only entries the readers accept are
+// replaced, so a skipped entry is never lost, and each at most once, so that
+// two rules of one save with the same pattern both end up in the library.
+void merge_by_pattern(const RuleKindInfo& kind, Json& stored, const std::vector<Rule>& rules)
+{
+    std::vector<bool> replaceable;
+    for (const Json& entry : stored) {
+        replaceable.push_back(is_accepted(kind, entry));
+    }
+    for (const Rule& rule : rules) {
+        std::size_t match = 0;
+        while (match < replaceable.size() && !(replaceable[match] && stored[match][0] == rule[0])) {
+            ++match;
+        }
+        if (match < replaceable.size()) {
+            stored[match] = rule;
+            replaceable[match] = false;
+        } else {
+            stored.push_back(rule);
+        }
     }
 }
 
@@ -149,8 +156,12 @@ void merge_save_rule_library(const RuleKindInfo& kind, const std::filesystem::pa
         throw Error(platform::path_to_utf8(path) + ": " + ec.message());
     }
     Json stored = present ? read_top_level_array(path) : Json::array();
-    for (const Rule& rule : rules) {
-        merge_rule(kind, stored, rule);
+    if (kind.merge_match == MergeMatch::update_remark) {
+        for (const Rule& rule : rules) {
+            merge_by_keys(stored, rule);
+        }
+    } else {
+        merge_by_pattern(kind, stored, rules);
     }
     json::write_file(path, stored, kind.merge_indent_unit);
 }

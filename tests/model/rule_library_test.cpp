@@ -247,6 +247,14 @@ TEST(RuleLibraryMerge, MatchingRulesAndIndentation)
     "t\tab"
   ]
 ])"},
+        {"a level written as 2.0 is the same value as 2", heading, R"([["a", 2.0, "old"]])",
+         R"([["a", 2, "new"]])", R"([
+  [
+    "a",
+    2.0,
+    "new"
+  ]
+])"},
         {"a 4-element match gets the remark appended", replace, R"([["a", "b", "x", "y"]])",
          R"([["a", "b", "r"]])", R"([
   [
@@ -340,6 +348,34 @@ TEST(RuleLibraryMerge, MatchingRulesAndIndentation)
         false,
         "浅绿",
         "加"
+    ]
+])"},
+        {"string-style: two rules with one pattern both end up in the library", string_style,
+         R"([["A", "宋体", "12", "黑色", false, false, false, "无", "旧"]])",
+         R"([["A", "黑体", "14", "红色", true, false, false, "无", "一"],
+             ["A", "楷体", "16", "蓝色", false, true, false, "黄色", "二"]])",
+         R"([
+    [
+        "A",
+        "黑体",
+        "14",
+        "红色",
+        true,
+        false,
+        false,
+        "无",
+        "一"
+    ],
+    [
+        "A",
+        "楷体",
+        "16",
+        "蓝色",
+        false,
+        true,
+        false,
+        "黄色",
+        "二"
     ]
 ])"},
     };
