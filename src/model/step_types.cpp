@@ -70,8 +70,10 @@ std::string describe_step(const Step& step, DescriptionForm form)
     }
     std::string text(form == DescriptionForm::full_refresh ? info->description
                                                            : info->renumbered_description);
-    fill(text, "{font}", font_of(step));
+    // The count first: a font name is the user's text and may itself hold
+    // "{count}".
     fill(text, "{count}", std::to_string(rule_count(step)));
+    fill(text, "{font}", font_of(step));
     return text;
 }
 

@@ -46,6 +46,8 @@ TEST(StepTypes, DescriptionsOfBothRefreshes)
          "移除自动编号但保留编号内容"},
         {R"({"type":"set_font","font":"黑体"})", "设置文档字体为 黑体", "设置文档字体为 黑体"},
         {R"({"type":"set_font"})", "设置文档字体为 未知字体", "设置文档字体为 未知字体"},
+        {R"({"type":"set_font","font":"{count}"})", "设置文档字体为 {count}",
+         "设置文档字体为 {count}"},
         {R"({"type":"regex_heading","rules":[[],[],[]]})", "正则匹配标题 (3 条规则)",
          "根据正则表达式规则设置标题级别"},
         {R"({"type":"regex_replace"})", "正则查找与替换 (0 条规则)",
