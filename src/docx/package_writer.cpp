@@ -120,7 +120,9 @@ void PackageWriter::write(const std::filesystem::path& target)
     if (got < 0 || static_cast<zip_uint64_t>(got) != stat.size) {
         throw Error(failure(zip_error_strerror(zip_source_error(buffer))));
     }
-    platform::write_file_atomically(target, bytes);
+    // An output is made again from its input should a power failure damage
+    // it; the rename alone keeps a failed write from replacing the old file.
+    platform::write_file_atomically(target, bytes, platform::Sync::skip);
 }
 
 void write_package(const std::filesystem::path& target,

@@ -78,7 +78,7 @@ void replace_file(const std::filesystem::path& temporary, const std::filesystem:
 #endif
 }
 
-void write_file_atomically(const std::filesystem::path& target, std::string_view content)
+void write_file_atomically(const std::filesystem::path& target, std::string_view content, Sync sync)
 {
     const std::filesystem::path temporary = temporary_path_beside(target);
     std::FILE* file = open_new_for_writing(temporary);
@@ -93,7 +93,7 @@ void write_file_atomically(const std::filesystem::path& target, std::string_view
     };
     errno = 0;
     const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size() &&
-                         std::fflush(file) == 0 && sync_to_disk(file);
+                         std::fflush(file) == 0 && (sync == Sync::skip || sync_to_disk(file));
     const std::string write_problem = written ? std::string() : errno_text();
     const bool closed = std::fclose(file) == 0;
     if (!written) {
