@@ -16,7 +16,7 @@ enum class RuleKind { heading, replace, filename, string_style };
 // How a merge save treats a stored entry that matches a rule to save.
 enum class MergeMatch {
     update_remark,  // keys are the first two fields; the match gets the rule's remark
-    replace_entry,  // key is the first field; the match is replaced by the whole rule
+    replace_entry,  // key is the first field; a stored match is replaced, at most once
 };
 
 // What differs between the four rule libraries; the readers and writers are
