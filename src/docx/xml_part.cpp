@@ -1,11 +1,11 @@
 #include "docx/xml_part.h"
 
+#include "docx/xml_writer.h"
 #include "platform/error.h"
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
-#include <libxml/xmlsave.h>
 
 #include <climits>
 #include <mutex>
@@ -46,12 +46,6 @@ std::string trimmed(const char* message)
         text.pop_back();
     }
     return text;
-}
-
-int write_to_string(void* context, const char* buffer, int length)
-{
-    static_cast<std::string*>(context)->append(buffer, static_cast<std::size_t>(length));
-    return length;
 }
 
 }  // namespace
@@ -116,21 +110,7 @@ std::unique_ptr<XmlPart> XmlPart::parse(std::string name, std::string_view bytes
 
 xmlNode* XmlPart::root() const { return xmlDocGetRootElement(document_); }
 
-std::string XmlPart::serialise() const
-{
-    std::string out;
-    xmlSaveCtxtPtr save = xmlSaveToIO(write_to_string, nullptr, &out, "UTF-8", 0);
-    if (save == nullptr || xmlSaveDoc(save, document_) < 0) {
-        if (save != nullptr) {
-            xmlSaveClose(save);
-        }
-        throw Error("保存文档失败: " + name_ + " 无法写成 XML");
-    }
-    if (xmlSaveClose(save) < 0) {
-        throw Error("保存文档失败: " + name_ + " 无法写成 XML");
-    }
-    return out;
-}
+std::string XmlPart::serialise() const { return write_xml(document_); }
 
 xmlNs* XmlPart::attribute_ns()
 {
