@@ -27,11 +27,12 @@ QGroupBox* create_titled_panel(const QString& title, QWidget* parent)
     return panel;
 }
 
+// A label's accessible name is its current text, so screen readers follow
+// the changing counts and messages.
 QLabel* create_label(const QString& text, NamedStyle style, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     apply_named_style(label, style);
-    label->setAccessibleName(text);
     return label;
 }
 
@@ -71,7 +72,8 @@ void VellumoraApp::create_widgets()
     auto* content = new QWidget(main_frame);
     content->setObjectName(QStringLiteral("content_area"));
     rows->addWidget(content, 1);
-    rows->addSpacing(15);
+    // 15 pixels below the two panels inside the content area, 15 below the area.
+    rows->addSpacing(15 + 15);
     root->setMinimumSize(900, 600);
     // Let the window settle once before the two large panels are built.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -84,7 +86,7 @@ void VellumoraApp::create_widgets()
     status_var = create_label(QStringLiteral("就绪"), NamedStyle::info_label, main_frame);
     status_var->setObjectName(QStringLiteral("status_bar"));
     status_var->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    status_var->setAccessibleName(QStringLiteral("状态栏"));
+    status_var->setAccessibleDescription(QStringLiteral("状态栏"));
     rows->addSpacing(10);
     rows->addWidget(status_var);
 }
@@ -191,10 +193,13 @@ QWidget* VellumoraApp::create_step_panel()
     layout->addSpacing(10);
 
     auto* bottom = new QHBoxLayout;
-    bottom->setSpacing(5);
+    bottom->setSpacing(0);
     bottom->addWidget(create_button(QStringLiteral("删除选中步骤"), &VellumoraApp::delete_step));
+    bottom->addSpacing(5);
     bottom->addWidget(create_button(QStringLiteral("上移"), &VellumoraApp::move_step_up));
+    bottom->addSpacing(5);
     bottom->addWidget(create_button(QStringLiteral("下移"), &VellumoraApp::move_step_down));
+    bottom->addSpacing(5);
     bottom->addStretch(1);
     bottom->addWidget(create_button(QStringLiteral("开始处理"), &VellumoraApp::process_files));
     bottom->addSpacing(5);

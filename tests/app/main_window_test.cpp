@@ -3,6 +3,7 @@
 
 #include "app/display_check.h"
 
+#include <QAccessible>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -37,6 +38,7 @@ private slots:
     void extra_width_goes_nine_to_one_to_step_and_log_panels();
     void long_log_line_wraps_instead_of_widening();
     void buttons_carry_their_captions_and_later_features_are_disabled();
+    void step_panel_rows_and_status_bar_keep_their_spacing();
     void missing_display_is_reported_data();
     void missing_display_is_reported();
 };
@@ -97,7 +99,38 @@ void MainWindowTest::buttons_carry_their_captions_and_later_features_are_disable
     QCOMPARE(disabled, expected);
     QCOMPARE(fixture.button(QStringLiteral("选择Word文档"))->accessibleName(),
              QStringLiteral("选择Word文档"));
-    QCOMPARE(fixture.app().file_count_label->accessibleName(), QStringLiteral("已选择 0 个文件"));
+    // Labels read out what they show now, not what they showed when built.
+    auto* count_label = fixture.app().file_count_label;
+    count_label->setText(QStringLiteral("已选择 3 个文件"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(count_label)->text(QAccessible::Name),
+             QStringLiteral("已选择 3 个文件"));
+    fixture.app().log(QStringLiteral("已删除步骤 1"));
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(fixture.app().status_var)->text(QAccessible::Name),
+        QStringLiteral("已删除步骤 1"));
+}
+
+void MainWindowTest::step_panel_rows_and_status_bar_keep_their_spacing()
+{
+    AppFixture fixture;
+    fixture.start();
+    QMainWindow& root = fixture.root();
+    root.setWindowState(Qt::WindowNoState);
+    root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+    show_at_width(root, 1000);
+    QGroupBox* step_panel = panel(root, QStringLiteral("step_panel"));
+    QPushButton* start = fixture.button(QStringLiteral("开始处理"));
+    QPushButton* up = fixture.button(QStringLiteral("上移"));
+    QPushButton* down = fixture.button(QStringLiteral("下移"));
+
+    // 15 pixels of inner spacing, then 5 to the right of "开始处理".
+    QCOMPARE(step_panel->contentsRect().right() - start->geometry().right(), 15 + 5);
+    QCOMPARE(down->x() - up->geometry().right() - 1, 5);
+    // Below the panels: 15 inside the content area, 15 below it, 10 above the status bar.
+    const int panel_bottom =
+        step_panel->mapTo(root.centralWidget(), QPoint(0, 0)).y() + step_panel->height();
+    QCOMPARE(fixture.app().status_var->y() - panel_bottom, 15 + 15 + 10);
 }
 
 void MainWindowTest::missing_display_is_reported_data()
