@@ -82,8 +82,10 @@ std::unique_ptr<QDialog> VellumoraApp::build_files_dialog()
     }
     inner->addWidget(table);
 
+    // The place is that of the window frame's corner, as window managers take it.
     const QSize screen = root->screen()->geometry().size();
-    dialog->setGeometry(screen.width() / 2 - 400, screen.height() / 2 - 200, 800, 400);
+    dialog->resize(800, 400);
+    dialog->move(screen.width() / 2 - 400, screen.height() / 2 - 200);
     return dialog;
 }
 

@@ -51,7 +51,8 @@ NameInputDialog::NameInputDialog(QWidget* owner, const QString& title, const QSt
 
     const QSize screen =
         (owner != nullptr ? owner->screen() : QWidget::screen())->geometry().size();
-    setGeometry(screen.width() / 2 - 200, screen.height() / 2 - 75, 400, 150);
+    resize(400, 150);
+    move(screen.width() / 2 - 200, screen.height() / 2 - 75);
     entry_->setFocus();
 }
 

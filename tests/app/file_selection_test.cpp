@@ -161,8 +161,9 @@ void FileSelectionTest::file_list_dialog_is_centred_and_shows_every_path()
     QCOMPARE(dialog->windowTitle(), QStringLiteral("已选择的文件列表"));
     QVERIFY(dialog->isModal());
     QCOMPARE(dialog->parentWidget(), &fixture.root());
-    QCOMPARE(dialog->geometry(),
-             QRect(screen.width() / 2 - 400, screen.height() / 2 - 200, 800, 400));
+    // pos() is the frame's corner: the place counts the title bar in.
+    QCOMPARE(dialog->pos(), QPoint(screen.width() / 2 - 400, screen.height() / 2 - 200));
+    QCOMPARE(dialog->size(), QSize(800, 400));
     auto* table = dialog->findChild<QTreeWidget*>();
     QCOMPARE(table->headerItem()->text(0), QStringLiteral("文件路径"));
     QCOMPARE(table->topLevelItemCount(), 2);

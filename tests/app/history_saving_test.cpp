@@ -155,8 +155,8 @@ void HistorySavingTest::name_dialog_is_centred_and_trims_its_text()
     NameInputDialog dialog(&owner, QStringLiteral("保存历史步骤"),
                            QStringLiteral("请输入历史步骤名称:"), QStringLiteral("历史步骤_1"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("保存历史步骤"));
-    QCOMPARE(dialog.geometry(),
-             QRect(screen.width() / 2 - 200, screen.height() / 2 - 75, 400, 150));
+    QCOMPARE(dialog.pos(), QPoint(screen.width() / 2 - 200, screen.height() / 2 - 75));
+    QCOMPARE(dialog.size(), QSize(400, 150));
     QCOMPARE(dialog.entry()->text(), QStringLiteral("历史步骤_1"));
 
     dialog.show();
