@@ -5,7 +5,8 @@
 #include <libxml/tree.h>
 
 #include <array>
-#include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 namespace vellumora::docx {
 namespace {
@@ -59,12 +60,16 @@ constexpr std::size_t change_rank = schema_order.size() + 1;
 
 std::size_t rank_of_name(const char* local_name)
 {
-    for (std::size_t index = 0; index < schema_order.size(); ++index) {
-        if (std::strcmp(schema_order[index], local_name) == 0) {
-            return index;
+    // Ranked for every sibling a new property passes, so looked up by hash.
+    static const std::unordered_map<std::string_view, std::size_t> ranks = [] {
+        std::unordered_map<std::string_view, std::size_t> table;
+        for (std::size_t index = 0; index < schema_order.size(); ++index) {
+            table.emplace(schema_order[index], index);
         }
-    }
-    return extension_rank;
+        return table;
+    }();
+    const auto found = ranks.find(local_name);
+    return found == ranks.end() ? extension_rank : found->second;
 }
 
 std::size_t rank(const xmlNode* element)
