@@ -111,6 +111,7 @@ void VellumoraApp::_enable_element_identification()
             }
         }
         identification_infos_.insert(widget, info);
+        identified_widgets_.emplace_back(widget);
         widget->installEventFilter(this);
     });
     root->update();
@@ -118,12 +119,13 @@ void VellumoraApp::_enable_element_identification()
 
 void VellumoraApp::_disable_element_identification()
 {
-    for (auto it = identification_infos_.cbegin(); it != identification_infos_.cend(); ++it) {
+    for (const QPointer<QWidget>& widget : identified_widgets_) {
         // The main window keeps its close handling and the gear button its hint.
-        if (it.key() != root && it.key() != identification_button) {
-            it.key()->removeEventFilter(this);
+        if (widget != nullptr && widget != root && widget != identification_button) {
+            widget->removeEventFilter(this);
         }
     }
+    identified_widgets_.clear();
     identification_infos_.clear();
 }
 

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -141,6 +142,8 @@ private:
 
     std::unique_ptr<UserDialogs> dialogs_;
     QHash<QWidget*, IdentificationInfo> identification_infos_;
+    // The widgets the mode watches; a widget destroyed meanwhile drops out.
+    std::vector<QPointer<QWidget>> identified_widgets_;
 };
 
 // Where the tooltip goes beside `widget` (screen coordinates), moved to the

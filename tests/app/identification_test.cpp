@@ -158,10 +158,13 @@ void IdentificationTest::turning_off_hides_the_tooltip_and_forgets_the_widgets()
     fixture.start();
     auto& app = fixture.app();
     fixture.root().show();
+    auto* short_lived = new QLabel(fixture.root().centralWidget());
     app.toggle_identification_mode();
     hover(app.log_text);
     QVERIFY(app._tooltip_window->isVisible());
     QVERIFY(app.identification_info(app.log_text) != nullptr);
+    // A widget destroyed while the mode is on is left alone when it ends.
+    delete short_lived;
 
     app.toggle_identification_mode();
     QVERIFY(!app.identification_mode);
