@@ -99,10 +99,16 @@ void PackageWriter::add_copy(const PackageReader& source, std::size_t index)
         zip_source_free(data);
         state.check(false);
     }
+    const auto entry = static_cast<zip_uint64_t>(added);
     // Naming the entry's own method keeps libzip from recompressing it (it
     // would deflate a stored entry otherwise).
-    state.check(zip_set_file_compression(state.archive, static_cast<zip_uint64_t>(added),
+    state.check(zip_set_file_compression(state.archive, entry,
                                          static_cast<zip_int32_t>(stat.comp_method), 0) == 0);
+    // libzip stamps an empty entry, such as a folder, with the current time;
+    // the input's time keeps the output the same on every run.
+    if ((stat.valid & ZIP_STAT_MTIME) != 0) {
+        state.check(zip_file_set_mtime(state.archive, entry, stat.mtime, 0) == 0);
+    }
 }
 
 void PackageWriter::write(const std::filesystem::path& target)

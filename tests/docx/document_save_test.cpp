@@ -14,7 +14,7 @@ namespace {
 using testing::TempDir;
 
 // A document as another program writes it: deflated at level 9 with a time
-// stamp of its own, plus a stored image.
+// stamp of its own, plus a stored image and a folder entry.
 std::filesystem::path foreign_document(const TempDir& dir)
 {
     testing::write_docx(dir / "plain.docx",
@@ -40,6 +40,8 @@ std::filesystem::path foreign_document(const TempDir& dir)
         archive, "word/media/image1.png",
         zip_source_buffer(archive, contents.back().data(), contents.back().size(), 0), 0);
     zip_set_file_compression(archive, image, ZIP_CM_STORE, 0);
+    // Some programs list folders as empty entries too.
+    zip_file_set_mtime(archive, zip_dir_add(archive, "word/media/", 0), 1700000000, 0);
     EXPECT_EQ(zip_close(archive), 0);
     return path;
 }
@@ -68,6 +70,11 @@ TEST(DocumentSave, CopiesUntouchedPartsAsStoredAndRewritesEditedOnes)
             EXPECT_NE(after.read(index).find("<w:t>first</w:t>"), std::string::npos);
         } else {
             EXPECT_EQ(after.read_compressed(index), before.read_compressed(index));
+            zip_stat_t stat_before;
+            zip_stat_t stat_after;
+            ASSERT_EQ(zip_stat_index(before.handle(), index, 0, &stat_before), 0);
+            ASSERT_EQ(zip_stat_index(after.handle(), index, 0, &stat_after), 0);
+            EXPECT_EQ(stat_after.mtime, stat_before.mtime) << "copies keep their time stamp";
         }
     }
 }
