@@ -14,10 +14,8 @@ namespace {
 // 1980-01-01 00:00, the earliest DOS time stamp, as Word itself writes it.
 constexpr zip_uint16_t fixed_dos_time = 0;
 constexpr zip_uint16_t fixed_dos_date = (1 << 5) | 1;
-// zlib's fast levels (1 to 3) take about half the time of level 6 on a large
-// document part, which is worth a rewritten part some 25% larger; level 3
-// compresses best of them at the same speed.
-constexpr zip_uint32_t deflate_level = 3;
+// Level 9 (libzip's default) costs up to twice the time for ~5% smaller parts.
+constexpr zip_uint32_t deflate_level = 6;
 
 std::string failure(const std::string& detail) { return "保存文档失败: " + detail; }
 
