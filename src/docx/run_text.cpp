@@ -40,6 +40,8 @@ bool allowed_in_xml(std::uint32_t code)
            (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
 }
 
+bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
 // Decodes one UTF-8 sequence at `at`; malformed input yields U+FFFD and
 // consumes one byte.
 std::uint32_t decode(std::string_view text, std::size_t& at)
@@ -86,6 +88,18 @@ std::uint32_t decode(std::string_view text, std::size_t& at)
 std::string_view xml_safe(std::string_view text, std::string& repaired)
 {
     for (std::size_t at = 0; at < text.size();) {
+        // Printable ASCII and well-formed three-byte sequences led by E1 to
+        // EC (U+1000 to U+CFFF, CJK included) are allowed as they stand.
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte >= 0x20 && byte < 0x80) {
+            ++at;
+            continue;
+        }
+        if (byte >= 0xE1 && byte <= 0xEC && at + 2 < text.size() && is_continuation(text[at + 1]) &&
+            is_continuation(text[at + 2])) {
+            at += 3;
+            continue;
+        }
         const std::size_t start = at;
         const std::uint32_t code = decode(text, at);
         const bool malformed = code == 0xFFFD && at - start == 1;

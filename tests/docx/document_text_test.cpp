@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace vellumora::docx {
 namespace {
 
@@ -66,6 +69,27 @@ TEST(DocumentText, CharactersXmlCannotCarryAreDropped)
     EXPECT_EQ(paragraph.text(), "ab\xEF\xBF\xBD中");
     document.save(dir / "out.docx");
     EXPECT_EQ(Document::open(dir / "out.docx").body_paragraphs()[0].text(), "ab\xEF\xBF\xBD中");
+}
+
+TEST(DocumentText, BrokenMultiByteSequencesBecomeReplacementCharacters)
+{
+    const std::string fffd = "\xEF\xBF\xBD";
+    const std::pair<std::string, std::string> cases[] = {
+        {"\xE4\xB8\xAD", "中"},
+        {"a\xE4\xB8", "a" + fffd + fffd},
+        {std::string("\xE4\xB8") + "b", fffd + fffd + "b"},
+        {std::string("\xE4") + "ab", fffd + "ab"},
+        {"\xE4\xB8\xE4\xB8\xAD", fffd + fffd + "中"},
+        {"\xED\xA0\x80", fffd + fffd + fffd},
+        {"\xEF\xBF\xBE\xE3\x80\x82", "。"},
+    };
+    TempDir dir;
+    auto document = open_body(dir, "<w:p><w:r><w:t>x</w:t></w:r></w:p>");
+    auto run = document.body_paragraphs()[0].runs()[0];
+    for (const auto& [written, read] : cases) {
+        run.set_text(written);
+        EXPECT_EQ(run.text(), read) << written;
+    }
 }
 
 TEST(DocumentText, RemovesAndAppendsRuns)
