@@ -32,8 +32,8 @@ void append_escaped(std::string& out, std::string_view text, Entity entity)
     out.append(text.substr(plain));
 }
 
-const char* text_entity(char c)
-{
+// Lambdas rather than functions, so that append_escaped inlines them.
+constexpr auto text_entity = [](char c) -> const char* {
     switch (c) {
         case '<':
             return "&lt;";
@@ -46,10 +46,9 @@ const char* text_entity(char c)
         default:
             return nullptr;
     }
-}
+};
 
-const char* attribute_entity(char c)
-{
+constexpr auto attribute_entity = [](char c) -> const char* {
     switch (c) {
         case '\n':
             return "&#10;";
@@ -62,7 +61,7 @@ const char* attribute_entity(char c)
         default:
             return text_entity(c);
     }
-}
+};
 
 // A value in double quotes, or single ones when it holds a double quote;
 // with both, double quotes and &quot;.
