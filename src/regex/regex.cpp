@@ -39,19 +39,25 @@ pcre2_jit_stack* jit_stack_of_this_thread(void*)
     return holder.stack;
 }
 
-struct MatchData {
-    explicit MatchData(const pcre2_code* code)
-        : data(pcre2_match_data_create_from_pattern(code, nullptr))
-    {
-        if (!data) {
+// Match data of this thread, kept between calls and grown for the pattern
+// with the most groups: creating it for every paragraph cost more than the
+// matching itself. A match's results are read before the next match starts.
+pcre2_match_data* match_data_of_this_thread(std::uint32_t pairs)
+{
+    struct Holder {
+        pcre2_match_data* data = nullptr;
+        ~Holder() { pcre2_match_data_free(data); }
+    };
+    thread_local Holder holder;
+    if (holder.data == nullptr || pcre2_get_ovector_count(holder.data) < pairs) {
+        pcre2_match_data_free(holder.data);
+        holder.data = pcre2_match_data_create(pairs, nullptr);
+        if (holder.data == nullptr) {
             throw RegexError("out of memory for match data");
         }
     }
-    ~MatchData() { pcre2_match_data_free(data); }
-    MatchData(const MatchData&) = delete;
-    MatchData& operator=(const MatchData&) = delete;
-    pcre2_match_data* data;
-};
+    return holder.data;
+}
 
 void require_utf8(std::string_view text, Utf8 utf8)
 {
@@ -66,6 +72,7 @@ struct Regex::Compiled {
     pcre2_code* code = nullptr;
     pcre2_match_context* context = nullptr;
     int groups = 0;
+    std::uint32_t ovector_pairs = 1;  // the whole match and each capture
     std::map<std::string, int> names;
 
     Compiled() = default;
@@ -129,6 +136,9 @@ Regex Regex::compile(std::string_view pattern)
         throw RegexError("the pattern cannot be run: " + engine_message(error));
     }
     pcre2_jit_compile(compiled->code, PCRE2_JIT_COMPLETE);  // falls back to the interpreter
+    std::uint32_t captures = 0;
+    pcre2_pattern_info(compiled->code, PCRE2_INFO_CAPTURECOUNT, &captures);
+    compiled->ovector_pairs = captures + 1;
 
     compiled->context = pcre2_match_context_create(nullptr);
     pcre2_set_match_limit(compiled->context, match_limit);
@@ -145,11 +155,11 @@ const std::map<std::string, int>& Regex::group_names() const { return compiled_-
 std::optional<Span> Regex::match_at_start(std::string_view text, Utf8 utf8) const
 {
     require_utf8(text, utf8);
-    MatchData data(compiled_->code);
-    if (!compiled_->match(text, 0, PCRE2_ANCHORED, data.data)) {
+    pcre2_match_data* data = match_data_of_this_thread(compiled_->ovector_pairs);
+    if (!compiled_->match(text, 0, PCRE2_ANCHORED, data)) {
         return std::nullopt;
     }
-    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.data);
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
     return Span{ovector[0], ovector[1]};
 }
 
@@ -157,15 +167,15 @@ template <typename Visit>
 void Regex::for_each_match(std::string_view text, Utf8 utf8, Visit&& visit) const
 {
     require_utf8(text, utf8);
-    MatchData data(compiled_->code);
-    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.data);
+    pcre2_match_data* data = match_data_of_this_thread(compiled_->ovector_pairs);
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
     std::size_t position = 0;
     bool after_empty = false;
     // After an empty match at p the next one must not be empty at p again:
     // it is either non-empty from p or starts later.
     while (position <= text.size()) {
         const std::uint32_t options = after_empty ? PCRE2_NOTEMPTY_ATSTART : 0;
-        if (!compiled_->match(text, position, options, data.data)) {
+        if (!compiled_->match(text, position, options, data)) {
             break;
         }
         visit(ovector);

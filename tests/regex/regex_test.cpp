@@ -187,6 +187,9 @@ TEST(RegexTemplates, ExpandGroupsAndEscapes)
         {"a", "a", "\\n\\t\\\\\\-", "\n\t\\\\-"},
         {"a", "a", "\\0\\101\\08", std::string("\0", 1) + "A" + std::string("\0", 1) + "8"},
         {"((((((((((a))))))))))", "a", "\\10", "a"},
+        // Fewer groups right after a pattern with many: no group keeps an
+        // offset from the earlier match.
+        {"(a)|(b)", "ba", "<\\1\\2>", "<b><a>"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(substituted(row.pattern, row.text, row.replacement), row.result)
