@@ -144,16 +144,14 @@ void set_font(xmlNode* properties, std::string_view font)
     for (const char* name : {"ascii", "hAnsi", "eastAsia"}) {
         wml::set_attribute(fonts, name, font);
     }
-    for (const char* name : {"asciiTheme", "hAnsiTheme", "eastAsiaTheme"}) {
-        wml::remove_attribute(fonts, name);
-    }
+    wml::remove_attributes(fonts, {"asciiTheme", "hAnsiTheme", "eastAsiaTheme"});
 }
 
 void set_flag(xmlNode* properties, const char* local_name, bool on)
 {
     xmlNode* flag = property(properties, local_name);
     if (on) {
-        wml::remove_attribute(flag, "val");
+        wml::remove_attributes(flag, {"val"});
     } else {
         wml::set_attribute(flag, "val", "0");
     }

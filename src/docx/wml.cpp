@@ -73,12 +73,26 @@ void set_attribute(xmlNode* node, const char* local_name, std::string_view value
     xmlSetNsProp(node, XmlPart::of(node).attribute_ns(), xml(local_name), xml(text.c_str()));
 }
 
-void remove_attribute(xmlNode* node, const char* local_name)
+void remove_attributes(xmlNode* node, std::initializer_list<const char*> local_names)
 {
     const XmlPart& part = XmlPart::of(node);
-    if (xmlAttr* found = xmlHasNsProp(node, xml(local_name), xml(part.ns_uri().c_str()));
-        found != nullptr) {
-        xmlRemoveProp(found);
+    const auto in_part_namespace = [&](const xmlAttr* attribute) {
+        return attribute->ns != nullptr &&
+               (attribute->ns == part.ns() ||
+                std::strcmp(reinterpret_cast<const char*>(attribute->ns->href),
+                            part.ns_uri().c_str()) == 0);
+    };
+    for (xmlAttr* attribute = node->properties; attribute != nullptr;) {
+        xmlAttr* const next = attribute->next;
+        for (const char* name : local_names) {
+            if (std::strcmp(reinterpret_cast<const char*>(attribute->name), name) == 0) {
+                if (in_part_namespace(attribute)) {
+                    xmlRemoveProp(attribute);
+                }
+                break;
+            }
+        }
+        attribute = next;
     }
 }
 

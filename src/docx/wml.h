@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,7 +27,8 @@ _xmlNode* new_element(const _xmlNode* context, const char* local_name);
 
 std::optional<std::string> attribute(const _xmlNode* node, const char* local_name);
 void set_attribute(_xmlNode* node, const char* local_name, std::string_view value);
-void remove_attribute(_xmlNode* node, const char* local_name);
+// Removes those of the named attributes that `node` has, in one pass.
+void remove_attributes(_xmlNode* node, std::initializer_list<const char*> local_names);
 // w:val="1", "true" and "on" (and a missing w:val on a flag element) mean on.
 bool is_on(std::string_view value);
 
