@@ -1,5 +1,6 @@
 #include "docx/package_writer.h"
 
+#include "docx/deflated_entry.h"
 #include "docx/package_reader.h"
 #include "platform/atomic_file.h"
 #include "platform/error.h"
@@ -14,8 +15,6 @@ namespace {
 // 1980-01-01 00:00, the earliest DOS time stamp, as Word itself writes it.
 constexpr zip_uint16_t fixed_dos_time = 0;
 constexpr zip_uint16_t fixed_dos_date = (1 << 5) | 1;
-// Level 9 (libzip's default) costs up to twice the time for ~5% smaller parts.
-constexpr zip_uint32_t deflate_level = 6;
 
 std::string failure(const std::string& detail) { return "保存文档失败: " + detail; }
 
@@ -25,7 +24,7 @@ struct PackageWriter::State {
     zip_source_t* buffer = nullptr;
     zip_t* archive = nullptr;
     // libzip reads the added contents only when the archive is closed.
-    std::deque<std::string> contents;
+    std::deque<DeflatedEntry> contents;
 
     ~State()
     {
@@ -65,11 +64,10 @@ PackageWriter::PackageWriter() : state_(std::make_unique<State>())
 
 PackageWriter::~PackageWriter() = default;
 
-void PackageWriter::add(std::string_view name, std::string content)
+void PackageWriter::add(std::string_view name, std::string_view content)
 {
     State& state = *state_;
-    const std::string& stored = state.contents.emplace_back(std::move(content));
-    zip_source_t* source = zip_source_buffer(state.archive, stored.data(), stored.size(), 0);
+    zip_source_t* source = state.contents.emplace_back(content).source(state.archive);
     state.check(source != nullptr);
     const zip_int64_t index =
         zip_file_add(state.archive, std::string(name).c_str(), source, ZIP_FL_ENC_UTF_8);
@@ -78,7 +76,7 @@ void PackageWriter::add(std::string_view name, std::string content)
         state.check(false);
     }
     const auto entry = static_cast<zip_uint64_t>(index);
-    state.check(zip_set_file_compression(state.archive, entry, ZIP_CM_DEFLATE, deflate_level) == 0);
+    state.check(zip_set_file_compression(state.archive, entry, ZIP_CM_DEFLATE, 0) == 0);
     state.check(zip_file_set_dostime(state.archive, entry, fixed_dos_time, fixed_dos_date, 0) == 0);
 }
 

@@ -22,8 +22,8 @@ public:
     PackageWriter(const PackageWriter&) = delete;
     PackageWriter& operator=(const PackageWriter&) = delete;
 
-    // A new entry, deflated.
-    void add(std::string_view name, std::string content);
+    // A new entry, deflated at once.
+    void add(std::string_view name, std::string_view content);
     // An entry of `source` copied as it is stored, without inflating and
     // deflating it again. `source` must outlive write().
     void add_copy(const PackageReader& source, std::size_t index);

@@ -25,13 +25,26 @@ TEST(PackageWriter, WritesEntriesInOrderAndReadsThemBack)
 {
     TempDir dir;
     const auto target = dir / "a.zip";
-    write_package(target, {{"b/second.xml", "<b/>"}, {"a/first.xml", std::string(1000, 'x')}});
+    // Bytes that do not compress make the deflated form larger than the content.
+    std::string noise(300'000, '\0');
+    std::uint32_t state = 1;
+    for (char& byte : noise) {
+        state = state * 1'103'515'245u + 12'345u;
+        byte = static_cast<char>(state >> 24);
+    }
+    write_package(target, {{"b/second.xml", "<b/>"},
+                           {"a/first.xml", std::string(1000, 'x')},
+                           {"empty.xml", ""},
+                           {"noise.bin", noise}});
 
     const auto package = PackageReader::open(target);
-    ASSERT_EQ(package.entry_count(), 2u);
+    ASSERT_EQ(package.entry_count(), 4u);
     EXPECT_EQ(package.entry_name(0), "b/second.xml");
     EXPECT_EQ(package.entry_name(1), "a/first.xml");
+    EXPECT_EQ(package.read(0), "<b/>");
     EXPECT_EQ(package.read(index_of(package, "A/FIRST.xml")), std::string(1000, 'x'));
+    EXPECT_EQ(package.read(index_of(package, "empty.xml")), "");
+    EXPECT_EQ(package.read(index_of(package, "noise.bin")), noise);
     EXPECT_FALSE(package.find("missing.xml"));
     // Only the temporary beside it existed meanwhile.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
