@@ -76,6 +76,9 @@ public:
     std::string style_name() const;
     void set_style(const Style& style);
 
+    // Removes the run, or, when it holds more than text (a drawing, a field
+    // character, a note reference), only its text: that content stays in
+    // place, since the steps that remove runs only mean to move their text.
     void remove_run(const Run& run);
     // A new run without run properties, after the paragraph's last child.
     Run append_run(std::string_view text);

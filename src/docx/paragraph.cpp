@@ -74,6 +74,10 @@ void Paragraph::remove_run(const Run& run)
     if (node->parent != node_) {
         throw Error("要删除的文本段不属于该段落");
     }
+    if (!holds_only_text(node)) {
+        replace_run_text(node, "");
+        return;
+    }
     wml::mark_changed(node_);
     xmlUnlinkNode(node);
     xmlFreeNode(node);

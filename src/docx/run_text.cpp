@@ -195,4 +195,14 @@ void replace_run_text(xmlNode* run, std::string_view text)
     wml::mark_changed(run);
 }
 
+bool holds_only_text(const xmlNode* run)
+{
+    for (const xmlNode* child = run->children; child != nullptr; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE && !is_text_element(child) && !wml::is(child, "rPr")) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace vellumora::docx

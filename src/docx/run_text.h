@@ -16,4 +16,8 @@ void append_run_text(const _xmlNode* run, std::string& out);
 // U+FFFD, so the part always stays well-formed.
 void replace_run_text(_xmlNode* run, std::string_view text);
 
+// Whether the run holds nothing but its properties and text elements, so
+// that removing it loses no drawing, field character or note reference.
+bool holds_only_text(const _xmlNode* run);
+
 }  // namespace vellumora::docx

@@ -209,6 +209,27 @@ TEST(RegexReplaceDetails, MergedRunKeepsFirstRunFormattingAndOtherElements)
     EXPECT_TRUE(probe.exists(body_p + "[1]/w:bookmarkStart"));
 }
 
+// Runs that carry more than text: a note reference beside text, and a drawing.
+const std::string runs_with_content =
+    "<w:p><w:r><w:t xml:space=\"preserve\">2023 年</w:t></w:r>"
+    "<w:r><w:rPr><w:i/></w:rPr><w:t>报告</w:t><w:footnoteReference w:id=\"1\"/></w:r>"
+    "<w:r><w:drawing/></w:r><w:r><w:t>结束</w:t></w:r></w:p>";
+
+TEST(RegexReplaceDetails, MergingKeepsWhatFurtherRunsHoldBesidesText)
+{
+    RecordingObserver observer;
+    const EditedParts parts = edit_document(runs_with_content, [&](docx::Document& doc) {
+        apply_regex_replace(doc, model::Json::parse(R"([["年", "年度", ""]])"), observer);
+    });
+    const XmlProbe probe(parts.document);
+    EXPECT_EQ(text_of(probe, 1), "2023 年度报告结束");
+    EXPECT_EQ(probe.text(body_p + "[1]/w:r[1]/w:t"), "2023 年度报告结束");
+    EXPECT_TRUE(probe.exists(body_p + "[1]/w:r[2]/w:footnoteReference"));
+    EXPECT_FALSE(probe.exists(body_p + "[1]/w:r[2]/w:t"));
+    EXPECT_TRUE(probe.exists(body_p + "[1]/w:r[3]/w:drawing"));
+    EXPECT_FALSE(probe.exists(body_p + "[1]/w:r[4]"));
+}
+
 TEST(RegexReplaceDetails, NewRunInAnEmptyParagraphHasNoProperties)
 {
     RecordingObserver observer;

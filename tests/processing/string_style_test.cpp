@@ -141,6 +141,21 @@ TEST(StringStyle, DirectFormattingOfUnmatchedTextIsDropped)
     EXPECT_EQ(render_runs(probe, 1), "前缀00FF00(总则)");
 }
 
+TEST(StringStyle, RebuildKeepsWhatRunsHoldBesidesText)
+{
+    RecordingObserver observer;
+    const XmlProbe probe = styled(
+        "<w:p><w:r><w:t>前缀</w:t><w:footnoteReference w:id=\"1\"/></w:r>"
+        "<w:r><w:drawing/></w:r><w:r><w:t>总则</w:t></w:r></w:p>",
+        "[" + rule("总则", "红色") + "]", observer);
+    // The runs that hold more than text stay, emptied; the text follows them.
+    EXPECT_TRUE(probe.exists(body_p + "[1]/w:r[1]/w:footnoteReference"));
+    EXPECT_FALSE(probe.exists(body_p + "[1]/w:r[1]/w:t"));
+    EXPECT_TRUE(probe.exists(body_p + "[1]/w:r[2]/w:drawing"));
+    EXPECT_EQ(probe.text(body_p + "[1]"), "前缀总则");
+    EXPECT_EQ(probe.text(body_p + "[1]/w:r[4]/w:rPr/w:color/@w:val"), "FF0000");
+}
+
 TEST(StringStyle, BadSizeFailsOnlyWhenTheRuleMatches)
 {
     RecordingObserver observer;
