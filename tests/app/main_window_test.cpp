@@ -21,6 +21,14 @@ QGroupBox* panel(QMainWindow& root, const QString& name)
     return root.findChild<QGroupBox*>(name);
 }
 
+// Shows the window unmaximised, so that tests can set its width.
+bool show_unmaximised(QMainWindow& root)
+{
+    root.setWindowState(Qt::WindowNoState);
+    root.show();
+    return QTest::qWaitForWindowExposed(&root);
+}
+
 void show_at_width(QMainWindow& root, int width)
 {
     root.resize(width, 750);
@@ -48,9 +56,7 @@ void MainWindowTest::extra_width_goes_nine_to_one_to_step_and_log_panels()
     AppFixture fixture;
     fixture.start();
     QMainWindow& root = fixture.root();
-    root.setWindowState(Qt::WindowNoState);
-    root.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&root));
+    QVERIFY(show_unmaximised(root));
     show_at_width(root, 1000);
     const int step_before = panel(root, QStringLiteral("step_panel"))->width();
     const int log_before = panel(root, QStringLiteral("log_panel"))->width();
@@ -66,8 +72,7 @@ void MainWindowTest::long_log_line_wraps_instead_of_widening()
     AppFixture fixture;
     fixture.start();
     QMainWindow& root = fixture.root();
-    root.setWindowState(Qt::WindowNoState);
-    root.show();
+    QVERIFY(show_unmaximised(root));
     show_at_width(root, 1000);
     const int log_width = panel(root, QStringLiteral("log_panel"))->width();
     const int window_width = root.width();
@@ -115,9 +120,7 @@ void MainWindowTest::step_panel_rows_and_status_bar_keep_their_spacing()
     AppFixture fixture;
     fixture.start();
     QMainWindow& root = fixture.root();
-    root.setWindowState(Qt::WindowNoState);
-    root.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&root));
+    QVERIFY(show_unmaximised(root));
     show_at_width(root, 1000);
     QGroupBox* step_panel = panel(root, QStringLiteral("step_panel"));
     QPushButton* start = fixture.button(QStringLiteral("开始处理"));
