@@ -1,0 +1,137 @@
+#include "dialogs/rules/rule_table.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <vector>
+
+namespace vellumora::dialogs {
+namespace {
+
+const QString check_mark = QStringLiteral("✓");
+constexpr const char* centred_columns = "centred_columns";
+
+ColumnWidth width_for(const FieldUi& field, RuleTableUse use)
+{
+    switch (use) {
+        case RuleTableUse::panel:
+            return field.panel;
+        case RuleTableUse::picker:
+            return {field.picker, 0};
+        case RuleTableUse::settings:
+            return field.settings;
+    }
+    return field.panel;
+}
+
+}  // namespace
+
+QTreeWidget* make_rule_table(const RuleKindUi& kind, RuleTableUse use, int rows, QWidget* parent)
+{
+    auto* table = new QTreeWidget(parent);
+    const bool checkable = use != RuleTableUse::settings;
+    QStringList headings;
+    std::vector<ColumnWidth> widths;
+    std::vector<bool> centred;
+    if (checkable) {
+        headings << QStringLiteral("选择");
+        widths.push_back({50, 50});
+        centred.push_back(true);
+    }
+    for (const FieldUi& field : kind.fields) {
+        headings << to_qstring(field.heading);
+        widths.push_back(width_for(field, use));
+        centred.push_back(field.centred);
+    }
+    table->setColumnCount(static_cast<int>(headings.size()));
+    table->setHeaderLabels(headings);
+    table->setRootIsDecorated(false);
+    table->setUniformRowHeights(true);
+    table->setSelectionMode(use == RuleTableUse::settings ? QAbstractItemView::ExtendedSelection
+                                                          : QAbstractItemView::SingleSelection);
+    table->header()->setStretchLastSection(false);
+    table->header()->setSectionsMovable(false);
+    int minimum_total = 0;
+    for (int column = 0; column < static_cast<int>(widths.size()); ++column) {
+        table->setColumnWidth(column, widths[column].width);
+        minimum_total += widths[column].minimum;
+        if (centred[column]) {
+            table->headerItem()->setTextAlignment(column, Qt::AlignCenter);
+        }
+    }
+    table->header()->setMinimumSectionSize(
+        std::min_element(widths.begin(), widths.end(), [](ColumnWidth a, ColumnWidth b) {
+            return a.minimum < b.minimum;
+        })->minimum);
+    table->setMinimumWidth(minimum_total);
+    // Rows appended later take their alignment from here.
+    QVariantList alignment;
+    for (bool column_centred : centred) {
+        alignment << column_centred;
+    }
+    table->setProperty(centred_columns, alignment);
+    const int row_height = table->fontMetrics().height() + 6;
+    table->setMinimumHeight(table->header()->sizeHint().height() + rows * row_height + 4);
+    return table;
+}
+
+QTreeWidgetItem* append_rule_row(QTreeWidget* table, const QStringList& cells, int index,
+                                 bool checkable, bool checked)
+{
+    QStringList texts;
+    if (checkable) {
+        texts << (checked ? check_mark : QString());
+    }
+    texts << cells;
+    auto* row = new QTreeWidgetItem(texts);
+    const QList<QVariant> centred = table->property(centred_columns).toList();
+    for (int column = 0; column < centred.size(); ++column) {
+        if (centred[column].toBool()) {
+            row->setTextAlignment(column, Qt::AlignCenter);
+        }
+    }
+    set_row_index(row, index);
+    table->addTopLevelItem(row);
+    return row;
+}
+
+int row_index(const QTreeWidgetItem* row) { return row->data(0, Qt::UserRole).toInt(); }
+
+void set_row_index(QTreeWidgetItem* row, int index) { row->setData(0, Qt::UserRole, index); }
+
+void set_row_checked(QTreeWidgetItem* row, bool checked)
+{
+    row->setText(0, checked ? check_mark : QString());
+}
+
+QTreeWidgetItem* first_selected_row(const QTreeWidget* table)
+{
+    for (int i = 0; i < table->topLevelItemCount(); ++i) {
+        if (table->topLevelItem(i)->isSelected()) {
+            return table->topLevelItem(i);
+        }
+    }
+    return nullptr;
+}
+
+CheckColumn::CheckColumn(QTreeWidget* table) : QObject(table), table_(table)
+{
+    table->viewport()->installEventFilter(this);
+}
+
+bool CheckColumn::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == table_->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        const QPoint at = press->position().toPoint();
+        QTreeWidgetItem* row = table_->itemAt(at);
+        if (press->button() == Qt::LeftButton && row != nullptr && table_->columnAt(at.x()) == 0) {
+            emit pressed(row);
+        }
+    }
+    return false;
+}
+
+}  // namespace vellumora::dialogs

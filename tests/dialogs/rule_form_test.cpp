@@ -1,0 +1,161 @@
+// The rule form every rule panel and settings tab is built on: reading a
+// rule from its editors, loading a row back, and the cells of stored values.
+#include "dialogs/rules/rule_form.h"
+#include "dialogs/rules/text_spin_box.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QtTest>
+
+using vellumora::dialogs::RuleForm;
+using vellumora::dialogs::TextSpinBox;
+using vellumora::model::Json;
+using vellumora::model::RuleKind;
+
+Q_DECLARE_METATYPE(RuleKind)
+
+namespace {
+
+const std::vector<std::string> fonts{"宋体", "黑体", "楷体"};
+
+void type_into(RuleForm& form, std::string_view key, const QString& text)
+{
+    QWidget* editor = form.editor(key);
+    if (auto* entry = qobject_cast<QLineEdit*>(editor)) {
+        entry->setText(text);
+    } else {
+        static_cast<TextSpinBox*>(editor)->set_text_value(text);
+    }
+}
+
+}  // namespace
+
+class RuleFormTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void reads_a_rule_data();
+    void reads_a_rule();
+    void string_style_rule_takes_the_controls_as_shown();
+    void loading_cells_shows_values_outside_the_lists();
+    void arrows_step_within_the_range_from_any_text();
+    void flag_cells_follow_the_stored_value();
+};
+
+void RuleFormTest::reads_a_rule_data()
+{
+    QTest::addColumn<RuleKind>("kind");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("rule");
+    const auto ok = static_cast<int>(RuleForm::Outcome::ok);
+    QTest::newRow("heading, trimmed, level as an integer")
+        << RuleKind::heading << " ^第.章 "
+        << " 3 " << ok << R"(["^第.章",3,"备注"])";
+    QTest::newRow("heading, full-width level") << RuleKind::heading << "x"
+                                               << "１２" << ok << R"(["x",12,"备注"])";
+    QTest::newRow("heading, level not a whole number")
+        << RuleKind::heading << "x"
+        << "abc" << static_cast<int>(RuleForm::Outcome::bad_level) << "";
+    QTest::newRow("heading, blank pattern")
+        << RuleKind::heading << " \t "
+        << "2" << static_cast<int>(RuleForm::Outcome::empty_pattern) << "";
+    QTest::newRow("replace, unclosed group")
+        << RuleKind::replace << "(a"
+        << "b" << static_cast<int>(RuleForm::Outcome::invalid_pattern) << "";
+    QTest::newRow("replace, blank replacement is the empty text")
+        << RuleKind::replace << "a"
+        << "   " << ok << R"(["a","","备注"])";
+    QTest::newRow("file name, unchecked group reference")
+        << RuleKind::filename << "a"
+        << R"(\9)" << ok << R"(["a","\\9","备注"])";
+}
+
+void RuleFormTest::reads_a_rule()
+{
+    QFETCH(RuleKind, kind);
+    QFETCH(QString, pattern);
+    QFETCH(QString, second);
+    QFETCH(int, outcome);
+    QFETCH(QString, rule);
+    const auto& ui = vellumora::dialogs::rule_kind_ui(kind);
+    RuleForm form(ui, fonts);
+    type_into(form, ui.fields[0].key, pattern);
+    type_into(form, ui.fields[1].key, second);
+    type_into(form, "remark", QStringLiteral(" 备注 "));
+
+    const RuleForm::Reading reading = form.read_rule();
+
+    QCOMPARE(static_cast<int>(reading.outcome), outcome);
+    if (reading.outcome == RuleForm::Outcome::ok) {
+        QCOMPARE(QString::fromStdString(reading.rule.dump()), rule);
+    }
+    if (reading.outcome == RuleForm::Outcome::invalid_pattern) {
+        QVERIFY(!reading.error.isEmpty());
+    }
+}
+
+void RuleFormTest::string_style_rule_takes_the_controls_as_shown()
+{
+    RuleForm form(vellumora::dialogs::rule_kind_ui(RuleKind::string_style), fonts);
+    type_into(form, "regex", QStringLiteral("\\d+"));
+    QCOMPARE(QString::fromStdString(form.read_rule().rule.dump()),
+             QStringLiteral(R"(["\\d+","宋体","12","黑色",false,false,false,"无",""])"));
+
+    type_into(form, "size", QStringLiteral(" 100 "));
+    static_cast<QCheckBox*>(form.editor("bold"))->setChecked(true);
+    static_cast<QComboBox*>(form.editor("bg_color"))->setCurrentText(QStringLiteral("浅蓝"));
+    QCOMPARE(QString::fromStdString(form.read_rule().rule.dump()),
+             QStringLiteral(R"(["\\d+","宋体"," 100 ","黑色",true,false,false,"浅蓝",""])"));
+
+    form.clear_entries();
+    QCOMPARE(form.shown_cells(),
+             (QStringList{"", "宋体", " 100 ", "黑色", "是", "否", "否", "浅蓝", ""}));
+}
+
+void RuleFormTest::loading_cells_shows_values_outside_the_lists()
+{
+    RuleForm form(vellumora::dialogs::rule_kind_ui(RuleKind::string_style), fonts);
+    const QStringList stored{"a", "Comic Sans", "abc", "品红", "是", "否", "是", "黄色", "注"};
+
+    form.load_cells(stored, false);
+    QCOMPARE(form.shown_cells(),
+             (QStringList{"a", "宋体", "12", "黑色", "否", "否", "否", "无", "注"}));
+
+    form.load_cells(stored, true);
+    QCOMPARE(form.shown_cells(), stored);
+    QCOMPARE(form.read_rule().rule[1].get<std::string>(), std::string("Comic Sans"));
+}
+
+void RuleFormTest::arrows_step_within_the_range_from_any_text()
+{
+    TextSpinBox spin(1, 9, QStringLiteral("2"));
+    spin.stepBy(1);
+    QCOMPARE(spin.text_value(), QStringLiteral("3"));
+    spin.set_text_value(QStringLiteral("9"));
+    spin.stepBy(1);
+    QCOMPARE(spin.text_value(), QStringLiteral("9"));
+    spin.set_text_value(QStringLiteral("abc"));
+    spin.stepBy(-1);
+    QCOMPARE(spin.text_value(), QStringLiteral("1"));
+}
+
+void RuleFormTest::flag_cells_follow_the_stored_value()
+{
+    const auto& ui = vellumora::dialogs::rule_kind_ui(RuleKind::string_style);
+    const auto& bold = ui.fields[4];
+    for (const char* truthy : {"true", "1", "\"否\"", "[0]", "2.5"}) {
+        QCOMPARE(vellumora::dialogs::cell_text(bold, Json::parse(truthy)), QStringLiteral("是"));
+    }
+    for (const char* falsy : {"false", "0", "null", "\"\"", "[]", "{}", "0.0"}) {
+        QCOMPARE(vellumora::dialogs::cell_text(bold, Json::parse(falsy)), QStringLiteral("否"));
+    }
+    QCOMPARE(vellumora::dialogs::cell_texts(vellumora::dialogs::rule_kind_ui(RuleKind::heading),
+                                            Json::parse(R"(["a", "03"])")),
+             (QStringList{"a", "03", ""}));
+}
+
+QTEST_MAIN(RuleFormTest)
+#include "rule_form_test.moc"
