@@ -52,11 +52,6 @@ VellumoraApp::VellumoraApp(QMainWindow* root_window, std::unique_ptr<UserDialogs
     load_config();
     load_history_steps();
 
-    settings_editing_index.reset();
-    settings_replace_editing_index.reset();
-    settings_filename_editing_index.reset();
-    settings_string_style_editing_index.reset();
-
     root->installEventFilter(this);
 }
 

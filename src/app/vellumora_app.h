@@ -102,10 +102,6 @@ public:
     std::vector<model::Step> steps;
     std::vector<std::string> fonts;
     std::vector<history::HistoryEntry> history_steps;
-    std::optional<int> settings_editing_index;
-    std::optional<int> settings_replace_editing_index;
-    std::optional<int> settings_filename_editing_index;
-    std::optional<int> settings_string_style_editing_index;
     bool identification_mode = false;
 
     // Main window widgets other operations use.
