@@ -342,9 +342,11 @@ void RuleSettingsTabTest::adds_and_changes_rules()
     TabFixture f(kind, case_of(kind).library);
     auto& records = f.app.dialogs().records;
 
+    f.click(QStringLiteral("修改规则"));
     f.type_pattern(QStringLiteral("  \t "));
     f.click(QStringLiteral("添加规则"));
-    QCOMPARE(f.app.dialog_texts(), QStringList{"warning|警告|" + f.expected.empty_pattern});
+    QCOMPARE(f.app.dialog_texts(), (QStringList{"warning|警告|请先选择要编辑的规则",
+                                                "warning|警告|" + f.expected.empty_pattern}));
 
     f.type_pattern(QStringLiteral("("));
     f.click(QStringLiteral("添加规则"));
@@ -521,7 +523,8 @@ void RuleSettingsTabTest::failed_write_keeps_list_and_file_data()
     for (const KindCase& each : cases()) {
         QTest::addRow("%s, library is a folder", qPrintable(each.file)) << each.kind << false;
     }
-    QTest::newRow("heading, read-only configuration folder") << RuleKind::heading << true;
+    QTest::newRow("heading_regex_config.json, read-only configuration folder")
+        << RuleKind::heading << true;
 }
 
 void RuleSettingsTabTest::failed_write_keeps_list_and_file()
