@@ -105,8 +105,8 @@ void HistoryTab::create_history_steps_settings_tab(QWidget* parent)
     hint->setAccessibleName(hint->text());
     hint->setWordWrap(true);
     hint->setMaximumWidth(800);
-    hint_row->addWidget(hint, 0, Qt::AlignLeft);
-    hint_row->addStretch(1);
+    hint_row->addWidget(hint, 1);
+    hint_row->addStretch(0);
     page->addLayout(hint_row);
 }
 

@@ -1,5 +1,6 @@
 #include "dialogs/settings/settings_dialog.h"
 
+#include "app/styles.h"
 #include "app/vellumora_app.h"
 #include "history/history_tab.h"
 
@@ -50,6 +51,8 @@ std::unique_ptr<QDialog> SettingsDialog::build()
     // come in tab order while the window is being built.
     for (const TabPage& tab : tab_pages) {
         auto* page = new QWidget;
+        app::apply_named_style(page, app::NamedStyle::main_frame);
+        page->setAttribute(Qt::WA_StyledBackground, true);
         notebook->addTab(page, QString::fromUtf8(tab.caption));
         (this->*tab.create)(page);
     }
