@@ -33,8 +33,10 @@ void SettingsDialogTest::size_and_place_follow_the_screen_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QPoint>("place");
     // Full height only with 200 pixels to spare; half an odd width rounds down.
-    QTest::newRow("1920 x 1080") << QStringLiteral("wide") << QSize(850, 800) << QPoint(1920 / 2 - 425, 50);
-    QTest::newRow("1365 x 900") << QStringLiteral("narrow") << QSize(850, 700) << QPoint(682 - 425, 50);
+    QTest::newRow("1920 x 1080") << QStringLiteral("wide") << QSize(850, 800)
+                                 << QPoint(1920 / 2 - 425, 50);
+    QTest::newRow("1365 x 900") << QStringLiteral("narrow") << QSize(850, 700)
+                                << QPoint(682 - 425, 50);
 }
 
 void SettingsDialogTest::size_and_place_follow_the_screen()
