@@ -101,7 +101,7 @@ QWidget* VellumoraApp::create_title_row()
     layout->addWidget(create_label(QStringLiteral("Vellumora"), NamedStyle::title_label, row));
     layout->addStretch(1);
     layout->addSpacing(25);
-    layout->addWidget(create_button(QStringLiteral("设置"), nullptr));
+    layout->addWidget(create_button(QStringLiteral("设置"), &VellumoraApp::open_settings_dialog));
     layout->addSpacing(25 + 5);
 
     identification_button =
@@ -168,7 +168,8 @@ QWidget* VellumoraApp::create_step_panel()
     top->addWidget(create_button(QStringLiteral("配置处理步骤"), nullptr));
     top->addStretch(1);
     top->addSpacing(5);
-    top->addWidget(create_button(QStringLiteral("加载历史步骤"), nullptr));
+    top->addWidget(
+        create_button(QStringLiteral("加载历史步骤"), &VellumoraApp::load_history_steps_to_main));
     top->addSpacing(5 + 5);
     top->addWidget(
         create_button(QStringLiteral("保存为历史步骤"), &VellumoraApp::save_steps_as_history));

@@ -1,13 +1,15 @@
-// Renders the main window and the list of chosen documents to PNG files
-// (normally on the offscreen platform), or grabs the whole screen, for the
-// README's pictures.
+// Renders the main window and its dialogs to PNG files (normally on the
+// offscreen platform), or grabs the whole screen, for the README's pictures.
 //
 //   vellumora-screenshot windows <folder>   main-window.png, files-dialog.png,
-//                                           question-box.png
+//                                           question-box.png, settings-dialog.png,
+//                                           history-chooser.png
 //   vellumora-screenshot screen <file.png>  the whole screen as it is now
 #include "app/qt_user_dialogs.h"
 #include "app/translations.h"
 #include "app/vellumora_app.h"
+#include "history/history_chooser.h"
+#include "history/history_store.h"
 #include "model/step.h"
 
 #include <QApplication>
@@ -18,14 +20,26 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTextStream>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
 using vellumora::model::Json;
 using vellumora::model::Step;
+
+// A saved step list with a fixed time, so that the pictures do not change.
+Json history_entry(const std::string& name, const std::vector<Step>& steps,
+                   const std::string& timestamp)
+{
+    Json entry = vellumora::history::make_history_entry(name, steps);
+    entry["timestamp"] = timestamp;
+    return entry;
+}
 
 bool save(const QPixmap& picture, const QString& file)
 {
@@ -72,6 +86,23 @@ int render_windows(const QString& folder)
     question.show();
     QApplication::processEvents();
     ok = save(question.grab(), QDir(folder).filePath(QStringLiteral("question-box.png"))) && ok;
+    question.hide();
+
+    app.history_steps = {
+        history_entry("周报格式", app.steps, "2026-12-14 16:20:05.318204"),
+        history_entry("合同清理", {Step::remove_automatic_numbering(), Step::set_font("仿宋")},
+                      "2026-12-15 09:02:41")};
+    std::unique_ptr<QDialog> settings = app.build_settings_dialog();
+    settings->findChild<QTabWidget*>()->setCurrentIndex(4);
+    settings->show();
+    QApplication::processEvents();
+    ok = save(settings->grab(), QDir(folder).filePath(QStringLiteral("settings-dialog.png"))) && ok;
+    settings->hide();
+
+    std::unique_ptr<vellumora::history::HistoryChooser> chooser = app.build_history_chooser();
+    chooser->show();
+    QApplication::processEvents();
+    ok = save(chooser->grab(), QDir(folder).filePath(QStringLiteral("history-chooser.png"))) && ok;
     return ok ? 0 : 1;
 }
 

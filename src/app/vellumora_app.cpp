@@ -1,6 +1,7 @@
 #include "app/vellumora_app.h"
 
 #include "app/styles.h"
+#include "dialogs/settings/settings_dialog.h"
 #include "model/rule_library.h"
 #include "platform/config_dir.h"
 #include "platform/folder_memory.h"
@@ -48,6 +49,7 @@ VellumoraApp::VellumoraApp(QMainWindow* root_window, std::unique_ptr<UserDialogs
     steps.clear();
     fonts = {"宋体", "黑体", "楷体", "仿宋", "微软雅黑", "Arial", "Times New Roman", "Courier New"};
 
+    settings_dialog = std::make_unique<dialogs::SettingsDialog>(*this);
     create_widgets();
     load_config();
     load_history_steps();

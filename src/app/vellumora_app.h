@@ -27,6 +27,14 @@ class QPushButton;
 class QTreeWidget;
 class QWidget;
 
+namespace vellumora::history {
+class HistoryChooser;
+}
+
+namespace vellumora::dialogs {
+class SettingsDialog;
+}
+
 namespace vellumora::app {
 
 // What the identification mode shows about one widget.
@@ -72,6 +80,14 @@ public:
 
     void process_files();
 
+    void open_settings_dialog();
+    // The settings dialog with its tabs, placed but not yet shown.
+    std::unique_ptr<QDialog> build_settings_dialog();
+
+    void load_history_steps_to_main();
+    // The history chooser, placed and filled but not yet shown.
+    std::unique_ptr<history::HistoryChooser> build_history_chooser();
+
     void save_steps_as_history();
     // Writes the whole history; a failure shows an error box unless `silent`.
     void save_history_steps(bool silent = false);
@@ -103,6 +119,8 @@ public:
     std::vector<std::string> fonts;
     std::vector<history::HistoryEntry> history_steps;
     bool identification_mode = false;
+    // The settings dialog's working state.
+    std::unique_ptr<dialogs::SettingsDialog> settings_dialog;
 
     // Main window widgets other operations use.
     QPushButton* identification_button = nullptr;

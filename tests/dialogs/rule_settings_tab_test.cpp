@@ -5,6 +5,7 @@
 #include "dialogs/rules/rule_form.h"
 #include "dialogs/rules/text_spin_box.h"
 #include "dialogs/settings/rule_settings_tabs.h"
+#include "dialogs/settings/settings_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QDialog>
+#include <QTabWidget>
 #include <QtTest>
 
 #include <memory>
@@ -586,17 +589,14 @@ void RuleSettingsTabTest::named_operations_reach_their_own_tab()
     app.write_config("replace_regex_config.json", R"([["r","",""],["r","",""]])");
     app.write_config("regex_config.json", R"([["f","",""],["f","",""],["f","",""]])");
     app.write_config("string_style_regex_config.json", "[]");
-    QWidget pages[4];
-    RuleSettingsTabs tabs(app.app());
-    tabs.create_heading_settings_tab(&pages[0]);
-    tabs.create_replace_settings_tab(&pages[1]);
-    tabs.create_filename_settings_tab(&pages[2]);
-    tabs.create_string_style_settings_tab(&pages[3]);
+    const std::unique_ptr<QDialog> dialog = app.app().build_settings_dialog();
+    auto* notebook = dialog->findChild<QTabWidget*>();
+    RuleSettingsTabs& tabs = *app.app().settings_dialog->rule_tabs();
 
     const QStringList frames{"正则表达式规则配置", "正则查找与替换规则配置",
                              "正则修改文件名规则配置", "正则匹配字符串样式规则配置"};
     for (int i = 0; i < 4; ++i) {
-        QCOMPARE(pages[i].findChild<QGroupBox*>()->title(), frames[i]);
+        QCOMPARE(notebook->widget(i)->findChild<QGroupBox*>()->title(), frames[i]);
     }
     QCOMPARE(tabs.settings_regex_rules().size(), std::size_t{1});
     QCOMPARE(tabs.settings_replace_rules().size(), std::size_t{2});

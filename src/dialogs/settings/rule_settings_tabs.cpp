@@ -61,11 +61,6 @@ std::optional<int> RuleSettingsTabs::editing_index(RuleKind kind) const
     return target != nullptr ? target->editing_index() : std::nullopt;
 }
 
-void RuleSettingsTabs::create_heading_settings_tab(QWidget* page)
-{
-    create_tab(RuleKind::heading, page);
-}
-
 void RuleSettingsTabs::load_heading_rules_in_settings()
 {
     run(RuleKind::heading, &RuleSettingsTab::load_rules);
@@ -101,11 +96,6 @@ void RuleSettingsTabs::move_heading_rule_up()
 void RuleSettingsTabs::move_heading_rule_down()
 {
     run(RuleKind::heading, &RuleSettingsTab::move_rule_down);
-}
-
-void RuleSettingsTabs::create_replace_settings_tab(QWidget* page)
-{
-    create_tab(RuleKind::replace, page);
 }
 
 void RuleSettingsTabs::load_replace_rules_in_settings()
@@ -145,11 +135,6 @@ void RuleSettingsTabs::move_replace_rule_down()
     run(RuleKind::replace, &RuleSettingsTab::move_rule_down);
 }
 
-void RuleSettingsTabs::create_filename_settings_tab(QWidget* page)
-{
-    create_tab(RuleKind::filename, page);
-}
-
 void RuleSettingsTabs::load_filename_rules_in_settings()
 {
     run(RuleKind::filename, &RuleSettingsTab::load_rules);
@@ -185,11 +170,6 @@ void RuleSettingsTabs::move_filename_rule_up()
 void RuleSettingsTabs::move_filename_rule_down()
 {
     run(RuleKind::filename, &RuleSettingsTab::move_rule_down);
-}
-
-void RuleSettingsTabs::create_string_style_settings_tab(QWidget* page)
-{
-    create_tab(RuleKind::string_style, page);
 }
 
 void RuleSettingsTabs::load_string_style_rules_in_settings()

@@ -34,7 +34,6 @@ public:
     // The kind's tab, or nullptr before it is built or after its page is gone.
     RuleSettingsTab* tab(model::RuleKind kind) const;
 
-    void create_heading_settings_tab(QWidget* page);
     void load_heading_rules_in_settings();
     void add_heading_rule_in_settings();
     void edit_heading_rule_in_settings();
@@ -43,7 +42,6 @@ public:
     void move_heading_rule_up();
     void move_heading_rule_down();
 
-    void create_replace_settings_tab(QWidget* page);
     void load_replace_rules_in_settings();
     void add_replace_rule_in_settings();
     void edit_replace_rule_in_settings();
@@ -52,7 +50,6 @@ public:
     void move_replace_rule_up();
     void move_replace_rule_down();
 
-    void create_filename_settings_tab(QWidget* page);
     void load_filename_rules_in_settings();
     void add_filename_rule_in_settings();
     void edit_filename_rule_in_settings();
@@ -61,7 +58,6 @@ public:
     void move_filename_rule_up();
     void move_filename_rule_down();
 
-    void create_string_style_settings_tab(QWidget* page);
     void load_string_style_rules_in_settings();
     void add_string_style_rule_in_settings();
     void edit_string_style_rule_in_settings();

@@ -1,0 +1,111 @@
+#include "dialogs/settings/settings_dialog.h"
+
+#include "app/styles.h"
+#include "app/vellumora_app.h"
+#include "dialogs/settings/rule_settings_tabs.h"
+#include "history/history_tab.h"
+
+#include <QDialog>
+#include <QMainWindow>
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vellumora::dialogs {
+namespace {
+
+struct TabPage {
+    const char* caption;
+    void (SettingsDialog::*create)(QWidget* page);
+};
+
+// In the order the notebook shows them.
+const TabPage tab_pages[] = {
+    {"正则匹配标题设置", &SettingsDialog::create_heading_settings_tab},
+    {"正则查找与替换设置", &SettingsDialog::create_replace_settings_tab},
+    {"正则修改文件名设置", &SettingsDialog::create_filename_settings_tab},
+    {"正则匹配字符串样式设置", &SettingsDialog::create_string_style_settings_tab},
+    {"历史步骤设置", &SettingsDialog::create_history_steps_settings_tab},
+};
+
+}  // namespace
+
+SettingsDialog::SettingsDialog(app::VellumoraApp& app) : app_(app) {}
+
+SettingsDialog::~SettingsDialog() = default;
+
+std::unique_ptr<QDialog> SettingsDialog::build()
+{
+    auto dialog = std::make_unique<QDialog>(app_.root);
+    dialog->setObjectName(QStringLiteral("settings_dialog"));
+    dialog->setWindowTitle(QStringLiteral("应用程序设置"));
+    dialog->setModal(true);
+
+    auto* layout = new QVBoxLayout(dialog.get());
+    layout->setContentsMargins(10, 10, 10, 10);
+    auto* notebook = new QTabWidget(dialog.get());
+    notebook->setObjectName(QStringLiteral("settings_notebook"));
+    layout->addWidget(notebook);
+    // A new opening starts every rule tab from its library, without an
+    // editing position.
+    rule_tabs_ = std::make_unique<RuleSettingsTabs>(app_);
+    // Each tab is built as soon as its page is added, so a library's messages
+    // come in tab order while the window is being built.
+    for (const TabPage& tab : tab_pages) {
+        auto* page = new QWidget;
+        app::apply_named_style(page, app::NamedStyle::main_frame);
+        page->setAttribute(Qt::WA_StyledBackground, true);
+        notebook->addTab(page, QString::fromUtf8(tab.caption));
+        (this->*tab.create)(page);
+    }
+    notebook->setCurrentIndex(0);
+
+    // The place is that of the window frame's corner, as window managers take it.
+    const QSize screen = app_.root->screen()->geometry().size();
+    dialog->resize(850, std::min(800, screen.height() - 200));
+    dialog->move(screen.width() / 2 - 425, 50);
+    return dialog;
+}
+
+void SettingsDialog::create_heading_settings_tab(QWidget* page)
+{
+    create_rule_settings_tab(model::RuleKind::heading, page);
+}
+
+void SettingsDialog::create_replace_settings_tab(QWidget* page)
+{
+    create_rule_settings_tab(model::RuleKind::replace, page);
+}
+
+void SettingsDialog::create_filename_settings_tab(QWidget* page)
+{
+    create_rule_settings_tab(model::RuleKind::filename, page);
+}
+
+void SettingsDialog::create_string_style_settings_tab(QWidget* page)
+{
+    create_rule_settings_tab(model::RuleKind::string_style, page);
+}
+
+void SettingsDialog::create_history_steps_settings_tab(QWidget* page)
+{
+    history_tab_ = std::make_unique<history::HistoryTab>(app_);
+    history_tab_->create_history_steps_settings_tab(page);
+}
+
+void SettingsDialog::create_rule_settings_tab(model::RuleKind kind, QWidget* page)
+{
+    rule_tabs_->create_tab(kind, page);
+}
+
+}  // namespace vellumora::dialogs
+
+namespace vellumora::app {
+
+std::unique_ptr<QDialog> VellumoraApp::build_settings_dialog() { return settings_dialog->build(); }
+
+void VellumoraApp::open_settings_dialog() { build_settings_dialog()->exec(); }
+
+}  // namespace vellumora::app

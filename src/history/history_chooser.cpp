@@ -1,0 +1,174 @@
+// Loading a history entry into the main step list.
+#include "history/history_chooser.h"
+
+#include "app/vellumora_app.h"
+#include "history/history_entry.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace vellumora::history {
+namespace {
+
+constexpr int index_role = Qt::UserRole;
+
+QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+}  // namespace
+
+HistoryChooser::HistoryChooser(app::VellumoraApp& app) : QDialog(app.root), app_(app)
+{
+    setObjectName(QStringLiteral("history_chooser"));
+    setWindowTitle(QStringLiteral("选择历史步骤"));
+    setModal(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* list = new QVBoxLayout;
+    list->setContentsMargins(10, 10 + 5, 10, 10 + 5);
+    list->setSpacing(5 + 5);
+    auto* label = new QLabel(QStringLiteral("选择要加载的历史步骤:"), this);
+    label->setAccessibleName(label->text());
+    list->addWidget(label);
+
+    history_tree_ = new QTreeWidget(this);
+    history_tree_->setObjectName(QStringLiteral("history_tree"));
+    history_tree_->setAccessibleName(QStringLiteral("历史步骤"));
+    history_tree_->setColumnCount(3);
+    history_tree_->setHeaderLabels(
+        {QStringLiteral("步骤名称"), QStringLiteral("步骤数量"), QStringLiteral("保存时间")});
+    history_tree_->setRootIsDecorated(false);
+    history_tree_->setUniformRowHeights(true);
+    history_tree_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    history_tree_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    history_tree_->header()->setStretchLastSection(false);
+    history_tree_->setColumnWidth(0, 200);
+    history_tree_->setColumnWidth(1, 100);
+    history_tree_->setColumnWidth(2, 250);
+    for (std::size_t i = 0; i < app_.history_steps.size(); ++i) {
+        const EntrySummary summary = summarize_entry(app_.history_steps[i], i);
+        auto* row = new QTreeWidgetItem(
+            {text(summary.name), QString::number(summary.step_count), text(summary.time)});
+        row->setTextAlignment(1, Qt::AlignCenter);
+        row->setData(0, index_role, QVariant::fromValue(static_cast<qulonglong>(i)));
+        history_tree_->addTopLevelItem(row);
+    }
+    list->addWidget(history_tree_, 1);
+    layout->addLayout(list, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(10, 10, 10, 10);
+    buttons->setSpacing(5 + 5);
+    auto* apply = new QPushButton(QStringLiteral("加载选中步骤"), this);
+    auto* add = new QPushButton(QStringLiteral("添加到主步骤"), this);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    for (QPushButton* button : {apply, add, cancel}) {
+        button->setAccessibleName(button->text());
+        button->setAutoDefault(false);
+    }
+    buttons->addSpacing(5);
+    buttons->addWidget(apply);
+    buttons->addWidget(add);
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addSpacing(5);
+    layout->addLayout(buttons);
+    connect(apply, &QPushButton::clicked, this, &HistoryChooser::apply_selected_step);
+    connect(add, &QPushButton::clicked, this, &HistoryChooser::add_to_main_steps);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    // The place is that of the window frame's corner, as window managers take it.
+    const QSize screen = app_.root->screen()->geometry().size();
+    resize(600, 500);
+    move(screen.width() / 2 - 300, screen.height() / 2 - 250);
+}
+
+std::optional<std::size_t> HistoryChooser::selected_entry()
+{
+    for (int row = 0; row < history_tree_->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* item = history_tree_->topLevelItem(row);
+        if (item->isSelected()) {
+            return static_cast<std::size_t>(item->data(0, index_role).toULongLong());
+        }
+    }
+    app_.dialogs().warning(QStringLiteral("警告"), QStringLiteral("请先选择一个历史步骤"));
+    return std::nullopt;
+}
+
+std::optional<std::vector<model::Step>> HistoryChooser::steps_of(std::size_t index)
+{
+    try {
+        return entry_steps(app_.history_steps.at(index));
+    } catch (const std::exception& failure) {
+        app_.dialogs().error(QStringLiteral("错误"), QStringLiteral("加载历史步骤时出错: ") +
+                                                         QString::fromUtf8(failure.what()));
+        return std::nullopt;
+    }
+}
+
+void HistoryChooser::apply_selected_step()
+{
+    const std::optional<std::size_t> index = selected_entry();
+    if (!index) {
+        return;
+    }
+    std::optional<std::vector<model::Step>> steps = steps_of(*index);
+    if (!steps) {
+        return;
+    }
+    app_.steps = std::move(*steps);
+    app_.update_steps_tree();
+    accept();
+    const QString message = QStringLiteral("已加载历史步骤: ") +
+                            text(entry_name(app_.history_steps[*index]).value_or("未知"));
+    app_.log(message);
+    app_.dialogs().information(QStringLiteral("成功"), message);
+}
+
+void HistoryChooser::add_to_main_steps()
+{
+    const std::optional<std::size_t> index = selected_entry();
+    if (!index) {
+        return;
+    }
+    std::optional<std::vector<model::Step>> steps = steps_of(*index);
+    if (!steps) {
+        return;
+    }
+    app_.steps.insert(app_.steps.end(), steps->begin(), steps->end());
+    app_.update_steps_tree();
+    accept();
+    const QString message = QStringLiteral("已将历史步骤添加到主界面");
+    app_.log(message);
+    app_.dialogs().information(QStringLiteral("成功"), message);
+}
+
+}  // namespace vellumora::history
+
+namespace vellumora::app {
+
+std::unique_ptr<history::HistoryChooser> VellumoraApp::build_history_chooser()
+{
+    return std::make_unique<history::HistoryChooser>(*this);
+}
+
+void VellumoraApp::load_history_steps_to_main()
+{
+    if (history_steps.empty()) {
+        dialogs_->warning(QStringLiteral("警告"), QStringLiteral("没有保存的历史步骤"));
+        return;
+    }
+    build_history_chooser()->exec();
+}
+
+}  // namespace vellumora::app
