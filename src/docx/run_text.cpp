@@ -139,20 +139,11 @@ void append_run_text(const xmlNode* run, std::string& out)
     }
 }
 
-void replace_run_text(xmlNode* run, std::string_view text)
+void insert_run_text(xmlNode* run, xmlNode* before, std::string_view text)
 {
-    std::vector<xmlNode*> old;
-    for (xmlNode* child = run->children; child != nullptr; child = child->next) {
-        if (is_text_element(child)) {
-            old.push_back(child);
-        }
-    }
-    // New elements go where the old text stood: before its first element, or
-    // at the end of the run.
-    xmlNode* anchor = old.empty() ? nullptr : old.front();
     const auto place = [&](xmlNode* element) {
-        if (anchor != nullptr) {
-            xmlAddPrevSibling(anchor, element);
+        if (before != nullptr) {
+            xmlAddPrevSibling(before, element);
         } else {
             xmlAddChild(run, element);
         }
@@ -187,12 +178,24 @@ void replace_run_text(xmlNode* run, std::string_view text)
         }
     }
     flush(safe.size());
+    wml::mark_changed(run);
+}
 
+void replace_run_text(xmlNode* run, std::string_view text)
+{
+    std::vector<xmlNode*> old;
+    for (xmlNode* child = run->children; child != nullptr; child = child->next) {
+        if (is_text_element(child)) {
+            old.push_back(child);
+        }
+    }
+    // New elements go where the old text stood: before its first element, or
+    // at the end of the run.
+    insert_run_text(run, old.empty() ? nullptr : old.front(), text);
     for (xmlNode* element : old) {
         xmlUnlinkNode(element);
         xmlFreeNode(element);
     }
-    wml::mark_changed(run);
 }
 
 bool holds_only_text(const xmlNode* run)

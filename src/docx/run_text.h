@@ -16,6 +16,10 @@ void append_run_text(const _xmlNode* run, std::string& out);
 // U+FFFD, so the part always stays well-formed.
 void replace_run_text(_xmlNode* run, std::string_view text);
 
+// Writes `text` into `run` as w:t, w:tab and w:br elements before `before`,
+// or at the end of the run when it is null, repaired as replace_run_text does.
+void insert_run_text(_xmlNode* run, _xmlNode* before, std::string_view text);
+
 // Whether the run holds nothing but its properties and text elements, so
 // that removing it loses no drawing, field character or note reference.
 bool holds_only_text(const _xmlNode* run);
