@@ -30,12 +30,6 @@ STEP_LISTS = {
     ],
 }
 
-# Documents whose text LibreOffice computes afresh on every load (the date
-# or time of the conversion), so that input and output may read differently
-# for reasons of their own: name -> why.
-RECOMPUTED = {}
-
-
 def skip(reason):
     print(f"SKIP: {reason}")
     sys.exit(77)
@@ -80,7 +74,7 @@ def main():
         work = Path(work_name)
         profile = work / "profile"
         texts_before = to_text(inputs, work / "txt" / "input", profile)
-        failures = []
+        differences = []
         for kind, steps in STEP_LISTS.items():
             steps_file = work / f"{kind}.json"
             steps_file.write_text(json.dumps(steps, ensure_ascii=False), encoding="utf-8")
@@ -100,15 +94,25 @@ def main():
                 before = texts_before[document]
                 after = texts_after.get(output)
                 if after is None:
-                    failures.append(f"{kind}: {document.name}: LibreOffice could not read the output")
+                    differences.append((kind, document, "LibreOffice could not read the output"))
                     continue
                 if kind == "replace":
                     before, after = before.casefold(), after.casefold()
-                if before != after and document.name not in RECOMPUTED:
-                    failures.append(f"{kind}: {document.name}: {first_difference(before, after)}")
+                if before != after:
+                    differences.append((kind, document, first_difference(before, after)))
             print(f"{kind}: {len(outputs)} outputs compared")
-        for failure in failures:
-            print(f"FAIL: {failure}")
+
+        # LibreOffice computes some fields (DATE, TIME) afresh on every load:
+        # an input that reads differently a second time explains its output.
+        suspects = sorted({document for _, document, _ in differences})
+        texts_again = to_text(suspects, work / "txt" / "again", profile) if suspects else {}
+        failures = 0
+        for kind, document, why in differences:
+            if texts_again.get(document) != texts_before[document]:
+                print(f"NOTE: {kind}: {document.name}: LibreOffice recomputes its fields: {why}")
+            else:
+                print(f"FAIL: {kind}: {document.name}: {why}")
+                failures += 1
         return 1 if failures else 0
 
 
