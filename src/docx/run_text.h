@@ -7,6 +7,12 @@ struct _xmlNode;
 
 namespace vellumora::docx {
 
+// The character data of an element such as w:t, appended to `out`.
+void append_text_content(const _xmlNode* element, std::string& out);
+
+// Whether a w:t holding `text` needs xml:space="preserve" to keep its blanks.
+bool needs_space_preserve(std::string_view text);
+
 // The text of a run: w:t as it stands, w:tab as "\t", w:br and w:cr as "\n".
 void append_run_text(const _xmlNode* run, std::string& out);
 

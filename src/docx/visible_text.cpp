@@ -125,12 +125,7 @@ private:
                 continue;
             } else if (wml::is(child, "t")) {
                 std::string content;
-                for (const xmlNode* node = child->children; node != nullptr; node = node->next) {
-                    if ((node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) &&
-                        node->content != nullptr) {
-                        content += reinterpret_cast<const char*>(node->content);
-                    }
-                }
+                append_text_content(child, content);
                 add(run, child, content);
             } else if (wml::is(child, "tab")) {
                 add(run, child, "\t");

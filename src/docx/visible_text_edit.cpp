@@ -13,16 +13,9 @@ namespace {
 std::string content_of(const xmlNode* element)
 {
     std::string content;
-    for (const xmlNode* node = element->children; node != nullptr; node = node->next) {
-        if ((node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) &&
-            node->content != nullptr) {
-            content += reinterpret_cast<const char*>(node->content);
-        }
-    }
+    append_text_content(element, content);
     return content;
 }
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 void set_content(xmlNode* text_element, std::string_view content)
 {
@@ -33,7 +26,7 @@ void set_content(xmlNode* text_element, std::string_view content)
     }
     xmlNodeAddContentLen(text_element, reinterpret_cast<const xmlChar*>(content.data()),
                          static_cast<int>(content.size()));
-    if (!content.empty() && (is_blank(content.front()) || is_blank(content.back()))) {
+    if (needs_space_preserve(content)) {
         xmlNodeSetSpacePreserve(text_element, 1);
     }
 }
