@@ -83,7 +83,10 @@ public:
     // A new run without run properties, after the paragraph's last child.
     Run append_run(std::string_view text);
 
+    _xmlNode* node() const { return node_; }
+
 private:
+    friend class SavedParagraph;
     Document* document_;
     _xmlNode* node_;
 };

@@ -121,16 +121,26 @@ bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; 
 
 }  // namespace
 
+bool needs_space_preserve(std::string_view text)
+{
+    return !text.empty() && (is_blank(text.front()) || is_blank(text.back()));
+}
+
+void append_text_content(const xmlNode* element, std::string& out)
+{
+    for (const xmlNode* text = element->children; text != nullptr; text = text->next) {
+        if ((text->type == XML_TEXT_NODE || text->type == XML_CDATA_SECTION_NODE) &&
+            text->content != nullptr) {
+            out += reinterpret_cast<const char*>(text->content);
+        }
+    }
+}
+
 void append_run_text(const xmlNode* run, std::string& out)
 {
     for (const xmlNode* child = run->children; child != nullptr; child = child->next) {
         if (wml::is(child, "t")) {
-            for (const xmlNode* text = child->children; text != nullptr; text = text->next) {
-                if ((text->type == XML_TEXT_NODE || text->type == XML_CDATA_SECTION_NODE) &&
-                    text->content != nullptr) {
-                    out += reinterpret_cast<const char*>(text->content);
-                }
-            }
+            append_text_content(child, out);
         } else if (wml::is(child, "tab")) {
             out += '\t';
         } else if (wml::is(child, "br") || wml::is(child, "cr")) {
@@ -139,20 +149,11 @@ void append_run_text(const xmlNode* run, std::string& out)
     }
 }
 
-void replace_run_text(xmlNode* run, std::string_view text)
+void insert_run_text(xmlNode* run, xmlNode* before, std::string_view text)
 {
-    std::vector<xmlNode*> old;
-    for (xmlNode* child = run->children; child != nullptr; child = child->next) {
-        if (is_text_element(child)) {
-            old.push_back(child);
-        }
-    }
-    // New elements go where the old text stood: before its first element, or
-    // at the end of the run.
-    xmlNode* anchor = old.empty() ? nullptr : old.front();
     const auto place = [&](xmlNode* element) {
-        if (anchor != nullptr) {
-            xmlAddPrevSibling(anchor, element);
+        if (before != nullptr) {
+            xmlAddPrevSibling(before, element);
         } else {
             xmlAddChild(run, element);
         }
@@ -169,7 +170,7 @@ void replace_run_text(xmlNode* run, std::string_view text)
         xmlNode* element = wml::new_element(run, "t");
         xmlNodeAddContentLen(element, reinterpret_cast<const xmlChar*>(chunk.data()),
                              static_cast<int>(chunk.size()));
-        if (is_blank(chunk.front()) || is_blank(chunk.back())) {
+        if (needs_space_preserve(chunk)) {
             xmlNodeSetSpacePreserve(element, 1);
         }
         place(element);
@@ -187,12 +188,24 @@ void replace_run_text(xmlNode* run, std::string_view text)
         }
     }
     flush(safe.size());
+    wml::mark_changed(run);
+}
 
+void replace_run_text(xmlNode* run, std::string_view text)
+{
+    std::vector<xmlNode*> old;
+    for (xmlNode* child = run->children; child != nullptr; child = child->next) {
+        if (is_text_element(child)) {
+            old.push_back(child);
+        }
+    }
+    // New elements go where the old text stood: before its first element, or
+    // at the end of the run.
+    insert_run_text(run, old.empty() ? nullptr : old.front(), text);
     for (xmlNode* element : old) {
         xmlUnlinkNode(element);
         xmlFreeNode(element);
     }
-    wml::mark_changed(run);
 }
 
 bool holds_only_text(const xmlNode* run)

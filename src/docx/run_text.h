@@ -7,6 +7,12 @@ struct _xmlNode;
 
 namespace vellumora::docx {
 
+// The character data of an element such as w:t, appended to `out`.
+void append_text_content(const _xmlNode* element, std::string& out);
+
+// Whether a w:t holding `text` needs xml:space="preserve" to keep its blanks.
+bool needs_space_preserve(std::string_view text);
+
 // The text of a run: w:t as it stands, w:tab as "\t", w:br and w:cr as "\n".
 void append_run_text(const _xmlNode* run, std::string& out);
 
@@ -15,6 +21,10 @@ void append_run_text(const _xmlNode* run, std::string& out);
 // stay. Characters XML cannot carry are dropped, and malformed UTF-8 becomes
 // U+FFFD, so the part always stays well-formed.
 void replace_run_text(_xmlNode* run, std::string_view text);
+
+// Writes `text` into `run` as w:t, w:tab and w:br elements before `before`,
+// or at the end of the run when it is null, repaired as replace_run_text does.
+void insert_run_text(_xmlNode* run, _xmlNode* before, std::string_view text);
 
 // Whether the run holds nothing but its properties and text elements, so
 // that removing it loses no drawing, field character or note reference.

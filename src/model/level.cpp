@@ -14,7 +14,7 @@
 namespace vellumora::model {
 namespace {
 
-std::vector<UChar32> code_points(const std::string& text)
+std::vector<UChar32> code_points(std::string_view text)
 {
     std::vector<UChar32> points;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
@@ -28,7 +28,18 @@ std::vector<UChar32> code_points(const std::string& text)
     return points;
 }
 
-std::optional<json::Json> integer_from_text(const std::string& text)
+std::optional<json::Json> integer_from_fraction(double number)
+{
+    const double whole = std::trunc(number);
+    if (!std::isfinite(whole) || std::fabs(whole) >= 9.2e18) {
+        return std::nullopt;
+    }
+    return json::Json(static_cast<std::int64_t>(whole));
+}
+
+}  // namespace
+
+std::optional<std::int64_t> whole_number(std::string_view text)
 {
     const std::vector<UChar32> points = code_points(text);
     std::size_t begin = 0;
@@ -49,25 +60,14 @@ std::optional<json::Json> integer_from_text(const std::string& text)
             return std::nullopt;
         }
         const int digit = u_charDigitValue(points[i]);
-        // A number this long is no heading level; skipping it beats wrapping.
+        // A number this long is no level or size; refusing it beats wrapping.
         if (value > (std::numeric_limits<std::int64_t>::max() - digit) / 10) {
             return std::nullopt;
         }
         value = value * 10 + digit;
     }
-    return json::Json(negative ? -value : value);
+    return negative ? -value : value;
 }
-
-std::optional<json::Json> integer_from_fraction(double number)
-{
-    const double whole = std::trunc(number);
-    if (!std::isfinite(whole) || std::fabs(whole) >= 9.2e18) {
-        return std::nullopt;
-    }
-    return json::Json(static_cast<std::int64_t>(whole));
-}
-
-}  // namespace
 
 std::optional<json::Json> convert_level(const json::Json& level)
 {
@@ -80,7 +80,10 @@ std::optional<json::Json> convert_level(const json::Json& level)
         case json::Json::value_t::boolean:
             return json::Json(level.get<bool>() ? 1 : 0);
         case json::Json::value_t::string:
-            return integer_from_text(level.get_ref<const std::string&>());
+            if (const auto number = whole_number(level.get_ref<const std::string&>())) {
+                return json::Json(*number);
+            }
+            return std::nullopt;
         default:
             throw Error(std::string("a heading level cannot be ") +
                         (level.is_null() ? "null" : std::string("an ") + level.type_name()));

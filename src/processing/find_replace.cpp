@@ -1,5 +1,10 @@
 #include "processing/paragraph_steps.h"
+
+#include "docx/visible_text.h"
+#include "processing/in_place_edit.h"
 #include "processing/rule_fields.h"
+
+#include <algorithm>
 
 namespace vellumora::processing {
 
@@ -10,6 +15,7 @@ ReplaceRules::ReplaceRules(const model::Json& rules)
         const std::string& find = text_field(rule, 0, "查找替换规则的查找正则表达式");
         const std::string& replace = text_field(rule, 1, "查找替换规则的替换内容");
         Rule prepared;
+        prepared.pattern = find;
         try {
             regex::Regex compiled = regex::Regex::compile(find);
             prepared.replace = regex::Template::parse(replace, compiled);
@@ -28,8 +34,12 @@ void ReplaceRules::apply(docx::Document& doc, RunObserver& observer) const
     if (rules_.empty()) {
         return;
     }
+    std::size_t number = 0;
     for (docx::Paragraph& paragraph : doc.body_paragraphs()) {
-        std::string text = paragraph.text();
+        ++number;
+        // A paragraph of plain runs stays plain whatever the rules write.
+        const bool plain = docx::holds_plain_text(paragraph);
+        std::string text = plain ? paragraph.text() : docx::VisibleText(paragraph).text();
         for (const Rule& rule : rules_) {
             if (!rule.find) {
                 observer.log(rule.warning);
@@ -40,19 +50,57 @@ void ReplaceRules::apply(docx::Document& doc, RunObserver& observer) const
             if (replaced == text) {
                 continue;
             }
-            std::vector<docx::Run> runs = paragraph.runs();
-            if (runs.empty()) {
-                paragraph.append_run(replaced);
-            } else {
-                runs.front().set_text(replaced);
-                for (std::size_t i = 1; i < runs.size(); ++i) {
-                    paragraph.remove_run(runs[i]);
-                }
+            if (plain) {
+                rewrite(paragraph, replaced);
+                // The next rule sees the text as the document now holds it.
+                text = paragraph.text();
+            } else if (replace_in_place(paragraph, paragraph_label(number, text), text, rule,
+                                        replaced, observer)) {
+                text = std::move(replaced);
             }
-            // The next rule sees the text as the document now holds it.
-            text = paragraph.text();
         }
     }
+}
+
+// The first run takes the whole new text and the others go.
+void ReplaceRules::rewrite(docx::Paragraph& paragraph, const std::string& replaced)
+{
+    std::vector<docx::Run> runs = paragraph.runs();
+    if (runs.empty()) {
+        paragraph.append_run(replaced);
+        return;
+    }
+    runs.front().set_text(replaced);
+    for (std::size_t i = 1; i < runs.size(); ++i) {
+        paragraph.remove_run(runs[i]);
+    }
+}
+
+// Each match is replaced inside the run where it begins, from the last match
+// to the first so that the positions of those before stay valid. A rule any
+// of whose matches would cross a structure is not applied to the paragraph.
+bool ReplaceRules::replace_in_place(docx::Paragraph& paragraph, const std::string& label,
+                                    const std::string& text, const Rule& rule,
+                                    const std::string& replaced, RunObserver& observer)
+{
+    std::vector<regex::Replacement> replacements =
+        rule.find->replacements(text, *rule.replace, regex::Utf8::known_valid);
+    std::erase_if(replacements, [&](const regex::Replacement& r) {
+        return text.compare(r.span.start, r.span.end - r.span.start, r.text) == 0;
+    });
+    const docx::VisibleText visible(paragraph);
+    for (const regex::Replacement& r : replacements) {
+        if (!visible.in_one_stretch(r.span.start, r.span.end)) {
+            observer.log(crossing_warning(label, "查找正则表达式 '" + rule.pattern + "' 的匹配",
+                                          "此规则未应用于该段"));
+            return false;
+        }
+    }
+    docx::SavedParagraph saved(paragraph);
+    for (auto r = replacements.rbegin(); r != replacements.rend(); ++r) {
+        docx::replace_visible_text(paragraph, r->span.start, r->span.end, r->text);
+    }
+    return keep_or_restore(paragraph, saved, replaced, label, observer);
 }
 
 void apply_regex_replace(docx::Document& doc, const model::Json& rules, RunObserver& observer)

@@ -46,6 +46,11 @@ void apply_regex_headings(docx::Document& doc, const model::Json& rules);
 // Find-and-replace rules compiled once. A rule whose pattern or template the
 // engine rejects is kept with its warning, logged for every body paragraph.
 // The constructor throws for a malformed record.
+//
+// A paragraph of plain runs is rewritten whole: its first run takes the new
+// text. Any other paragraph is edited in place, match by match, so that its
+// hyperlinks, fields, content controls, tracked changes and pictures keep
+// their text and their place.
 class ReplaceRules {
 public:
     explicit ReplaceRules(const model::Json& rules);
@@ -53,10 +58,15 @@ public:
 
 private:
     struct Rule {
+        std::string pattern;
         std::optional<regex::Regex> find;
         std::optional<regex::Template> replace;
         std::string warning;  // set when the engine rejected the rule
     };
+    static void rewrite(docx::Paragraph& paragraph, const std::string& replaced);
+    static bool replace_in_place(docx::Paragraph& paragraph, const std::string& label,
+                                 const std::string& text, const Rule& rule,
+                                 const std::string& replaced, RunObserver& observer);
     std::vector<Rule> rules_;
 };
 

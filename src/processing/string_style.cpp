@@ -1,11 +1,14 @@
 #include "processing/string_style.h"
 
+#include "docx/visible_text.h"
+#include "model/level.h"
 #include "platform/error.h"
+#include "processing/in_place_edit.h"
 #include "processing/rule_fields.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <cstdint>
 #include <utility>
 
 namespace vellumora::processing {
@@ -41,36 +44,26 @@ std::optional<std::string_view> look_up(const Table& table, std::string_view nam
 // Word stores sizes in half-points up to 3276.
 constexpr int max_size_points = 1638;
 
-// The size field holds a whole number of points as text; a hand-written file
-// may hold a JSON integer. Anything else is remembered as an error that fails
-// the document at the rule's first match.
+// The size field holds a whole number of points as text, in any script's
+// digits and with white space around it allowed, since Chinese input methods
+// type "１２" and "\u300012"; a hand-written file may hold a JSON integer.
+// Anything else is remembered as an error that fails the document at the
+// rule's first match.
 void read_size(const model::Json& field, StringStyle& style)
 {
+    std::optional<std::int64_t> points;
     if (field.is_number_integer()) {
-        const auto points = field.get<long long>();
-        if (points >= 1 && points <= max_size_points) {
-            style.size = static_cast<int>(points);
-            return;
-        }
+        points = field.get<std::int64_t>();
     } else if (field.is_string()) {
         const std::string& text = field.get_ref<const std::string&>();
-        const std::size_t first = text.find_first_not_of(" \t");
-        if (first == std::string::npos) {
-            if (text.empty()) {
-                return;
-            }
-        } else {
-            const std::size_t last = text.find_last_not_of(" \t");
-            int points = 0;
-            const char* begin = text.data() + first;
-            const char* end = text.data() + last + 1;
-            const auto [stop, error] = std::from_chars(begin, end, points);
-            if (error == std::errc() && stop == end && *begin != '-' && *begin != '+' &&
-                points >= 1 && points <= max_size_points) {
-                style.size = points;
-                return;
-            }
+        if (text.empty()) {
+            return;
         }
+        points = model::whole_number(text);
+    }
+    if (points && *points >= 1 && *points <= max_size_points) {
+        style.size = static_cast<int>(*points);
+        return;
     }
     style.size_error =
         "字号不是 1 到 " + std::to_string(max_size_points) + " 之间的整数: " + field.dump();
@@ -102,8 +95,10 @@ std::optional<std::string_view> highlight_for(std::string_view name)
     return look_up(highlight_map, name);
 }
 
-void apply_style_to_run(docx::Run& run, const StringStyle& style, std::string_view text,
-                        RunObserver& observer)
+namespace {
+
+// Every property of the rule but the highlight's log line.
+void format_run(docx::Run& run, const StringStyle& style)
 {
     if (!style.font.empty()) {
         run.set_font(style.font);
@@ -122,8 +117,23 @@ void apply_style_to_run(docx::Run& run, const StringStyle& style, std::string_vi
     run.set_underline(style.underline);
     if (style.highlight) {
         run.set_highlight(*style.highlight);
+    }
+}
+
+void log_highlight(const StringStyle& style, std::string_view text, RunObserver& observer)
+{
+    if (style.highlight) {
         observer.log("    -> 应用背景色到匹配文本 '" + std::string(text) + "': " + style.bg_color);
     }
+}
+
+}  // namespace
+
+void apply_style_to_run(docx::Run& run, const StringStyle& style, std::string_view text,
+                        RunObserver& observer)
+{
+    format_run(run, style);
+    log_highlight(style, text, observer);
 }
 
 StringStyleRules::StringStyleRules(const model::Json& rules)
@@ -132,6 +142,7 @@ StringStyleRules::StringStyleRules(const model::Json& rules)
         expect_fields(rule, 9, "字符串样式");
         Rule prepared;
         const model::Json& pattern = rule[0];
+        prepared.pattern = pattern.is_string() ? pattern.get<std::string>() : pattern.dump();
         if (!pattern.is_string()) {
             prepared.warning = "    -> 警告: 应用样式时出错: 正则表达式不是文本: " + pattern.dump();
         } else {
@@ -158,8 +169,11 @@ StringStyleRules::StringStyleRules(const model::Json& rules)
 void StringStyleRules::apply(docx::Document& doc, RunObserver& observer) const
 {
     std::vector<Match> matches;
+    std::size_t number = 0;
     for (docx::Paragraph& paragraph : doc.body_paragraphs()) {
-        const std::string text = paragraph.text();
+        ++number;
+        const bool plain = docx::holds_plain_text(paragraph);
+        const std::string text = plain ? paragraph.text() : docx::VisibleText(paragraph).text();
         if (text.empty()) {
             continue;
         }
@@ -178,37 +192,54 @@ void StringStyleRules::apply(docx::Document& doc, RunObserver& observer) const
                 observer.log(std::string("    -> 警告: 应用样式时出错: ") + e.what());
             }
         }
-        if (!matches.empty()) {
-            restyle(paragraph, text, matches, observer);
+        if (matches.empty()) {
+            continue;
+        }
+        arrange(matches);
+        if (plain) {
+            rebuild(paragraph, text, matches, observer);
+        } else {
+            restyle_in_place(paragraph, paragraph_label(number, text), text, matches, observer);
         }
     }
     observer.log("  -> 应用了 " + std::to_string(rules_.size()) + " 条字符串样式规则");
 }
 
-// Rebuilds the paragraph's runs so that every match stands in a run of its
-// own. Overlaps are resolved so that every character lands in exactly one run,
-// in order: the earlier match keeps the shared characters, a later one is
-// clipped to begin where the earlier ended, and one lying wholly inside an
-// earlier match (an empty match included) is dropped.
-void StringStyleRules::restyle(docx::Paragraph& paragraph, const std::string& text,
-                               std::vector<Match>& matches, RunObserver& observer) const
+// Orders the matches by their start and resolves overlaps so that every
+// character belongs to one match at most: the earlier match keeps the shared
+// characters, a later one is clipped to begin where the earlier ended, and
+// one lying wholly inside an earlier match (an empty match included) is
+// dropped.
+void StringStyleRules::arrange(std::vector<Match>& matches)
 {
     std::stable_sort(matches.begin(), matches.end(),
                      [](const Match& a, const Match& b) { return a.start < b.start; });
+    std::size_t last_end = 0;
+    std::erase_if(matches, [&](Match& match) {
+        if (match.start < last_end && match.end <= last_end) {
+            return true;
+        }
+        match.start = std::max(match.start, last_end);
+        last_end = match.end;
+        return false;
+    });
+}
+
+// Rebuilds the runs of a paragraph of plain runs: every match stands in a run
+// of its own, the text between in runs without properties.
+void StringStyleRules::rebuild(docx::Paragraph& paragraph, const std::string& text,
+                               const std::vector<Match>& matches, RunObserver& observer)
+{
     for (const docx::Run& run : paragraph.runs()) {
         paragraph.remove_run(run);
     }
     const std::string_view all(text);
     std::size_t last_end = 0;
     for (const Match& match : matches) {
-        if (match.start < last_end && match.end <= last_end) {
-            continue;
+        if (match.start > last_end) {
+            paragraph.append_run(all.substr(last_end, match.start - last_end));
         }
-        const std::size_t start = std::max(match.start, last_end);
-        if (start > last_end) {
-            paragraph.append_run(all.substr(last_end, start - last_end));
-        }
-        const std::string_view piece = all.substr(start, match.end - start);
+        const std::string_view piece = all.substr(match.start, match.end - match.start);
         docx::Run run = paragraph.append_run(piece);
         apply_style_to_run(run, match.rule->style, piece, observer);
         last_end = match.end;
@@ -216,6 +247,33 @@ void StringStyleRules::restyle(docx::Paragraph& paragraph, const std::string& te
     if (last_end < text.size()) {
         paragraph.append_run(all.substr(last_end));
     }
+}
+
+// Styles the runs that hold each match, split off their neighbours, over
+// their own properties; nothing moves. A match that would cross a structure
+// is left unstyled.
+void StringStyleRules::restyle_in_place(docx::Paragraph& paragraph, const std::string& label,
+                                        const std::string& text, const std::vector<Match>& matches,
+                                        RunObserver& observer)
+{
+    const docx::VisibleText visible(paragraph);
+    docx::SavedParagraph saved(paragraph);
+    for (const Match& match : matches) {
+        const std::string_view piece =
+            std::string_view(text).substr(match.start, match.end - match.start);
+        if (!visible.in_one_stretch(match.start, match.end)) {
+            observer.log(crossing_warning(
+                label,
+                "正则表达式 '" + match.rule->pattern + "' 的匹配 '" + std::string(piece) + "' ",
+                "未设置样式"));
+            continue;
+        }
+        for (docx::Run& run : docx::isolate_visible_text(paragraph, match.start, match.end)) {
+            format_run(run, match.rule->style);
+        }
+        log_highlight(match.rule->style, piece, observer);
+    }
+    keep_or_restore(paragraph, saved, text, label, observer);
 }
 
 void apply_regex_string_style(docx::Document& doc, const model::Json& rules, RunObserver& observer)

@@ -39,6 +39,10 @@ void apply_style_to_run(docx::Run& run, const StringStyle& style, std::string_vi
 // String-style rules compiled once. A rule whose pattern cannot be used keeps
 // its warning, logged for every non-empty body paragraph. The constructor
 // throws for a malformed record.
+//
+// A paragraph of plain runs has its runs rebuilt around the matches; any
+// other paragraph keeps its runs, split where a match begins and ends, so
+// that nothing in it moves.
 class StringStyleRules {
 public:
     explicit StringStyleRules(const model::Json& rules);
@@ -46,6 +50,7 @@ public:
 
 private:
     struct Rule {
+        std::string pattern;
         std::optional<regex::Regex> regex;
         std::string warning;  // set when the pattern cannot be used
         StringStyle style;
@@ -55,8 +60,12 @@ private:
         std::size_t end;
         const Rule* rule;
     };
-    void restyle(docx::Paragraph& paragraph, const std::string& text, std::vector<Match>& matches,
-                 RunObserver& observer) const;
+    static void arrange(std::vector<Match>& matches);
+    static void rebuild(docx::Paragraph& paragraph, const std::string& text,
+                        const std::vector<Match>& matches, RunObserver& observer);
+    static void restyle_in_place(docx::Paragraph& paragraph, const std::string& label,
+                                 const std::string& text, const std::vector<Match>& matches,
+                                 RunObserver& observer);
     std::vector<Rule> rules_;
 };
 

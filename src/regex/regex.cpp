@@ -193,6 +193,22 @@ std::vector<Span> Regex::find_all(std::string_view text, Utf8 utf8) const
     return spans;
 }
 
+void Regex::expand(std::string_view text, const Template& replacement, const PCRE2_SIZE* ovector,
+                   std::string& out)
+{
+    for (const Template::Piece& piece : replacement.pieces_) {
+        if (!piece.group) {
+            out += piece.text;
+            continue;
+        }
+        const auto group = static_cast<std::size_t>(*piece.group);
+        const PCRE2_SIZE start = ovector[2 * group];
+        if (start != PCRE2_UNSET) {
+            out.append(text.substr(start, ovector[2 * group + 1] - start));
+        }
+    }
+}
+
 std::string Regex::substitute(std::string_view text, const Template& replacement,
                               std::size_t* count, Utf8 utf8) const
 {
@@ -202,17 +218,7 @@ std::string Regex::substitute(std::string_view text, const Template& replacement
     std::size_t replaced = 0;
     for_each_match(text, utf8, [&](const PCRE2_SIZE* ovector) {
         out.append(text.substr(copied, ovector[0] - copied));
-        for (const Template::Piece& piece : replacement.pieces_) {
-            if (!piece.group) {
-                out += piece.text;
-                continue;
-            }
-            const auto group = static_cast<std::size_t>(*piece.group);
-            const PCRE2_SIZE start = ovector[2 * group];
-            if (start != PCRE2_UNSET) {
-                out.append(text.substr(start, ovector[2 * group + 1] - start));
-            }
-        }
+        expand(text, replacement, ovector, out);
         copied = ovector[1];
         ++replaced;
     });
@@ -221,6 +227,18 @@ std::string Regex::substitute(std::string_view text, const Template& replacement
         *count = replaced;
     }
     return out;
+}
+
+std::vector<Replacement> Regex::replacements(std::string_view text, const Template& replacement,
+                                             Utf8 utf8) const
+{
+    std::vector<Replacement> found;
+    for_each_match(text, utf8, [&](const PCRE2_SIZE* ovector) {
+        Replacement& next = found.emplace_back();
+        next.span = {ovector[0], ovector[1]};
+        expand(text, replacement, ovector, next.text);
+    });
+    return found;
 }
 
 std::optional<std::string> validate(std::string_view pattern)

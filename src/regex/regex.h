@@ -31,6 +31,12 @@ struct Span {
 // already holds as valid, such as a parsed document's, skips the check.
 enum class Utf8 { check, known_valid };
 
+// One match and the text that replaces it.
+struct Replacement {
+    Span span;
+    std::string text;
+};
+
 class Regex;
 namespace detail {
 class TemplateParser;
@@ -77,6 +83,9 @@ public:
     // `count`, when given, receives the number of replacements.
     std::string substitute(std::string_view text, const Template& replacement,
                            std::size_t* count = nullptr, Utf8 utf8 = Utf8::check) const;
+    // The matches substitute() replaces, each with its expanded template.
+    std::vector<Replacement> replacements(std::string_view text, const Template& replacement,
+                                          Utf8 utf8 = Utf8::check) const;
 
 private:
     struct Compiled;
@@ -84,6 +93,9 @@ private:
     // Calls `visit(ovector)` for each match of find_all's sequence.
     template <typename Visit>
     void for_each_match(std::string_view text, Utf8 utf8, Visit&& visit) const;
+    // Appends the template expanded for the match in `ovector` to `out`.
+    static void expand(std::string_view text, const Template& replacement,
+                       const std::size_t* ovector, std::string& out);
     std::unique_ptr<Compiled> compiled_;
 };
 

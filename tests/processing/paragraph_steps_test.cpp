@@ -179,8 +179,8 @@ TEST_P(RegexReplace, RewritesTheFirstParagraph)
 }
 
 const std::string three_runs =
-    "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>12</w:t></w:r><w:bookmarkStart w:id=\"0\" "
-    "w:name=\"m\"/><w:r><w:t>年</w:t></w:r><w:r><w:rPr><w:i/></w:rPr><w:t>报</w:t></w:r></w:p>";
+    "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>12</w:t></w:r><w:r><w:t>年</w:t></w:r>"
+    "<w:r><w:rPr><w:i/></w:rPr><w:t>报</w:t></w:r></w:p>";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RegexReplace,
@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "填充", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RegexReplaceDetails, MergedRunKeepsFirstRunFormattingAndOtherElements)
+TEST(RegexReplaceDetails, MergedRunKeepsFirstRunFormatting)
 {
     RecordingObserver observer;
     const EditedParts parts = edit_document(three_runs, [&](docx::Document& doc) {
@@ -206,7 +206,6 @@ TEST(RegexReplaceDetails, MergedRunKeepsFirstRunFormattingAndOtherElements)
     const XmlProbe probe(parts.document);
     EXPECT_TRUE(probe.exists(body_p + "[1]/w:r[1]/w:rPr/w:b"));
     EXPECT_FALSE(probe.exists(body_p + "[1]//w:i"));
-    EXPECT_TRUE(probe.exists(body_p + "[1]/w:bookmarkStart"));
 }
 
 // Runs that carry more than text: a note reference beside text, and a drawing.
@@ -215,7 +214,7 @@ const std::string runs_with_content =
     "<w:r><w:rPr><w:i/></w:rPr><w:t>报告</w:t><w:footnoteReference w:id=\"1\"/></w:r>"
     "<w:r><w:drawing/></w:r><w:r><w:t>结束</w:t></w:r></w:p>";
 
-TEST(RegexReplaceDetails, MergingKeepsWhatFurtherRunsHoldBesidesText)
+TEST(RegexReplaceDetails, RunsHoldingMoreThanTextAreEditedInPlace)
 {
     RecordingObserver observer;
     const EditedParts parts = edit_document(runs_with_content, [&](docx::Document& doc) {
@@ -223,11 +222,12 @@ TEST(RegexReplaceDetails, MergingKeepsWhatFurtherRunsHoldBesidesText)
     });
     const XmlProbe probe(parts.document);
     EXPECT_EQ(text_of(probe, 1), "2023 年度报告结束");
-    EXPECT_EQ(probe.text(body_p + "[1]/w:r[1]/w:t"), "2023 年度报告结束");
+    EXPECT_EQ(probe.text(body_p + "[1]/w:r[1]/w:t"), "2023 年度");
+    EXPECT_EQ(probe.text(body_p + "[1]/w:r[2]/w:t"), "报告");
+    EXPECT_TRUE(probe.exists(body_p + "[1]/w:r[2]/w:rPr/w:i"));
     EXPECT_TRUE(probe.exists(body_p + "[1]/w:r[2]/w:footnoteReference"));
-    EXPECT_FALSE(probe.exists(body_p + "[1]/w:r[2]/w:t"));
     EXPECT_TRUE(probe.exists(body_p + "[1]/w:r[3]/w:drawing"));
-    EXPECT_FALSE(probe.exists(body_p + "[1]/w:r[4]"));
+    EXPECT_EQ(probe.text(body_p + "[1]/w:r[4]"), "结束");
 }
 
 TEST(RegexReplaceDetails, NewRunInAnEmptyParagraphHasNoProperties)

@@ -141,19 +141,49 @@ TEST(StringStyle, DirectFormattingOfUnmatchedTextIsDropped)
     EXPECT_EQ(render_runs(probe, 1), "前缀00FF00(总则)");
 }
 
-TEST(StringStyle, RebuildKeepsWhatRunsHoldBesidesText)
+TEST(StringStyle, RunsHoldingMoreThanTextAreStyledInPlace)
 {
     RecordingObserver observer;
     const XmlProbe probe = styled(
         "<w:p><w:r><w:t>前缀</w:t><w:footnoteReference w:id=\"1\"/></w:r>"
-        "<w:r><w:drawing/></w:r><w:r><w:t>总则</w:t></w:r></w:p>",
+        "<w:r><w:drawing/></w:r><w:r><w:rPr><w:i/></w:rPr><w:t>总则</w:t></w:r></w:p>",
         "[" + rule("总则", "红色") + "]", observer);
-    // The runs that hold more than text stay, emptied; the text follows them.
+    EXPECT_EQ(probe.text(body_p + "[1]/w:r[1]/w:t"), "前缀");
     EXPECT_TRUE(probe.exists(body_p + "[1]/w:r[1]/w:footnoteReference"));
-    EXPECT_FALSE(probe.exists(body_p + "[1]/w:r[1]/w:t"));
     EXPECT_TRUE(probe.exists(body_p + "[1]/w:r[2]/w:drawing"));
-    EXPECT_EQ(probe.text(body_p + "[1]"), "前缀总则");
-    EXPECT_EQ(probe.text(body_p + "[1]/w:r[4]/w:rPr/w:color/@w:val"), "FF0000");
+    EXPECT_EQ(probe.text(body_p + "[1]/w:r[3]/w:rPr/w:color/@w:val"), "FF0000");
+    // The rule's italic off overrides the run's own.
+    EXPECT_TRUE(probe.exists(body_p + "[1]/w:r[3]/w:rPr/w:i[@w:val='0' or @w:val='false']"));
+    EXPECT_FALSE(probe.exists(body_p + "[1]/w:r[4]"));
+}
+
+struct SizeCase {
+    std::string size;
+    std::string half_points;  // empty: the document fails
+};
+
+TEST(StringStyle, SizeIsAWholeNumberInAnyDigitsWithinWordsRange)
+{
+    const SizeCase cases[] = {
+        {"12", "24"},       {" 12 ", "24"},   {"+12", "24"}, {"１２", "24"},
+        {"\u300012", "24"}, {"1638", "3276"}, {"12.5", ""},  {"0", ""},
+        {"1639", ""},       {"-3", ""},       {"十二", ""},  {"1 2", ""},
+    };
+    for (const SizeCase& c : cases) {
+        RecordingObserver observer;
+        const std::string rules =
+            model::Json::array(
+                {model::Json::array({"a", "", c.size, "", false, false, false, "", ""})})
+                .dump();
+        if (c.half_points.empty()) {
+            EXPECT_THROW(styled(paragraph("a"), rules, observer), Error) << c.size;
+        } else {
+            EXPECT_EQ(
+                styled(paragraph("a"), rules, observer).text(body_p + "[1]/w:r/w:rPr/w:sz/@w:val"),
+                c.half_points)
+                << c.size;
+        }
+    }
 }
 
 TEST(StringStyle, BadSizeFailsOnlyWhenTheRuleMatches)

@@ -194,6 +194,16 @@ TEST(RegexTemplates, ExpandGroupsAndEscapes)
     for (const Row& row : rows) {
         EXPECT_EQ(substituted(row.pattern, row.text, row.replacement), row.result)
             << row.replacement;
+        // The matches one by one, with their expansions, add up to the same.
+        const Regex regex = Regex::compile(row.pattern);
+        std::string rebuilt;
+        std::size_t copied = 0;
+        for (const Replacement& r :
+             regex.replacements(row.text, Template::parse(row.replacement, regex))) {
+            rebuilt += row.text.substr(copied, r.span.start - copied) + r.text;
+            copied = r.span.end;
+        }
+        EXPECT_EQ(rebuilt + row.text.substr(copied), row.result) << row.replacement;
     }
 }
 

@@ -1,0 +1,231 @@
+#include "docx/visible_text.h"
+
+#include "docx/run_text.h"
+#include "docx/wml.h"
+
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <array>
+
+namespace vellumora::docx {
+namespace {
+
+// Elements whose runs are read as they stand, each a stretch of its own.
+constexpr std::array wrappers{"hyperlink", "ins", "moveTo", "smartTag", "customXml",
+                              "fldSimple", "bdo", "dir",    "sdt",      "sdtContent"};
+// Elements that hold no visible text and are passed over.
+constexpr std::array left_out{"pPr",
+                              "del",
+                              "moveFrom",
+                              "sdtPr",
+                              "sdtEndPr",
+                              "smartTagPr",
+                              "customXmlPr",
+                              "bookmarkStart",
+                              "bookmarkEnd",
+                              "commentRangeStart",
+                              "commentRangeEnd",
+                              "proofErr",
+                              "permStart",
+                              "permEnd",
+                              "moveFromRangeStart",
+                              "moveFromRangeEnd",
+                              "moveToRangeStart",
+                              "moveToRangeEnd",
+                              "customXmlInsRangeStart",
+                              "customXmlInsRangeEnd",
+                              "customXmlDelRangeStart",
+                              "customXmlDelRangeEnd",
+                              "customXmlMoveFromRangeStart",
+                              "customXmlMoveFromRangeEnd",
+                              "customXmlMoveToRangeStart",
+                              "customXmlMoveToRangeEnd"};
+// Run children that hold nothing a reader sees, and may stand anywhere.
+constexpr std::array run_markers{"rPr", "lastRenderedPageBreak", "instrText", "delText",
+                                 "delInstrText"};
+
+template <std::size_t N>
+bool is_one_of(const xmlNode* node, const std::array<const char*, N>& names)
+{
+    return std::any_of(names.begin(), names.end(),
+                       [&](const char* name) { return wml::is(node, name); });
+}
+
+bool is_element(const xmlNode* node) { return node->type == XML_ELEMENT_NODE; }
+
+// w:br without a type, or of the default type, is a line break; page and
+// column breaks are layout, not text.
+bool is_line_break(const xmlNode* node)
+{
+    if (!wml::is(node, "br")) {
+        return false;
+    }
+    const auto type = wml::attribute(node, "type");
+    return !type || *type == "textWrapping";
+}
+
+bool is_hidden(const xmlNode* run)
+{
+    const xmlNode* properties = wml::first_child(run, "rPr");
+    const xmlNode* vanish = properties ? wml::first_child(properties, "vanish") : nullptr;
+    if (vanish == nullptr) {
+        return false;
+    }
+    const auto value = wml::attribute(vanish, "val");
+    return !value || wml::is_on(*value);
+}
+
+// Reads a paragraph in document order, keeping track of complex fields.
+class Reader {
+public:
+    explicit Reader(std::string& text, std::vector<VisibleText::Piece>& pieces)
+        : text_(text), pieces_(pieces)
+    {
+    }
+
+    void read_children(xmlNode* parent)
+    {
+        for (xmlNode* child = parent->children; child != nullptr; child = child->next) {
+            if (!is_element(child) || is_one_of(child, left_out)) {
+                continue;
+            }
+            if (wml::is(child, "r")) {
+                read_run(child);
+            } else if (is_one_of(child, wrappers)) {
+                ++stretch_;
+                read_children(child);
+                ++stretch_;
+            } else {
+                fixed_point();
+            }
+        }
+    }
+
+private:
+    void read_run(xmlNode* run)
+    {
+        if (is_hidden(run)) {
+            // Fields may begin or end in hidden runs all the same.
+            for (const xmlNode* child = run->children; child != nullptr; child = child->next) {
+                if (wml::is(child, "fldChar")) {
+                    field_character(child);
+                }
+            }
+            fixed_point();
+            return;
+        }
+        for (xmlNode* child = run->children; child != nullptr; child = child->next) {
+            if (!is_element(child) || is_one_of(child, run_markers)) {
+                continue;
+            }
+            if (wml::is(child, "fldChar")) {
+                field_character(child);
+            } else if (in_instruction_ > 0) {
+                continue;
+            } else if (wml::is(child, "t")) {
+                std::string content;
+                append_text_content(child, content);
+                add(run, child, content);
+            } else if (wml::is(child, "tab")) {
+                add(run, child, "\t");
+            } else if (is_line_break(child) || wml::is(child, "cr")) {
+                add(run, child, "\n");
+            } else if (wml::is(child, "noBreakHyphen")) {
+                add(run, child, "\u2011");
+            } else if (wml::is(child, "softHyphen")) {
+                add(run, child, "\u00AD");
+            } else if (wml::is(child, "ruby")) {
+                if (xmlNode* base = wml::first_child(child, "rubyBase")) {
+                    ++stretch_;
+                    read_children(base);
+                    ++stretch_;
+                }
+            } else {
+                fixed_point();
+            }
+        }
+    }
+
+    void add(xmlNode* run, xmlNode* element, std::string_view content)
+    {
+        if (content.empty()) {
+            return;
+        }
+        pieces_.push_back({run, element, text_.size(), text_.size() + content.size(), stretch_});
+        text_ += content;
+    }
+
+    // Between a field's begin and separate characters stands its
+    // instruction; between separate and end its result, which is shown.
+    void field_character(const xmlNode* character)
+    {
+        ++stretch_;
+        const std::string type = wml::attribute(character, "fldCharType").value_or("");
+        if (type == "begin") {
+            fields_.push_back(true);
+            ++in_instruction_;
+        } else if (type == "separate" && !fields_.empty() && fields_.back()) {
+            fields_.back() = false;
+            --in_instruction_;
+        } else if (type == "end" && !fields_.empty()) {
+            in_instruction_ -= fields_.back() ? 1 : 0;
+            fields_.pop_back();
+        }
+    }
+
+    void fixed_point() { ++stretch_; }
+
+    std::string& text_;
+    std::vector<VisibleText::Piece>& pieces_;
+    int stretch_ = 0;
+    // Open fields, innermost last: true while in the instruction.
+    std::vector<bool> fields_;
+    int in_instruction_ = 0;
+};
+
+bool is_plain_run_child(const xmlNode* child)
+{
+    return wml::is(child, "rPr") || wml::is(child, "t") || wml::is(child, "tab") ||
+           wml::is(child, "cr") || (wml::is(child, "br") && !wml::attribute(child, "type"));
+}
+
+}  // namespace
+
+bool holds_plain_text(const Paragraph& paragraph)
+{
+    for (const xmlNode* child = paragraph.node()->children; child != nullptr; child = child->next) {
+        if (!is_element(child) || wml::is(child, "pPr")) {
+            continue;
+        }
+        if (!wml::is(child, "r") || is_hidden(child)) {
+            return false;
+        }
+        for (const xmlNode* part = child->children; part != nullptr; part = part->next) {
+            if (is_element(part) && !is_plain_run_child(part)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+VisibleText::VisibleText(const Paragraph& paragraph)
+{
+    Reader(text_, pieces_).read_children(paragraph.node());
+}
+
+const VisibleText::Piece& VisibleText::piece_at(std::size_t position) const
+{
+    const auto after =
+        std::upper_bound(pieces_.begin(), pieces_.end(), position,
+                         [](std::size_t value, const Piece& piece) { return value < piece.start; });
+    return *(after - 1);
+}
+
+bool VisibleText::in_one_stretch(std::size_t start, std::size_t end) const
+{
+    return start >= end || piece_at(start).stretch == piece_at(end - 1).stretch;
+}
+
+}  // namespace vellumora::docx

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "docx/document.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct _xmlNode;
+
+namespace vellumora::docx {
+
+// Whether the paragraph holds nothing but its properties and runs of visible
+// text, tabs, line breaks and carriage returns. Only such a paragraph may have
+// its text rewritten run by run; any other one is edited in place.
+bool holds_plain_text(const Paragraph& paragraph);
+
+// The text a reader sees in a paragraph, in reading order, mapped back to the
+// elements that hold it. It takes the runs standing directly in the paragraph
+// and those inside hyperlinks, insertions, moves, smart tags, custom XML,
+// inline content controls, simple fields, bidirectional overrides, ruby bases
+// and complex-field results; deletions, moved-away text, field instructions
+// and hidden runs are left out. A non-breaking hyphen reads as U+2011 and a
+// soft hyphen as U+00AD.
+//
+// The text falls into stretches: every field character, content control,
+// hyperlink, tracked change or other wrapper, hidden run and fixed object
+// (picture, symbol, note reference, page or column break) begins a new one.
+// An edit may only take place within one stretch, so that it never tears a
+// structure apart or moves text across an object.
+class VisibleText {
+public:
+    explicit VisibleText(const Paragraph& paragraph);
+
+    const std::string& text() const { return text_; }
+    // Whether the characters [start, end) all lie in one stretch. An empty
+    // range always does.
+    bool in_one_stretch(std::size_t start, std::size_t end) const;
+
+    // A stretch of text held by one element of one run: w:t, or a single
+    // character for w:tab, w:br, w:cr and the hyphens.
+    struct Piece {
+        _xmlNode* run;
+        _xmlNode* element;
+        std::size_t start;  // byte offsets into text()
+        std::size_t end;
+        int stretch;
+    };
+    const std::vector<Piece>& pieces() const { return pieces_; }
+    // The piece holding the character at `position`, which must be < text().size().
+    const Piece& piece_at(std::size_t position) const;
+
+private:
+    std::string text_;
+    std::vector<Piece> pieces_;
+};
+
+// Replaces the visible characters [start, end), which must lie in one
+// stretch, by `replacement`, written into the run where the range starts with
+// that run's properties. Other runs lose only the characters of the range, and
+// a run left with nothing is removed. Everything else stays where it is.
+void replace_visible_text(Paragraph& paragraph, std::size_t start, std::size_t end,
+                          std::string_view replacement);
+
+// The runs holding the visible characters [start, end), which must lie in one
+// stretch, split off their neighbours so that they hold those characters only.
+// An empty range gets a new empty run at `start`, with the properties of the
+// run holding the character there.
+std::vector<Run> isolate_visible_text(Paragraph& paragraph, std::size_t start, std::size_t end);
+
+// A paragraph as it stood, to put back when an edit went wrong.
+class SavedParagraph {
+public:
+    explicit SavedParagraph(const Paragraph& paragraph);
+    ~SavedParagraph();
+    SavedParagraph(const SavedParagraph&) = delete;
+    SavedParagraph& operator=(const SavedParagraph&) = delete;
+
+    // Puts the saved paragraph in the place of `paragraph`, at most once.
+    void restore(Paragraph& paragraph);
+
+private:
+    _xmlNode* copy_;
+};
+
+}  // namespace vellumora::docx
