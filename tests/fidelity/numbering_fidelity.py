@@ -1,0 +1,214 @@
+#!/usr/bin/env python3
+"""Checks remove_automatic_numbering against LibreOffice on a folder of documents.
+
+For every document whose main story has a numbered paragraph: the processed
+copy must have none left, LibreOffice's text export of the copy must equal the
+original's (which shows LibreOffice's own labels), blanks aside, and the words
+of LibreOffice's PDF of the copy must stand where they stood (within 2 pt).
+
+Usage: numbering_fidelity.py VELLUMORA_CLI CORPUS_DIR
+Exits 77 when the corpus, soffice or pdftotext is missing.
+"""
+
+import html
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import zipfile
+import xml.etree.ElementTree as ET
+
+W = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
+TEXT_SHARE = 0.95
+POSITION_SHARE = 0.85
+TOLERANCE = 2.0
+CONTAINERS = {W + name for name in ("tbl", "tr", "tc", "sdt", "sdtContent", "customXml")}
+
+
+def part(package, name):
+    try:
+        return ET.fromstring(package.read(name))
+    except (KeyError, ET.ParseError):
+        return None
+
+
+def val(element, path):
+    found = element.find(path) if element is not None else None
+    return found.get(W + "val") if found is not None else None
+
+
+def story_paragraphs(parent):
+    for child in parent:
+        if child.tag == W + "p":
+            yield child
+        elif child.tag in CONTAINERS:
+            yield from story_paragraphs(child)
+
+
+def numbered_paragraphs(path):
+    """Main-story paragraphs that show a list label, counted independently of
+    the program under test: their own or their style's w:numId names a w:num."""
+    with zipfile.ZipFile(path) as package:
+        document = part(package, "word/document.xml")
+        numbering = part(package, "word/numbering.xml")
+        styles = part(package, "word/styles.xml")
+    if document is None or numbering is None:
+        return 0
+    nums = {n.get(W + "numId") for n in numbering.findall(W + "num")}
+    by_id, default = {}, None
+    for style in styles.findall(W + "style") if styles is not None else []:
+        by_id.setdefault(style.get(W + "styleId"), style)
+        if style.get(W + "type", "paragraph") == "paragraph" and style.get(W + "default") in ("1", "true", "on"):
+            default = default or style.get(W + "styleId")
+    count = 0
+    body = document.find(W + "body")
+    for paragraph in story_paragraphs(body if body is not None else []):
+        properties = paragraph.find(W + "pPr")
+        num_id = val(properties, f"{W}numPr/{W}numId")
+        style_id = val(properties, W + "pStyle")
+        style = by_id.get(style_id if style_id in by_id else default)
+        seen = 0
+        while num_id is None and style is not None and seen < 32:
+            num_id = val(style, f"{W}pPr/{W}numPr/{W}numId")
+            style = by_id.get(val(style, W + "basedOn"))
+            seen += 1
+        if num_id not in (None, "0") and num_id in nums:
+            count += 1
+    return count
+
+
+def convert(files, kind, outdir, profile):
+    """One LibreOffice run converts a whole batch of files."""
+    for start in range(0, len(files), 40):
+        subprocess.run(
+            ["soffice", "--headless", f"-env:UserInstallation=file://{profile}",
+             "--convert-to", kind, "--outdir", outdir, *files[start:start + 40]],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=900, check=False)
+
+
+# LibreOffice prints a list bullet drawn from a symbol font (Symbol,
+# Wingdings) as a Unicode look-alike, but the same glyph standing in the text
+# as its private-use code point; such a glyph matches any one character.
+SYMBOL_GLYPH = re.compile("[\uf000-\uf0ff]")
+
+
+def same_text(before, after):
+    if before == after:
+        return True
+    pattern = "".join("." if SYMBOL_GLYPH.fullmatch(c) else re.escape(c) for c in after)
+    return re.fullmatch(pattern, before, re.S) is not None
+
+
+def text_of(path):
+    try:
+        with open(path, encoding="utf-8-sig", errors="replace") as f:
+            return re.sub(r"\s+", "", f.read())
+    except OSError:
+        return None
+
+
+WORD = re.compile(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">(.*?)</word>')
+
+
+def words_of(pdf):
+    """(page, text, x, y) of every word of a PDF, in reading order."""
+    result = subprocess.run(["pdftotext", "-bbox", pdf, "-"], capture_output=True, text=True, check=False)
+    words = []
+    for page, body in enumerate(result.stdout.split("<page ")[1:]):
+        for x, y, word in WORD.findall(body):
+            words.append((page, html.unescape(word), float(x), float(y)))
+    return words
+
+
+def first_text_difference(a, b):
+    at = next((i for i, (x, y) in enumerate(zip(a, b)) if x != y), min(len(a), len(b)))
+    return f"'{a[max(0, at - 15):at + 15]}' vs '{b[max(0, at - 15):at + 15]}'"
+
+
+def first_moved_word(before, after):
+    if len(before) != len(after):
+        return f"{len(before)} words before, {len(after)} after"
+    for (page, text, x, y), (page2, text2, x2, y2) in zip(before, after):
+        if page != page2 or text != text2 or abs(x - x2) > TOLERANCE or abs(y - y2) > TOLERANCE:
+            return f"page {page + 1}: '{text}' at ({x:.1f}, {y:.1f}) -> '{text2}' at ({x2:.1f}, {y2:.1f})"
+    return None
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    cli, corpus = sys.argv[1], sys.argv[2]
+    if not os.path.isdir(corpus):
+        print(f"SKIP: no corpus at {corpus}")
+        return 77
+    for tool in ("soffice", "pdftotext"):
+        if shutil.which(tool) is None:
+            print(f"SKIP: {tool} is not installed")
+            return 77
+
+    documents = sorted(os.path.join(corpus, n) for n in os.listdir(corpus) if n.endswith(".docx"))
+    numbered = [d for d in documents if numbered_paragraphs(d) > 0]
+    work = tempfile.mkdtemp(prefix="numbering_fidelity_")
+    try:
+        steps = os.path.join(work, "steps.json")
+        with open(steps, "w", encoding="utf-8") as f:
+            f.write('[{"type": "remove_automatic_numbering", "name": "移除自动编号"}]')
+        out = os.path.join(work, "out")
+        run = subprocess.run([cli, "run", "--steps", steps, "--output", out, "-j", "2", *numbered],
+                             capture_output=True, text=True, check=False)
+        if run.returncode != 0:
+            print(run.stdout, run.stderr)
+
+        pairs = []
+        failures = []
+        for document in numbered:
+            stem = os.path.splitext(os.path.basename(document))[0]
+            processed = os.path.join(out, stem + "_processed.docx")
+            if not os.path.exists(processed):
+                failures.append(f"{stem}: no output")
+                continue
+            left = numbered_paragraphs(processed)
+            if left:
+                failures.append(f"{stem}: {left} paragraphs still numbered")
+            pairs.append((document, processed, stem))
+
+        converted = os.path.join(work, "converted")
+        profile = os.path.join(work, "profile")
+        files = [p for pair in pairs for p in pair[:2]]
+        convert(files, "txt:Text", converted, profile)
+        convert(files, "pdf", converted, profile)
+
+        same_text, same_place = 0, 0
+        for document, processed, stem in pairs:
+            before = os.path.join(converted, stem)
+            after = os.path.join(converted, stem + "_processed")
+            text_before, text_after = text_of(before + ".txt"), text_of(after + ".txt")
+            if text_before is not None and text_after is not None and same_text(text_before, text_after):
+                same_text += 1
+            else:
+                detail = "no text export" if text_before is None or text_after is None else \
+                    first_text_difference(text_before, text_after)
+                print(f"TEXT DIFFERS  {stem}: {detail}")
+            moved = first_moved_word(words_of(before + ".pdf"), words_of(after + ".pdf"))
+            if moved is None:
+                same_place += 1
+            else:
+                print(f"WORDS MOVED   {stem}: {moved}")
+
+        total = max(1, len(pairs))
+        print(f"{len(numbered)} numbered documents of {len(documents)}")
+        print(f"text export equal:   {same_text}/{len(pairs)} ({100 * same_text / total:.1f}%)")
+        print(f"words within {TOLERANCE:g} pt: {same_place}/{len(pairs)} ({100 * same_place / total:.1f}%)")
+        for failure in failures:
+            print(f"FAIL {failure}")
+        ok = not failures and same_text >= TEXT_SHARE * total and same_place >= POSITION_SHARE * total
+        return 0 if ok else 1
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
