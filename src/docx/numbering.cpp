@@ -19,6 +19,8 @@ constexpr std::size_t level_count = 9;
 // basedOn chains and style links are followed this far, so that a cycle in
 // a damaged document ends.
 constexpr int longest_chain = 32;
+// Room, in twips, made before a right-aligned or centred label.
+constexpr long long label_room = 720;
 
 std::optional<long long> parse_number(const std::optional<std::string>& text)
 {
@@ -413,27 +415,45 @@ std::optional<NumberingLabel> Numbering::next_label(const Paragraph& paragraph)
         }
     }
 
+    // Hanging indentation as a signed amount: firstLine is a negative one.
+    std::optional<long long> hanging = indent_twips(shown, 2);
+    if (hanging && shown[2]->first == "firstLine") {
+        hanging = -*hanging;
+    }
+    const auto left = indent_twips(shown, 0);
+    const bool in_twips = left && hanging && !shown[3] && !shown[5];
+
+    const std::string alignment = child_value(definition, "lvlJc").value_or("left");
+    if (in_twips && (alignment == "right" || alignment == "end" || alignment == "center")) {
+        // The first line starts further left, and a tab reaches the stop
+        // where the label ends (or is centred) as it did.
+        label.leading_tab = true;
+        label.tab_stops.push_back(
+            {alignment == "center" ? "center" : "right", std::to_string(*left - *hanging), ""});
+        std::erase_if(label.indent, [](const auto& entry) { return indent_group(entry.first) == 2; });
+        hanging = *hanging + label_room;
+        label.indent.emplace_back("hanging", std::to_string(*hanging));
+    }
+
     if (label.suffix == NumberingLabel::Suffix::tab) {
         if (Node tabs = properties_child(definition, "pPr", "tabs")) {
             for (Node tab = wml::first_child(tabs, "tab"); tab != nullptr;
                  tab = wml::next_sibling(tab, "tab")) {
-                std::string alignment = wml::attribute(tab, "val").value_or("left");
-                if (alignment == "clear") {
+                std::string tab_alignment = wml::attribute(tab, "val").value_or("left");
+                if (tab_alignment == "clear") {
                     continue;
                 }
-                if (alignment == "num") {
-                    alignment = "left";
+                if (tab_alignment == "num") {
+                    tab_alignment = "left";
                 }
-                label.tab_stops.push_back({alignment, wml::attribute(tab, "pos").value_or("0"),
+                label.tab_stops.push_back({tab_alignment,
+                                           wml::attribute(tab, "pos").value_or("0"),
                                            wml::attribute(tab, "leader").value_or("")});
             }
         }
         // Word lets the label's tab stop at a hanging indent; said outright,
         // other programs place the text there too.
-        const auto left = indent_twips(shown, 0);
-        const auto hanging =
-            shown[2] && shown[2]->first == "hanging" ? indent_twips(shown, 2) : std::nullopt;
-        if (left && hanging && *hanging > 0 && !shown[3] && !shown[5]) {
+        if (in_twips && *hanging > 0) {
             label.tab_stops.push_back({"left", std::to_string(*left), ""});
         }
     }

@@ -21,6 +21,9 @@ struct NumberingLabel {
 
     std::string text;
     Suffix suffix = Suffix::tab;
+    // A label aligned right or centred (w:lvlJc) on its place is reached by
+    // a tab to a stop of that alignment, written before it.
+    bool leading_tab = false;
     // The list level (w:lvl): its w:rPr formats the label on top of the
     // paragraph mark's run properties.
     const _xmlNode* level = nullptr;

@@ -181,13 +181,13 @@ def main():
         convert(files, "txt:Text", converted, profile)
         convert(files, "pdf", converted, profile)
 
-        same_text, same_place = 0, 0
+        text_equal, same_place = 0, 0
         for document, processed, stem in pairs:
             before = os.path.join(converted, stem)
             after = os.path.join(converted, stem + "_processed")
             text_before, text_after = text_of(before + ".txt"), text_of(after + ".txt")
             if text_before is not None and text_after is not None and same_text(text_before, text_after):
-                same_text += 1
+                text_equal += 1
             else:
                 detail = "no text export" if text_before is None or text_after is None else \
                     first_text_difference(text_before, text_after)
@@ -200,11 +200,11 @@ def main():
 
         total = max(1, len(pairs))
         print(f"{len(numbered)} numbered documents of {len(documents)}")
-        print(f"text export equal:   {same_text}/{len(pairs)} ({100 * same_text / total:.1f}%)")
+        print(f"text export equal:   {text_equal}/{len(pairs)} ({100 * text_equal / total:.1f}%)")
         print(f"words within {TOLERANCE:g} pt: {same_place}/{len(pairs)} ({100 * same_place / total:.1f}%)")
         for failure in failures:
             print(f"FAIL {failure}")
-        ok = not failures and same_text >= TEXT_SHARE * total and same_place >= POSITION_SHARE * total
+        ok = not failures and text_equal >= TEXT_SHARE * total and same_place >= POSITION_SHARE * total
         return 0 if ok else 1
     finally:
         shutil.rmtree(work, ignore_errors=True)
