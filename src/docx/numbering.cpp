@@ -347,6 +347,13 @@ std::optional<NumberingLabel> Numbering::next_label(const Paragraph& paragraph)
         }
     }
     counters[level] = counters[level] ? *counters[level] + 1 : list.start(level);
+    // A higher level not used since its restart shows its start value, and
+    // counts as used from then on.
+    for (std::size_t higher = 0; higher < level; ++higher) {
+        if (!counters[higher]) {
+            counters[higher] = list.start(higher);
+        }
+    }
     for (std::size_t deeper = level + 1; deeper < level_count; ++deeper) {
         const auto restart = child_number(list.levels[deeper], "lvlRestart");
         if (!restart || (*restart != 0 && static_cast<long long>(level) < *restart)) {
@@ -375,9 +382,7 @@ std::optional<NumberingLabel> Numbering::next_label(const Paragraph& paragraph)
             if (legal && shown_format != "decimalZero") {
                 shown_format = "decimal";
             }
-            // A level skipped since its restart shows one less than its start.
-            const long long value =
-                counters[shown] ? *counters[shown] : std::max(0LL, list.start(shown) - 1);
+            const long long value = counters[shown].value_or(list.start(shown));
             const auto number = format_number(shown_format, value);
             if (!number) {
                 return std::nullopt;
@@ -430,7 +435,8 @@ std::optional<NumberingLabel> Numbering::next_label(const Paragraph& paragraph)
         label.leading_tab = true;
         label.tab_stops.push_back(
             {alignment == "center" ? "center" : "right", std::to_string(*left - *hanging), ""});
-        std::erase_if(label.indent, [](const auto& entry) { return indent_group(entry.first) == 2; });
+        std::erase_if(label.indent,
+                      [](const auto& entry) { return indent_group(entry.first) == 2; });
         hanging = *hanging + label_room;
         label.indent.emplace_back("hanging", std::to_string(*hanging));
     }
@@ -446,8 +452,7 @@ std::optional<NumberingLabel> Numbering::next_label(const Paragraph& paragraph)
                 if (tab_alignment == "num") {
                     tab_alignment = "left";
                 }
-                label.tab_stops.push_back({tab_alignment,
-                                           wml::attribute(tab, "pos").value_or("0"),
+                label.tab_stops.push_back({tab_alignment, wml::attribute(tab, "pos").value_or("0"),
                                            wml::attribute(tab, "leader").value_or("")});
             }
         }

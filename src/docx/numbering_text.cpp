@@ -63,39 +63,36 @@ void copy_attributes(const xmlNode* from, xmlNode* to)
     }
 }
 
-// The label's run properties: those of the paragraph mark, which Word gives
-// the number, with the list level's on top.
-void format_label(xmlNode* run, xmlNode* paragraph_properties, const NumberingLabel& label)
+// Lays the WordprocessingML children of `from` over `properties`: fonts merge
+// attribute by attribute (a level often only adds a w:hint), every other
+// property is replaced whole. Revision marks are no run properties.
+void lay_over(xmlNode* properties, const xmlNode* from, bool without_fonts)
 {
-    const ChildOrder& order = run_properties_order();
-    xmlNode* properties = wml::new_element(run, "rPr");
-    xmlAddChild(run, properties);
-    if (const xmlNode* mark = wml::first_child(paragraph_properties, "rPr")) {
-        for (const xmlNode* child = mark->children; child != nullptr; child = child->next) {
-            // Revision marks of the paragraph mark are no run properties.
-            if (child->type != XML_ELEMENT_NODE ||
-                named(child, {"ins", "del", "moveFrom", "moveTo", "rPrChange"})) {
-                continue;
-            }
-            order.insert(properties, xmlDocCopyNode(const_cast<xmlNode*>(child), run->doc, 1));
-        }
-    }
-    const xmlNode* level = label.level ? wml::first_child(label.level, "rPr") : nullptr;
-    for (const xmlNode* child = level != nullptr ? level->children : nullptr; child != nullptr;
+    for (const xmlNode* child = from != nullptr ? from->children : nullptr; child != nullptr;
          child = child->next) {
         if (child->type != XML_ELEMENT_NODE || !wml::in_part_namespace(child) ||
-            wml::is(child, "rPrChange") || (label.picture_bullet && wml::is(child, "rFonts"))) {
+            named(child, {"ins", "del", "moveFrom", "moveTo", "rPrChange"}) ||
+            (without_fonts && wml::is(child, "rFonts"))) {
             continue;
         }
         const char* name = reinterpret_cast<const char*>(child->name);
-        // Fonts merge attribute by attribute (a level often only adds a
-        // w:hint); every other property is replaced whole.
         if (xmlNode* existing = wml::first_child(properties, name);
             existing && !wml::is(child, "rFonts")) {
             remove(existing);
         }
-        copy_attributes(child, order.child(properties, name));
+        copy_attributes(child, run_properties_order().child(properties, name));
     }
+}
+
+// The label's run properties: those of the paragraph mark, which Word gives
+// the number, with the list level's on top.
+void format_label(xmlNode* run, xmlNode* paragraph_properties, const NumberingLabel& label)
+{
+    xmlNode* properties = wml::new_element(run, "rPr");
+    xmlAddChild(run, properties);
+    lay_over(properties, wml::first_child(paragraph_properties, "rPr"), false);
+    lay_over(properties, label.level ? wml::first_child(label.level, "rPr") : nullptr,
+             label.picture_bullet);
     if (properties->children == nullptr) {
         remove(properties);
     }
@@ -149,7 +146,7 @@ void write_label_as_text(Paragraph& paragraph, const NumberingLabel& label)
     xmlNode* properties = paragraph_properties(node);
     const ChildOrder& order = paragraph_properties_order();
 
-    std::string text = label.text;
+    std::string text = label.leading_tab ? "\t" + label.text : label.text;
     if (label.suffix == NumberingLabel::Suffix::tab) {
         text += '\t';
     } else if (label.suffix == NumberingLabel::Suffix::space) {
@@ -177,6 +174,12 @@ void write_label_as_text(Paragraph& paragraph, const NumberingLabel& label)
     if (!label.indent.empty()) {
         xmlNode* indent = order.child(properties, "ind");
         for (const auto& [name, value] : label.indent) {
+            // firstLine and hanging exclude each other.
+            if (name == "hanging") {
+                wml::remove_attributes(indent, {"firstLine"});
+            } else if (name == "firstLine") {
+                wml::remove_attributes(indent, {"hanging"});
+            }
             wml::set_attribute(indent, name.c_str(), value);
         }
     }

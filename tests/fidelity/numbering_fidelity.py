@@ -92,9 +92,12 @@ def convert(files, kind, outdir, profile):
 # Wingdings) as a Unicode look-alike, but the same glyph standing in the text
 # as its private-use code point; such a glyph matches any one character.
 SYMBOL_GLYPH = re.compile("[\uf000-\uf0ff]")
+# It prints Word's "o" bullet (in Courier New) as a white bullet.
+BULLET_STAND_INS = str.maketrans({"\u25e6": "o"})
 
 
 def same_text(before, after):
+    before = before.translate(BULLET_STAND_INS)
     if before == after:
         return True
     pattern = "".join("." if SYMBOL_GLYPH.fullmatch(c) else re.escape(c) for c in after)
@@ -127,12 +130,35 @@ def first_text_difference(a, b):
     return f"'{a[max(0, at - 15):at + 15]}' vs '{b[max(0, at - 15):at + 15]}'"
 
 
+def is_symbol_glyph(text):
+    return all(SYMBOL_GLYPH.fullmatch(c) for c in text)
+
+
 def first_moved_word(before, after):
-    if len(before) != len(after):
-        return f"{len(before)} words before, {len(after)} after"
-    for (page, text, x, y), (page2, text2, x2, y2) in zip(before, after):
-        if page != page2 or text != text2 or abs(x - x2) > TOLERANCE or abs(y - y2) > TOLERANCE:
-            return f"page {page + 1}: '{text}' at ({x:.1f}, {y:.1f}) -> '{text2}' at ({x2:.1f}, {y2:.1f})"
+    """Matches each word of `before` with a word of the same text on the same
+    page of `after` within the tolerance, in any order (LibreOffice draws list
+    labels at another place of the content stream than text). The box of a
+    symbol-font glyph may stand up to three times the tolerance higher or
+    lower: without the Symbol and Wingdings fonts its height is that of
+    whichever stand-in font LibreOffice picks."""
+    waiting = {}
+    for word in after:
+        waiting.setdefault((word[0], word[1]), []).append(word)
+    for page, text, x, y in before:
+        candidates = waiting.get((page, text), [])
+        height = 3 * TOLERANCE if is_symbol_glyph(text) else TOLERANCE
+        for index, (_, _, x2, y2) in enumerate(candidates):
+            if abs(x - x2) <= TOLERANCE and abs(y - y2) <= height:
+                del candidates[index]
+                break
+        else:
+            near = min(candidates, key=lambda w: abs(w[2] - x) + abs(w[3] - y), default=None)
+            where = f"({near[2]:.1f}, {near[3]:.1f})" if near else "nowhere"
+            return f"page {page + 1}: '{text}' at ({x:.1f}, {y:.1f}) -> {where}"
+    extra = [word for words in waiting.values() for word in words]
+    if extra:
+        page, text, x, y = extra[0]
+        return f"page {page + 1}: new word '{text}' at ({x:.1f}, {y:.1f})"
     return None
 
 

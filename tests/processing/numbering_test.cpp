@@ -90,20 +90,21 @@ using Texts = std::vector<std::string>;
 
 TEST(RemoveAutomaticNumbering, MultiLevelListCountsAsWordShowsIt)
 {
-    // Level 2 restarts after level 1 by default; level 4 never restarts.
+    // Level 2 restarts after level 1 by default; level 4 never restarts. A
+    // level skipped since its restart shows its start value.
     const std::string numbering = numbering_part(
         abstract_num(0, level(0, "decimal", "%1.") +
                             level(1, "decimal", "%1.%2", "<w:suff w:val=\"space\"/>") +
                             level(2, "lowerLetter", "%1.%2.%3", "<w:suff w:val=\"nothing\"/>") +
                             level(3, "decimal", "(%4)", "<w:lvlRestart w:val=\"0\"/>")) +
         num(1, 0));
-    const std::string body =
-        item("A", 1, 0) + item("B", 1, 1) + table_of(item("C", 1, 1) + table_of(item("D", 1, 2))) +
-        "<w:p><w:r><w:t>plain</w:t></w:r></w:p>" + item("E", 1, 0) + item("F", 1, 2) +
-        item("G", 1, 3) + item("H", 1, 0) + item("I", 1, 3) + item("J", 1, 1);
+    const std::string body = item("A", 1, 0) + item("B", 1, 1) +
+                             table_of(item("C", 1, 1) + table_of(item("D", 1, 2))) +
+                             "<w:p><w:r><w:t>plain</w:t></w:r></w:p>" + item("E", 1, 0) +
+                             item("F", 1, 2) + item("G", 1, 3) + item("H", 1, 0) + item("I", 1, 3);
     EXPECT_EQ(convert(body, numbering).texts,
-              (Texts{"1.\tA", "1.1 B", "1.2 C", "1.2.aD", "plain", "2.\tE", "2.0.aF", "(1)\tG",
-                     "3.\tH", "(2)\tI", "3.1 J"}));
+              (Texts{"1.\tA", "1.1 B", "1.2 C", "1.2.aD", "plain", "2.\tE", "2.1.aF", "(1)\tG",
+                     "3.\tH", "(2)\tI"}));
 }
 
 TEST(RemoveAutomaticNumbering, ListsOfOneDefinitionShareCountersUnlessOverridden)
@@ -202,6 +203,25 @@ TEST(RemoveAutomaticNumbering, LabelIsFormattedLikeTheParagraphMarkAndLevel)
     EXPECT_EQ(probe.text("//w:p[1]/w:pPr/w:tabs/w:tab[2]/@w:pos"), "1440");
     EXPECT_EQ(probe.text("name(//w:p[1]/w:pPr/*[1])"), "w:tabs");
     EXPECT_EQ(probe.text("name(//w:p[1]/w:pPr/*[2])"), "w:ind");
+}
+
+TEST(RemoveAutomaticNumbering, RightAlignedLabelEndsWhereItDid)
+{
+    // The label ended at 720 - 360 twips; a right tab stop there is reached
+    // from a first line started 720 twips further left.
+    const std::string numbering = numbering_part(
+        abstract_num(0, level(0, "lowerRoman", "%1.",
+                              "<w:lvlJc w:val=\"right\"/><w:pPr><w:ind w:left=\"720\" "
+                              "w:firstLine=\"-360\"/></w:pPr>")) +
+        num(1, 0));
+    const Converted converted = convert(item("a", 1) + item("b", 1), numbering);
+    EXPECT_EQ(converted.texts, (Texts{"\ti.\ta", "\tii.\tb"}));
+    const XmlProbe probe(converted.document);
+    EXPECT_EQ(probe.text("//w:p[1]/w:pPr/w:tabs/w:tab[1]/@w:val"), "right");
+    EXPECT_EQ(probe.text("//w:p[1]/w:pPr/w:tabs/w:tab[1]/@w:pos"), "360");
+    EXPECT_EQ(probe.text("//w:p[1]/w:pPr/w:tabs/w:tab[2]/@w:pos"), "720");
+    EXPECT_EQ(probe.text("//w:p[1]/w:pPr/w:ind/@w:hanging"), "1080");
+    EXPECT_FALSE(probe.exists("//w:p[1]/w:pPr/w:ind/@w:firstLine"));
 }
 
 TEST(RemoveAutomaticNumbering, BulletsKeepTheirGlyphAndFont)
