@@ -328,6 +328,21 @@ std::optional<NumberingLabel> Numbering::next_label(const Paragraph& paragraph)
                          list.levels[static_cast<std::size_t>(level_value)] != nullptr;
     NumberingLabel label;
     label.style_numbers = style_id.value_or(0) != 0;
+    label.list = id;
+    const auto automatic_space = [&](const char* side) {
+        std::optional<std::string> value;
+        if (Node spacing = properties_child(paragraph.node(), "pPr", "spacing")) {
+            value = wml::attribute(spacing, side);
+        }
+        for (auto style = styles.begin(); !value && style != styles.end(); ++style) {
+            if (Node spacing = properties_child(*style, "pPr", "spacing")) {
+                value = wml::attribute(spacing, side);
+            }
+        }
+        return wml::is_on(value.value_or("0"));
+    };
+    label.auto_space_before = automatic_space("beforeAutospacing");
+    label.auto_space_after = automatic_space("afterAutospacing");
     if (!defined) {
         // A level the list lacks shows nothing; switching it off changes nothing.
         label.suffix = NumberingLabel::Suffix::nothing;

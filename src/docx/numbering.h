@@ -43,6 +43,16 @@ struct NumberingLabel {
     // The paragraph's style numbers it too, so removing the paragraph's own
     // w:numPr is not enough: it needs w:numId 0.
     bool style_numbers = false;
+    // The list (w:numId) and whether the paragraph spaces itself the HTML
+    // way (w:beforeAutospacing, w:afterAutospacing), which leaves no space
+    // between items of one list.
+    long long list = 0;
+    bool auto_space_before = false;
+    bool auto_space_after = false;
+    // Set by the caller: the paragraph before or after is an item of the same
+    // list, so the automatic space on that side was not shown.
+    bool follows_item = false;
+    bool precedes_item = false;
 };
 
 // The lists of a document and their counters as Word keeps them. Paragraphs

@@ -183,6 +183,21 @@ void write_label_as_text(Paragraph& paragraph, const NumberingLabel& label)
             wml::set_attribute(indent, name.c_str(), value);
         }
     }
+    // Between items of one list the automatic space did not show; said
+    // outright, it stays away once the paragraphs are no list items.
+    const bool no_space_before = label.auto_space_before && label.follows_item;
+    const bool no_space_after = label.auto_space_after && label.precedes_item;
+    if (no_space_before || no_space_after) {
+        xmlNode* spacing = order.child(properties, "spacing");
+        if (no_space_before) {
+            wml::set_attribute(spacing, "before", "0");
+            wml::set_attribute(spacing, "beforeAutospacing", "0");
+        }
+        if (no_space_after) {
+            wml::set_attribute(spacing, "after", "0");
+            wml::set_attribute(spacing, "afterAutospacing", "0");
+        }
+    }
     // A list tab stop means nothing without the list; it stays a plain one.
     if (xmlNode* tabs = wml::first_child(properties, "tabs")) {
         for (xmlNode* tab = wml::first_child(tabs, "tab"); tab != nullptr;

@@ -9,9 +9,22 @@ void remove_automatic_numbering(docx::Document& doc)
     if (!numbering) {
         return;
     }
-    for (docx::Paragraph& paragraph : doc.story_paragraphs()) {
-        if (auto label = numbering->next_label(paragraph)) {
-            docx::write_label_as_text(paragraph, *label);
+    // Every label is worked out before any is written, since an item's
+    // spacing depends on its neighbours.
+    std::vector<docx::Paragraph> paragraphs = doc.story_paragraphs();
+    std::vector<std::optional<docx::NumberingLabel>> labels;
+    labels.reserve(paragraphs.size());
+    for (const docx::Paragraph& paragraph : paragraphs) {
+        labels.push_back(numbering->next_label(paragraph));
+    }
+    const auto item_of = [&](std::size_t index, long long list) {
+        return index < labels.size() && labels[index] && labels[index]->list == list;
+    };
+    for (std::size_t index = 0; index < paragraphs.size(); ++index) {
+        if (auto& label = labels[index]) {
+            label->follows_item = index > 0 && item_of(index - 1, label->list);
+            label->precedes_item = item_of(index + 1, label->list);
+            docx::write_label_as_text(paragraphs[index], *label);
         }
     }
 }

@@ -224,6 +224,26 @@ TEST(RemoveAutomaticNumbering, RightAlignedLabelEndsWhereItDid)
     EXPECT_FALSE(probe.exists("//w:p[1]/w:pPr/w:ind/@w:firstLine"));
 }
 
+TEST(RemoveAutomaticNumbering, AutomaticSpacingStaysAwayBetweenItems)
+{
+    const std::string numbering =
+        numbering_part(abstract_num(0, level(0, "decimal", "%1.")) + num(1, 0) + num(2, 0));
+    const std::string spacing =
+        "<w:spacing w:before=\"100\" w:beforeAutospacing=\"1\" w:after=\"100\" "
+        "w:afterAutospacing=\"1\"/>";
+    const Converted converted = convert(
+        item("a", 1, 0, spacing) + item("b", 1, 0, spacing) + item("c", 2, 0, spacing), numbering);
+    const XmlProbe probe(converted.document);
+    const auto spacing_of = [&](int index) {
+        const std::string at = "//w:p[" + std::to_string(index) + "]/w:pPr/w:spacing/@w:";
+        return probe.text(at + "before") + probe.text(at + "beforeAutospacing") + " " +
+               probe.text(at + "after") + probe.text(at + "afterAutospacing");
+    };
+    EXPECT_EQ(spacing_of(1), "1001 00");
+    EXPECT_EQ(spacing_of(2), "00 1001");
+    EXPECT_EQ(spacing_of(3), "1001 1001");
+}
+
 TEST(RemoveAutomaticNumbering, BulletsKeepTheirGlyphAndFont)
 {
     const std::string numbering =
