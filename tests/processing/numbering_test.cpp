@@ -100,8 +100,9 @@ TEST(RemoveAutomaticNumbering, MultiLevelListCountsAsWordShowsIt)
         num(1, 0));
     const std::string body = item("A", 1, 0) + item("B", 1, 1) +
                              table_of(item("C", 1, 1) + table_of(item("D", 1, 2))) +
-                             "<w:p><w:r><w:t>plain</w:t></w:r></w:p>" + item("E", 1, 0) +
-                             item("F", 1, 2) + item("G", 1, 3) + item("H", 1, 0) + item("I", 1, 3);
+                             "<w:p><w:r><w:t>plain</w:t></w:r></w:p>" + "<w:sdt><w:sdtContent>" +
+                             item("E", 1, 0) + "</w:sdtContent></w:sdt>" + item("F", 1, 2) +
+                             item("G", 1, 3) + item("H", 1, 0) + item("I", 1, 3);
     EXPECT_EQ(convert(body, numbering).texts,
               (Texts{"1.\tA", "1.1 B", "1.2 C", "1.2.aD", "plain", "2.\tE", "2.1.aF", "(1)\tG",
                      "3.\tH", "(2)\tI"}));
