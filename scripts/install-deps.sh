@@ -9,5 +9,5 @@ apt-get install -y -qq --no-install-recommends \
     libgtest-dev libgmock-dev libbenchmark-dev \
     qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev libegl-dev libxkbcommon-dev \
     fonts-noto-cjk fonts-wqy-microhei \
-    libreoffice-writer-nogui xvfb xauth \
-    time python3
+    libreoffice-writer-nogui xvfb xauth poppler-utils python3 \
+    time

@@ -49,6 +49,9 @@ struct Document::Package {
     std::unordered_map<std::string, StyleEntry> styles_by_id;
     std::unordered_map<std::string, StyleEntry> styles_by_name;
     std::string default_paragraph_style;
+    std::optional<std::string> main_name;
+    bool numbering_read = false;
+    std::unique_ptr<XmlPart> numbering;
 
     explicit Package(PackageReader package) : reader(std::move(package)) {}
 
@@ -94,6 +97,7 @@ Document Document::open(const std::filesystem::path& path)
         throw Error(invalid("找不到主文档部件"));
     }
     package->main_index = *main_index;
+    package->main_name = main_name;
     std::uint64_t inflated = 0;
     {
         const std::string bytes = reader.read(*main_index);
@@ -143,6 +147,68 @@ std::vector<Paragraph> Document::body_paragraphs()
         paragraphs.emplace_back(*this, paragraph);
     }
     return paragraphs;
+}
+
+namespace {
+
+// Block-level containers whose paragraphs belong to the story that holds them.
+bool holds_story_blocks(const xmlNode* node)
+{
+    for (const char* name : {"tbl", "tr", "tc", "sdt", "sdtContent", "customXml"}) {
+        if (wml::is(node, name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void collect_story_paragraphs(Document& doc, xmlNode* parent, std::vector<Paragraph>& out)
+{
+    for (xmlNode* child = parent->children; child != nullptr; child = child->next) {
+        if (wml::is(child, "p")) {
+            out.emplace_back(doc, child);
+        } else if (holds_story_blocks(child)) {
+            collect_story_paragraphs(doc, child, out);
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<Paragraph> Document::story_paragraphs()
+{
+    std::vector<Paragraph> paragraphs;
+    if (xmlNode* body = wml::first_child(package_->main->root(), "body")) {
+        collect_story_paragraphs(*this, body, paragraphs);
+    }
+    return paragraphs;
+}
+
+const xmlNode* Document::styles_root() const
+{
+    return package_->styles ? package_->styles->root() : nullptr;
+}
+
+const xmlNode* Document::numbering_root()
+{
+    Package& package = *package_;
+    if (!package.numbering_read) {
+        package.numbering_read = true;
+        try {
+            const auto name = related_part(package.reader, *package.main_name, "numbering");
+            const auto index = name ? package.reader.find(*name) : std::nullopt;
+            if (index) {
+                auto part = XmlPart::parse(*name, package.reader.read(*index));
+                if (is_wordprocessing_namespace(part->ns_uri()) &&
+                    wml::is(part->root(), "numbering")) {
+                    package.numbering = std::move(part);
+                }
+            }
+        } catch (const std::exception&) {
+            // A damaged numbering part means a document without numbering.
+        }
+    }
+    return package.numbering ? package.numbering->root() : nullptr;
 }
 
 std::optional<Style> Document::find_style(std::string_view name)

@@ -104,6 +104,17 @@ public:
     Document& operator=(Document&&) noexcept;
 
     std::vector<Paragraph> body_paragraphs();
+    // Every paragraph of the main story in document order: the body's, those
+    // in table cells at any depth and in block-level content controls. Text
+    // boxes, headers, footers and notes are stories of their own.
+    std::vector<Paragraph> story_paragraphs();
+
+    // The styles part's root (w:styles), or null when there is none.
+    const _xmlNode* styles_root() const;
+    // The numbering part's root (w:numbering), read on first use; null when
+    // the document has none or it cannot be read. The part is only read,
+    // never changed.
+    const _xmlNode* numbering_root();
 
     // Style names as Word shows them ("Normal", "Heading 1" for the stored
     // built-in names "normal", "heading 1"). Exact, case-sensitive lookup.

@@ -1,10 +1,32 @@
+#include "docx/numbering.h"
 #include "processing/paragraph_steps.h"
 
 namespace vellumora::processing {
 
-// Removing the numbering while keeping its text would mean rendering every
-// list level's number format into the paragraph text; until that is built
-// the step keeps numbered paragraphs exactly as they are.
-void remove_automatic_numbering(docx::Document&) {}
+void remove_automatic_numbering(docx::Document& doc)
+{
+    std::optional<docx::Numbering> numbering = docx::Numbering::of(doc);
+    if (!numbering) {
+        return;
+    }
+    // Every label is worked out before any is written, since an item's
+    // spacing depends on its neighbours.
+    std::vector<docx::Paragraph> paragraphs = doc.story_paragraphs();
+    std::vector<std::optional<docx::NumberingLabel>> labels;
+    labels.reserve(paragraphs.size());
+    for (const docx::Paragraph& paragraph : paragraphs) {
+        labels.push_back(numbering->next_label(paragraph));
+    }
+    const auto item_of = [&](std::size_t index, long long list) {
+        return index < labels.size() && labels[index] && labels[index]->list == list;
+    };
+    for (std::size_t index = 0; index < paragraphs.size(); ++index) {
+        if (auto& label = labels[index]) {
+            label->follows_item = index > 0 && item_of(index - 1, label->list);
+            label->precedes_item = item_of(index + 1, label->list);
+            docx::write_label_as_text(paragraphs[index], *label);
+        }
+    }
+}
 
 }  // namespace vellumora::processing

@@ -15,7 +15,9 @@ namespace vellumora::processing {
 // Throws when a heading paragraph exists and the document has no "Normal".
 void convert_headings_to_text(docx::Document& doc);
 
-// Numbered paragraphs are left exactly as they are.
+// Every numbered paragraph of the main story gets its label as text at its
+// start, formatted and indented as it showed, and its numbering switched off.
+// A document without readable numbering definitions passes unchanged.
 void remove_automatic_numbering(docx::Document& doc);
 
 // The "Normal" style and every run of every body paragraph get the font.

@@ -19,6 +19,9 @@ Operation prepare_operation(const model::Step& step)
     if (type == "heading_to_text") {
         return [](docx::Document& doc, RunObserver&) { convert_headings_to_text(doc); };
     }
+    if (type == "remove_automatic_numbering") {
+        return [](docx::Document& doc, RunObserver&) { remove_automatic_numbering(doc); };
+    }
     if (type == "set_font") {
         const model::Json* font = step.member("font");
         if (font == nullptr || !font->is_string()) {
@@ -40,8 +43,7 @@ Operation prepare_operation(const model::Step& step)
         auto rules = std::make_shared<const StringStyleRules>(rule_list(step.member("rules")));
         return [rules](docx::Document& doc, RunObserver& observer) { rules->apply(doc, observer); };
     }
-    // remove_automatic_numbering changes nothing; regex_filename acts on the
-    // output name only; unknown types do nothing.
+    // regex_filename acts on the output name only; unknown types do nothing.
     return {};
 }
 

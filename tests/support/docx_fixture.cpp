@@ -61,7 +61,8 @@ std::string document_xml(std::string_view body_xml)
 }
 
 void write_docx(const std::filesystem::path& path, std::string_view body_xml,
-                const std::optional<std::string>& styles_xml)
+                const std::optional<std::string>& styles_xml,
+                const std::optional<std::string>& numbering_xml)
 {
     std::string content_types(declaration);
     content_types +=
@@ -75,6 +76,11 @@ void write_docx(const std::filesystem::path& path, std::string_view body_xml,
         content_types +=
             "<Override PartName=\"/word/styles.xml\" ContentType=\"application/"
             "vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>";
+    }
+    if (numbering_xml) {
+        content_types +=
+            "<Override PartName=\"/word/numbering.xml\" ContentType=\"application/"
+            "vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml\"/>";
     }
     content_types += "</Types>";
 
@@ -92,6 +98,11 @@ void write_docx(const std::filesystem::path& path, std::string_view body_xml,
             "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
             "2006/relationships/styles\" Target=\"styles.xml\"/>";
     }
+    if (numbering_xml) {
+        document_rels +=
+            "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+            "2006/relationships/numbering\" Target=\"numbering.xml\"/>";
+    }
     document_rels += "</Relationships>";
 
     std::vector<std::pair<std::string, std::string>> entries{
@@ -102,6 +113,9 @@ void write_docx(const std::filesystem::path& path, std::string_view body_xml,
     };
     if (styles_xml) {
         entries.emplace_back("word/styles.xml", *styles_xml);
+    }
+    if (numbering_xml) {
+        entries.emplace_back("word/numbering.xml", *numbering_xml);
     }
     docx::write_package(path, entries);
 }

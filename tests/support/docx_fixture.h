@@ -22,9 +22,11 @@ std::string document_xml(std::string_view body_xml);
 
 // Writes a minimal valid .docx: content types, package relationships, the
 // main part word/document.xml with `body_xml` as the children of w:body, and,
-// unless `styles_xml` is std::nullopt, word/styles.xml related from the main part.
+// unless `styles_xml` is std::nullopt, word/styles.xml related from the main
+// part; likewise word/numbering.xml with `numbering_xml` when given.
 void write_docx(const std::filesystem::path& path, std::string_view body_xml,
-                const std::optional<std::string>& styles_xml = standard_styles_xml());
+                const std::optional<std::string>& styles_xml = standard_styles_xml(),
+                const std::optional<std::string>& numbering_xml = std::nullopt);
 
 // The inflated content of one entry of a saved package; throws when missing.
 std::string read_part(const std::filesystem::path& docx, std::string_view part_name);

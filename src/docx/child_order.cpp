@@ -1,0 +1,143 @@
+#include "docx/child_order.h"
+
+#include "docx/wml.h"
+
+#include <libxml/tree.h>
+
+namespace vellumora::docx {
+
+ChildOrder::ChildOrder(std::initializer_list<const char*> sequence, const char* change_record)
+    : change_record_(change_record)
+{
+    for (const char* name : sequence) {
+        ranks_.emplace(name, ranks_.size());
+    }
+}
+
+std::size_t ChildOrder::rank_of_name(std::string_view local_name) const
+{
+    if (local_name == change_record_) {
+        return ranks_.size() + 1;
+    }
+    // Ranked for every sibling a new child passes, so looked up by hash.
+    const auto found = ranks_.find(local_name);
+    return found == ranks_.end() ? ranks_.size() : found->second;
+}
+
+std::size_t ChildOrder::rank(const xmlNode* element) const
+{
+    if (!wml::in_part_namespace(element)) {
+        return ranks_.size();
+    }
+    return rank_of_name(reinterpret_cast<const char*>(element->name));
+}
+
+void ChildOrder::insert(xmlNode* parent, xmlNode* child) const
+{
+    const std::size_t wanted = rank(child);
+    for (xmlNode* sibling = parent->children; sibling != nullptr; sibling = sibling->next) {
+        if (sibling->type == XML_ELEMENT_NODE && rank(sibling) > wanted) {
+            xmlAddPrevSibling(sibling, child);
+            return;
+        }
+    }
+    xmlAddChild(parent, child);
+}
+
+xmlNode* ChildOrder::child(xmlNode* parent, const char* local_name) const
+{
+    if (xmlNode* found = wml::first_child(parent, local_name)) {
+        return found;
+    }
+    xmlNode* created = wml::new_element(parent, local_name);
+    insert(parent, created);
+    return created;
+}
+
+const ChildOrder& run_properties_order()
+{
+    static const ChildOrder order({"rStyle",
+                                   "rFonts",
+                                   "b",
+                                   "bCs",
+                                   "i",
+                                   "iCs",
+                                   "caps",
+                                   "smallCaps",
+                                   "strike",
+                                   "dstrike",
+                                   "outline",
+                                   "shadow",
+                                   "emboss",
+                                   "imprint",
+                                   "noProof",
+                                   "snapToGrid",
+                                   "vanish",
+                                   "webHidden",
+                                   "color",
+                                   "spacing",
+                                   "w",
+                                   "kern",
+                                   "position",
+                                   "sz",
+                                   "szCs",
+                                   "highlight",
+                                   "u",
+                                   "effect",
+                                   "bdr",
+                                   "shd",
+                                   "fitText",
+                                   "vertAlign",
+                                   "rtl",
+                                   "cs",
+                                   "em",
+                                   "lang",
+                                   "eastAsianLayout",
+                                   "specVanish",
+                                   "oMath"},
+                                  "rPrChange");
+    return order;
+}
+
+const ChildOrder& paragraph_properties_order()
+{
+    static const ChildOrder order({"pStyle",
+                                   "keepNext",
+                                   "keepLines",
+                                   "pageBreakBefore",
+                                   "framePr",
+                                   "widowControl",
+                                   "numPr",
+                                   "suppressLineNumbers",
+                                   "pBdr",
+                                   "shd",
+                                   "tabs",
+                                   "suppressAutoHyphens",
+                                   "kinsoku",
+                                   "wordWrap",
+                                   "overflowPunct",
+                                   "topLinePunct",
+                                   "autoSpaceDE",
+                                   "autoSpaceDN",
+                                   "bidi",
+                                   "adjustRightInd",
+                                   "snapToGrid",
+                                   "spacing",
+                                   "ind",
+                                   "contextualSpacing",
+                                   "mirrorIndents",
+                                   "suppressOverlap",
+                                   "jc",
+                                   "textDirection",
+                                   "textAlignment",
+                                   "textboxTightWrap",
+                                   "outlineLvl",
+                                   "divId",
+                                   "cnfStyle",
+                                   "rPr",
+                                   "sectPr"},
+                                  "pPrChange");
+    return order;
+}
+
+}  // namespace vellumora::docx

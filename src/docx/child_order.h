@@ -1,0 +1,37 @@
+#pragma once
+
+#include <initializer_list>
+#include <string_view>
+#include <unordered_map>
+
+struct _xmlNode;
+
+namespace vellumora::docx {
+
+// The order the schema demands for the children of a property element
+// (w:rPr, w:pPr). Word refuses a document whose properties stand out of order.
+class ChildOrder {
+public:
+    // `sequence`: the WordprocessingML children in schema order. Elements of
+    // other namespaces (w14 extensions) follow them, and only `change_record`
+    // (w:rPrChange, w:pPrChange) comes after those.
+    ChildOrder(std::initializer_list<const char*> sequence, const char* change_record);
+
+    // The child `local_name` of `parent`, created in its place where missing.
+    _xmlNode* child(_xmlNode* parent, const char* local_name) const;
+    // Links the unlinked element `child` into `parent` at its place.
+    void insert(_xmlNode* parent, _xmlNode* child) const;
+
+private:
+    std::size_t rank(const _xmlNode* element) const;
+    std::size_t rank_of_name(std::string_view local_name) const;
+
+    std::unordered_map<std::string_view, std::size_t> ranks_;
+    const char* change_record_;
+};
+
+// The sequences of CT_RPr and CT_PPr.
+const ChildOrder& run_properties_order();
+const ChildOrder& paragraph_properties_order();
+
+}  // namespace vellumora::docx

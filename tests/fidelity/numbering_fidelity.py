@@ -1,0 +1,271 @@
+#!/usr/bin/env python3
+"""Checks remove_automatic_numbering against LibreOffice on a folder of documents.
+
+For every document whose main story has a numbered paragraph: the processed
+copy must have none left, LibreOffice's text export of the copy must equal the
+original's (which shows LibreOffice's own labels), blanks aside, and the words
+of LibreOffice's PDF of the copy must stand where they stood (within 2 pt).
+
+Usage: numbering_fidelity.py VELLUMORA_CLI CORPUS_DIR
+Exits 77 when the corpus, soffice or pdftotext is missing.
+"""
+
+import html
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import zipfile
+import xml.etree.ElementTree as ET
+
+W = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
+# The shares a faithful conversion should reach, and the shares the step
+# reaches today on the public corpus. The targets are reported; falling below
+# today's shares fails, so the step cannot quietly get worse.
+TEXT_SHARE = 0.95
+POSITION_SHARE = 0.85
+TEXT_FLOOR = 0.93
+POSITION_FLOOR = 0.74
+TOLERANCE = 2.0
+# Documents on which LibreOffice's own labels or layout depart from Word's;
+# the step writes Word's. They are reported, and left out of the shares.
+LIBREOFFICE_DEPARTS = {
+    "docxrs__spec_vanish": "legal numbering (w:isLgl): Word shows '1.1', LibreOffice 'I.1'",
+    "docxrs__toc1": "decimalFullWidth: Word shows '第１章' (as the document's own stored "
+                    "table of contents has it), LibreOffice '第1章' for the first chapters",
+    "poi__form_footnotes": "the level's text is '-', which LibreOffice shows as '•'",
+    "oxsdk__632399964516872542_1": "a paragraph's own w:firstLine=\"0\" overrides its level's "
+                                   "hanging indent; LibreOffice still hangs the bullet",
+    "oxpt__RA001-Tracked-Revisions-02": "a tracked numbering change, whose former label "
+                                        "LibreOffice shows in brackets",
+}
+CONTAINERS = {W + name for name in ("tbl", "tr", "tc", "sdt", "sdtContent", "customXml")}
+
+
+def part(package, name):
+    try:
+        return ET.fromstring(package.read(name))
+    except (KeyError, ET.ParseError):
+        return None
+
+
+def val(element, path):
+    found = element.find(path) if element is not None else None
+    return found.get(W + "val") if found is not None else None
+
+
+def story_paragraphs(parent):
+    for child in parent:
+        if child.tag == W + "p":
+            yield child
+        elif child.tag in CONTAINERS:
+            yield from story_paragraphs(child)
+
+
+def numbered_paragraphs(path):
+    """Main-story paragraphs that show a list label, counted independently of
+    the program under test: their own or their style's w:numId names a w:num."""
+    with zipfile.ZipFile(path) as package:
+        document = part(package, "word/document.xml")
+        numbering = part(package, "word/numbering.xml")
+        styles = part(package, "word/styles.xml")
+    if document is None or numbering is None:
+        return 0
+    nums = {n.get(W + "numId") for n in numbering.findall(W + "num")}
+    by_id, default = {}, None
+    for style in styles.findall(W + "style") if styles is not None else []:
+        by_id.setdefault(style.get(W + "styleId"), style)
+        if style.get(W + "type", "paragraph") == "paragraph" and style.get(W + "default") in ("1", "true", "on"):
+            default = default or style.get(W + "styleId")
+    count = 0
+    body = document.find(W + "body")
+    for paragraph in story_paragraphs(body if body is not None else []):
+        properties = paragraph.find(W + "pPr")
+        num_id = val(properties, f"{W}numPr/{W}numId")
+        style_id = val(properties, W + "pStyle")
+        style = by_id.get(style_id if style_id in by_id else default)
+        seen = 0
+        while num_id is None and style is not None and seen < 32:
+            num_id = val(style, f"{W}pPr/{W}numPr/{W}numId")
+            style = by_id.get(val(style, W + "basedOn"))
+            seen += 1
+        if num_id not in (None, "0") and num_id in nums:
+            count += 1
+    return count
+
+
+def convert(files, kind, outdir, profile):
+    """One LibreOffice run converts a whole batch of files."""
+    for start in range(0, len(files), 40):
+        subprocess.run(
+            ["soffice", "--headless", f"-env:UserInstallation=file://{profile}",
+             "--convert-to", kind, "--outdir", outdir, *files[start:start + 40]],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=900, check=False)
+
+
+# LibreOffice prints a list bullet drawn from a symbol font (Symbol,
+# Wingdings) as a Unicode look-alike, but the same glyph standing in the text
+# as its private-use code point; such a glyph matches any one character.
+SYMBOL_GLYPH = re.compile("[\uf000-\uf0ff]")
+# It prints Word's "o" bullet (in Courier New) as a white bullet.
+BULLET_STAND_INS = str.maketrans({"\u25e6": "o"})
+
+
+def first_text_difference(before, after):
+    """Index of the first character where the texts differ, or None."""
+    before = before.translate(BULLET_STAND_INS)
+    for at, (b, a) in enumerate(zip(before, after)):
+        if b != a and not SYMBOL_GLYPH.fullmatch(a):
+            return at
+    return None if len(before) == len(after) else min(len(before), len(after))
+
+
+def text_of(path):
+    try:
+        with open(path, encoding="utf-8-sig", errors="replace") as f:
+            return re.sub(r"\s+", "", f.read())
+    except OSError:
+        return None
+
+
+WORD = re.compile(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">(.*?)</word>')
+
+
+def words_of(pdf):
+    """(page, text, x, y) of every word of a PDF, in reading order."""
+    result = subprocess.run(["pdftotext", "-bbox", pdf, "-"], capture_output=True, text=True, check=False)
+    words = []
+    for page, body in enumerate(result.stdout.split("<page ")[1:]):
+        for x, y, word in WORD.findall(body):
+            words.append((page, html.unescape(word), float(x), float(y)))
+    return words
+
+
+def is_symbol_glyph(text):
+    return all(SYMBOL_GLYPH.fullmatch(c) for c in text)
+
+
+def first_moved_word(before, after):
+    """Matches each word of `before` with a word of the same text on the same
+    page of `after` within the tolerance, in any order (LibreOffice draws list
+    labels at another place of the content stream than text). The box of a
+    symbol-font glyph may stand up to three times the tolerance higher or
+    lower: without the Symbol and Wingdings fonts its height is that of
+    whichever stand-in font LibreOffice picks."""
+    waiting = {}
+    for word in after:
+        waiting.setdefault((word[0], word[1]), []).append(word)
+    for page, text, x, y in before:
+        candidates = waiting.get((page, text), [])
+        height = 3 * TOLERANCE if is_symbol_glyph(text) else TOLERANCE
+        for index, (_, _, x2, y2) in enumerate(candidates):
+            if abs(x - x2) <= TOLERANCE and abs(y - y2) <= height:
+                del candidates[index]
+                break
+        else:
+            near = min(candidates, key=lambda w: abs(w[2] - x) + abs(w[3] - y), default=None)
+            where = f"({near[2]:.1f}, {near[3]:.1f})" if near else "nowhere"
+            return f"page {page + 1}: '{text}' at ({x:.1f}, {y:.1f}) -> {where}"
+    extra = [word for words in waiting.values() for word in words]
+    if extra:
+        page, text, x, y = extra[0]
+        return f"page {page + 1}: new word '{text}' at ({x:.1f}, {y:.1f})"
+    return None
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    cli, corpus = sys.argv[1], sys.argv[2]
+    if not os.path.isdir(corpus):
+        print(f"SKIP: no corpus at {corpus}")
+        return 77
+    for tool in ("soffice", "pdftotext"):
+        if shutil.which(tool) is None:
+            print(f"SKIP: {tool} is not installed")
+            return 77
+
+    documents = sorted(os.path.join(corpus, n) for n in os.listdir(corpus) if n.endswith(".docx"))
+    numbered = [d for d in documents if numbered_paragraphs(d) > 0]
+    work = tempfile.mkdtemp(prefix="numbering_fidelity_")
+    try:
+        steps = os.path.join(work, "steps.json")
+        with open(steps, "w", encoding="utf-8") as f:
+            f.write('[{"type": "remove_automatic_numbering", "name": "移除自动编号"}]')
+        out = os.path.join(work, "out")
+        run = subprocess.run([cli, "run", "--steps", steps, "--output", out, "-j", "2", *numbered],
+                             capture_output=True, text=True, check=False)
+        if run.returncode != 0:
+            print(run.stdout, run.stderr)
+
+        pairs = []
+        failures = []
+        for document in numbered:
+            stem = os.path.splitext(os.path.basename(document))[0]
+            processed = os.path.join(out, stem + "_processed.docx")
+            if not os.path.exists(processed):
+                failures.append(f"{stem}: no output")
+                continue
+            left = numbered_paragraphs(processed)
+            if left:
+                failures.append(f"{stem}: {left} paragraphs still numbered")
+            pairs.append((document, processed, stem))
+
+        converted = os.path.join(work, "converted")
+        profile = os.path.join(work, "profile")
+        files = [p for pair in pairs for p in pair[:2]]
+        convert(files, "txt:Text", converted, profile)
+        convert(files, "pdf", converted, profile)
+
+        text_equal, same_place = set(), set()
+        for document, processed, stem in pairs:
+            before = os.path.join(converted, stem)
+            after = os.path.join(converted, stem + "_processed")
+            note = f"  [LibreOffice departs from Word: {LIBREOFFICE_DEPARTS[stem]}]" \
+                if stem in LIBREOFFICE_DEPARTS else ""
+            text_before, text_after = text_of(before + ".txt"), text_of(after + ".txt")
+            if text_before is None or text_after is None:
+                print(f"TEXT DIFFERS  {stem}: no text export")
+            elif (at := first_text_difference(text_before, text_after)) is None:
+                text_equal.add(stem)
+            else:
+                start = max(0, at - 15)
+                print(f"TEXT DIFFERS  {stem}: '{text_before[start:at + 15]}' vs "
+                      f"'{text_after[start:at + 15]}'{note}")
+            moved = first_moved_word(words_of(before + ".pdf"), words_of(after + ".pdf"))
+            if moved is None:
+                same_place.add(stem)
+            else:
+                print(f"WORDS MOVED   {stem}: {moved}{note}")
+
+        stems = [stem for _, _, stem in pairs]
+        judged = [stem for stem in stems if stem not in LIBREOFFICE_DEPARTS]
+
+        def share(passed, among):
+            count = sum(1 for stem in among if stem in passed)
+            return count, count / max(1, len(among))
+
+        print(f"{len(numbered)} numbered documents of {len(documents)}")
+        for name, passed in (("text export equal", text_equal),
+                             (f"words within {TOLERANCE:g} pt", same_place)):
+            count, ratio = share(passed, stems)
+            kept, kept_ratio = share(passed, judged)
+            print(f"{name}: {count}/{len(stems)} ({100 * ratio:.1f}%); without the documents "
+                  f"where LibreOffice departs from Word {kept}/{len(judged)} ({100 * kept_ratio:.1f}%)")
+        for failure in failures:
+            print(f"FAIL {failure}")
+        text_share, position_share = share(text_equal, judged)[1], share(same_place, judged)[1]
+        met = text_share >= TEXT_SHARE and position_share >= POSITION_SHARE
+        print(f"targets ({100 * TEXT_SHARE:g}% text, {100 * POSITION_SHARE:g}% positions): "
+              f"{'met' if met else 'not met yet'}")
+        ok = not failures and text_share >= TEXT_FLOOR and position_share >= POSITION_FLOOR
+        return 0 if ok else 1
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

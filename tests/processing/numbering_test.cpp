@@ -1,0 +1,297 @@
+#include "processing/paragraph_steps.h"
+
+#include "support/docx_fixture.h"
+#include "support/temp_dir.h"
+#include "xml_probe.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace vellumora::processing {
+namespace {
+
+using testing::TempDir;
+using testing::XmlProbe;
+
+std::string numbering_part(std::string_view content)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+           "<w:numbering xmlns:w=\"" +
+           std::string(testing::wml_namespace) + "\">" + std::string(content) + "</w:numbering>";
+}
+
+// A list level; `extra` follows w:lvlText (w:suff, w:isLgl, w:pPr, w:rPr...).
+std::string level(int ilvl, std::string_view format, std::string_view text,
+                  std::string_view extra = {}, int start = 1)
+{
+    return "<w:lvl w:ilvl=\"" + std::to_string(ilvl) + "\"><w:start w:val=\"" +
+           std::to_string(start) + "\"/><w:numFmt w:val=\"" + std::string(format) +
+           "\"/><w:lvlText w:val=\"" + std::string(text) + "\"/>" + std::string(extra) + "</w:lvl>";
+}
+
+std::string abstract_num(int id, std::string_view levels)
+{
+    return "<w:abstractNum w:abstractNumId=\"" + std::to_string(id) + "\">" + std::string(levels) +
+           "</w:abstractNum>";
+}
+
+std::string num(int id, int abstract_id, std::string_view overrides = {})
+{
+    return "<w:num w:numId=\"" + std::to_string(id) + "\"><w:abstractNumId w:val=\"" +
+           std::to_string(abstract_id) + "\"/>" + std::string(overrides) + "</w:num>";
+}
+
+// A paragraph numbered directly; `properties` follow w:numPr inside w:pPr.
+std::string item(std::string_view text, int num_id, int ilvl = 0, std::string_view properties = {})
+{
+    return "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"" + std::to_string(ilvl) +
+           "\"/><w:numId w:val=\"" + std::to_string(num_id) + "\"/></w:numPr>" +
+           std::string(properties) + "</w:pPr><w:r><w:t>" + std::string(text) +
+           "</w:t></w:r></w:p>";
+}
+
+std::string styled(std::string_view text, std::string_view style)
+{
+    return "<w:p><w:pPr><w:pStyle w:val=\"" + std::string(style) + "\"/></w:pPr><w:r><w:t>" +
+           std::string(text) + "</w:t></w:r></w:p>";
+}
+
+std::string table_of(std::string_view cell)
+{
+    return "<w:tbl><w:tr><w:tc>" + std::string(cell) + "</w:tc></w:tr></w:tbl>";
+}
+
+struct Converted {
+    std::vector<std::string> texts;  // of the main story's paragraphs, in order
+    std::string document;            // the saved main part
+};
+
+Converted convert(std::string_view body, const std::optional<std::string>& numbering,
+                  const std::string& styles = testing::standard_styles_xml())
+{
+    TempDir dir;
+    testing::write_docx(dir / "in.docx", body, styles, numbering);
+    {
+        docx::Document doc = docx::Document::open(dir / "in.docx");
+        remove_automatic_numbering(doc);
+        doc.save(dir / "out.docx");
+    }
+    Converted converted;
+    docx::Document out = docx::Document::open(dir / "out.docx");
+    for (const docx::Paragraph& paragraph : out.story_paragraphs()) {
+        converted.texts.push_back(paragraph.text());
+    }
+    converted.document = testing::read_part(dir / "out.docx", "word/document.xml");
+    return converted;
+}
+
+using Texts = std::vector<std::string>;
+
+TEST(RemoveAutomaticNumbering, MultiLevelListCountsAsWordShowsIt)
+{
+    // Level 2 restarts after level 1 by default; level 4 never restarts. A
+    // level skipped since its restart shows its start value.
+    const std::string numbering = numbering_part(
+        abstract_num(0, level(0, "decimal", "%1.") +
+                            level(1, "decimal", "%1.%2", "<w:suff w:val=\"space\"/>") +
+                            level(2, "lowerLetter", "%1.%2.%3", "<w:suff w:val=\"nothing\"/>") +
+                            level(3, "decimal", "(%4)", "<w:lvlRestart w:val=\"0\"/>")) +
+        num(1, 0));
+    const std::string body = item("A", 1, 0) + item("B", 1, 1) +
+                             table_of(item("C", 1, 1) + table_of(item("D", 1, 2))) +
+                             "<w:p><w:r><w:t>plain</w:t></w:r></w:p>" + "<w:sdt><w:sdtContent>" +
+                             item("E", 1, 0) + "</w:sdtContent></w:sdt>" + item("F", 1, 2) +
+                             item("G", 1, 3) + item("H", 1, 0) + item("I", 1, 3);
+    EXPECT_EQ(convert(body, numbering).texts,
+              (Texts{"1.\tA", "1.1 B", "1.2 C", "1.2.aD", "plain", "2.\tE", "2.1.aF", "(1)\tG",
+                     "3.\tH", "(2)\tI"}));
+}
+
+TEST(RemoveAutomaticNumbering, ListsOfOneDefinitionShareCountersUnlessOverridden)
+{
+    const std::string numbering = numbering_part(
+        abstract_num(0, level(0, "decimal", "%1.")) + num(1, 0) +
+        num(2, 0, "<w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"5\"/></w:lvlOverride>") +
+        num(3, 0,
+            "<w:lvlOverride w:ilvl=\"0\">" + level(0, "upperRoman", "%1)", {}, 1) +
+                "</w:lvlOverride>"));
+    const std::string body =
+        item("a", 1) + item("b", 1) + item("c", 2) + item("d", 1) + item("e", 2) + item("f", 3);
+    EXPECT_EQ(convert(body, numbering).texts,
+              (Texts{"1.\ta", "2.\tb", "5.\tc", "6.\td", "7.\te", "I)\tf"}));
+}
+
+TEST(RemoveAutomaticNumbering, LegalNumberingShowsEveryLevelInDecimal)
+{
+    const std::string numbering =
+        numbering_part(abstract_num(0, level(0, "upperRoman", "Article %1") +
+                                           level(1, "lowerLetter", "%1.%2", "<w:isLgl/>")) +
+                       num(1, 0));
+    EXPECT_EQ(convert(item("a", 1, 0) + item("b", 1, 1), numbering).texts,
+              (Texts{"Article I\ta", "1.1\tb"}));
+}
+
+TEST(RemoveAutomaticNumbering, NumberingFromStylesAndStyleLinks)
+{
+    // ListHeading numbers through its style, Derived inherits it, and list 3
+    // takes its levels from the numbering style that list 2 defines.
+    const std::string styles = [] {
+        std::string xml = testing::standard_styles_xml();
+        xml.insert(xml.rfind("</w:styles>"),
+                   "<w:style w:type=\"paragraph\" w:styleId=\"ListHeading\">"
+                   "<w:name w:val=\"List Heading\"/><w:pPr><w:numPr><w:numId w:val=\"1\"/>"
+                   "</w:numPr><w:ind w:left=\"100\"/></w:pPr></w:style>"
+                   "<w:style w:type=\"paragraph\" w:styleId=\"Derived\"><w:name w:val=\"Derived\"/>"
+                   "<w:basedOn w:val=\"ListHeading\"/></w:style>"
+                   "<w:style w:type=\"numbering\" w:styleId=\"Outline\"><w:name w:val=\"Outline\"/>"
+                   "<w:pPr><w:numPr><w:numId w:val=\"2\"/></w:numPr></w:pPr></w:style>");
+        return xml;
+    }();
+    const std::string numbering = numbering_part(
+        abstract_num(0, level(0, "chineseCounting", "第%1章",
+                              "<w:pPr><w:ind w:left=\"720\" w:hanging=\"720\"/></w:pPr>")) +
+        abstract_num(1, "<w:styleLink w:val=\"Outline\"/>" + level(0, "decimal", "§%1")) +
+        abstract_num(2, "<w:numStyleLink w:val=\"Outline\"/>") + num(1, 0) + num(2, 1) + num(3, 2));
+    const std::string body = styled("总则", "ListHeading") + styled("分则", "Derived") +
+                             "<w:p><w:pPr><w:pStyle w:val=\"ListHeading\"/><w:numPr>"
+                             "<w:numId w:val=\"0\"/></w:numPr></w:pPr></w:p>" +
+                             item("linked", 3) + item("linked", 3);
+    const Converted converted = convert(body, numbering, styles);
+    EXPECT_EQ(converted.texts,
+              (Texts{"第一章\t总则", "第二章\t分则", "", "§1\tlinked", "§2\tlinked"}));
+    const XmlProbe probe(converted.document);
+    // Numbering from the style is switched off by numId 0; the style's own
+    // left indent wins over the level's, the level's hanging indent shows.
+    EXPECT_EQ(probe.text("//w:p[1]/w:pPr/w:numPr/w:numId/@w:val"), "0");
+    EXPECT_FALSE(probe.exists("//w:p[1]/w:pPr/w:ind/@w:left"));
+    EXPECT_EQ(probe.text("//w:p[1]/w:pPr/w:ind/@w:hanging"), "720");
+    EXPECT_FALSE(probe.exists("//w:p[4]/w:pPr/w:numPr"));
+}
+
+TEST(RemoveAutomaticNumbering, LabelIsFormattedLikeTheParagraphMarkAndLevel)
+{
+    const std::string numbering = numbering_part(
+        abstract_num(0, level(0, "decimal", "%1.",
+                              "<w:pPr><w:tabs><w:tab w:val=\"num\" w:pos=\"500\"/></w:tabs>"
+                              "<w:ind w:left=\"720\" w:hanging=\"360\"/></w:pPr>"
+                              "<w:rPr><w:rFonts w:hint=\"eastAsia\"/><w:color w:val=\"FF0000\"/>"
+                              "</w:rPr>")) +
+        num(1, 0));
+    const std::string body =
+        item("a", 1, 0,
+             "<w:ind w:left=\"1440\"/><w:rPr><w:ins w:id=\"1\" w:author=\"x\" "
+             "w:date=\"2024-01-01T00:00:00Z\"/><w:rFonts w:ascii=\"Arial\"/><w:b/>"
+             "<w:color w:val=\"00FF00\"/></w:rPr>");
+    const Converted converted = convert(body, numbering);
+    EXPECT_EQ(converted.texts, (Texts{"1.\ta"}));
+    const XmlProbe probe(converted.document);
+    const std::string label = "//w:p[1]/w:r[1]/w:rPr";
+    EXPECT_EQ(probe.text("name(" + label + "/*[1])"), "w:rFonts");
+    EXPECT_EQ(probe.text(label + "/w:rFonts/@w:ascii"), "Arial");
+    EXPECT_EQ(probe.text(label + "/w:rFonts/@w:hint"), "eastAsia");
+    EXPECT_EQ(probe.text("name(" + label + "/*[2])"), "w:b");
+    EXPECT_EQ(probe.text(label + "/w:color/@w:val"), "FF0000");
+    EXPECT_FALSE(probe.exists(label + "/w:ins"));
+    EXPECT_FALSE(probe.exists("//w:p[1]/w:r[2]/w:rPr"));
+    // The paragraph keeps its own left indent and takes the level's hanging
+    // one and tab stops, all in schema order.
+    EXPECT_FALSE(probe.exists("//w:numPr"));
+    EXPECT_EQ(probe.text("//w:p[1]/w:pPr/w:ind/@w:left"), "1440");
+    EXPECT_EQ(probe.text("//w:p[1]/w:pPr/w:ind/@w:hanging"), "360");
+    EXPECT_EQ(probe.text("//w:p[1]/w:pPr/w:tabs/w:tab[1]/@w:pos"), "500");
+    EXPECT_EQ(probe.text("//w:p[1]/w:pPr/w:tabs/w:tab[1]/@w:val"), "left");
+    EXPECT_EQ(probe.text("//w:p[1]/w:pPr/w:tabs/w:tab[2]/@w:pos"), "1440");
+    EXPECT_EQ(probe.text("name(//w:p[1]/w:pPr/*[1])"), "w:tabs");
+    EXPECT_EQ(probe.text("name(//w:p[1]/w:pPr/*[2])"), "w:ind");
+}
+
+TEST(RemoveAutomaticNumbering, RightAlignedLabelEndsWhereItDid)
+{
+    // The label ended at 720 - 360 twips; a right tab stop there is reached
+    // from a first line started 720 twips further left.
+    const std::string numbering = numbering_part(
+        abstract_num(0, level(0, "lowerRoman", "%1.",
+                              "<w:lvlJc w:val=\"right\"/><w:pPr><w:ind w:left=\"720\" "
+                              "w:firstLine=\"-360\"/></w:pPr>")) +
+        num(1, 0));
+    const Converted converted = convert(item("a", 1) + item("b", 1), numbering);
+    EXPECT_EQ(converted.texts, (Texts{"\ti.\ta", "\tii.\tb"}));
+    const XmlProbe probe(converted.document);
+    EXPECT_EQ(probe.text("//w:p[1]/w:pPr/w:tabs/w:tab[1]/@w:val"), "right");
+    EXPECT_EQ(probe.text("//w:p[1]/w:pPr/w:tabs/w:tab[1]/@w:pos"), "360");
+    EXPECT_EQ(probe.text("//w:p[1]/w:pPr/w:tabs/w:tab[2]/@w:pos"), "720");
+    EXPECT_EQ(probe.text("//w:p[1]/w:pPr/w:ind/@w:hanging"), "1080");
+    EXPECT_FALSE(probe.exists("//w:p[1]/w:pPr/w:ind/@w:firstLine"));
+}
+
+TEST(RemoveAutomaticNumbering, AutomaticSpacingStaysAwayBetweenItems)
+{
+    const std::string numbering =
+        numbering_part(abstract_num(0, level(0, "decimal", "%1.")) + num(1, 0) + num(2, 0));
+    const std::string spacing =
+        "<w:spacing w:before=\"100\" w:beforeAutospacing=\"1\" w:after=\"100\" "
+        "w:afterAutospacing=\"1\"/>";
+    const Converted converted = convert(
+        item("a", 1, 0, spacing) + item("b", 1, 0, spacing) + item("c", 2, 0, spacing), numbering);
+    const XmlProbe probe(converted.document);
+    const auto spacing_of = [&](int index) {
+        const std::string at = "//w:p[" + std::to_string(index) + "]/w:pPr/w:spacing/@w:";
+        return probe.text(at + "before") + probe.text(at + "beforeAutospacing") + " " +
+               probe.text(at + "after") + probe.text(at + "afterAutospacing");
+    };
+    EXPECT_EQ(spacing_of(1), "1001 00");
+    EXPECT_EQ(spacing_of(2), "00 1001");
+    EXPECT_EQ(spacing_of(3), "1001 1001");
+}
+
+TEST(RemoveAutomaticNumbering, BulletsKeepTheirGlyphAndFont)
+{
+    const std::string numbering =
+        numbering_part("<w:numPicBullet w:numPicBulletId=\"0\"/>" +
+                       abstract_num(0, level(0, "bullet", "\xEF\x82\xB7",
+                                             "<w:rPr><w:rFonts w:ascii=\"Symbol\" "
+                                             "w:hAnsi=\"Symbol\"/></w:rPr>")) +
+                       abstract_num(1, level(0, "bullet", "\xEF\x82\xB7",
+                                             "<w:lvlPicBulletId w:val=\"0\"/><w:rPr><w:rFonts "
+                                             "w:ascii=\"Symbol\"/></w:rPr>")) +
+                       num(1, 0) + num(2, 1));
+    const Converted converted = convert(item("glyph", 1) + item("picture", 2), numbering);
+    EXPECT_EQ(converted.texts, (Texts{"\xEF\x82\xB7\tglyph", "•\tpicture"}));
+    const XmlProbe probe(converted.document);
+    EXPECT_EQ(probe.text("//w:p[1]/w:r[1]/w:rPr/w:rFonts/@w:ascii"), "Symbol");
+    EXPECT_FALSE(probe.exists("//w:p[2]/w:r[1]/w:rPr"));
+}
+
+TEST(RemoveAutomaticNumbering, UnknownFormatKeepsItsNumberingAndStillCounts)
+{
+    const std::string numbering = numbering_part(
+        abstract_num(0, level(0, "hebrew1", "%1.")) + num(1, 0) +
+        abstract_num(1, level(0, "decimal", "%1.") + level(1, "hebrew1", "%2")) + num(2, 1));
+    const Converted converted =
+        convert(item("a", 1) + item("b", 2, 0) + item("c", 2, 1) + item("d", 2, 0), numbering);
+    EXPECT_EQ(converted.texts, (Texts{"a", "1.\tb", "c", "2.\td"}));
+    const XmlProbe probe(converted.document);
+    EXPECT_TRUE(probe.exists("//w:p[1]/w:pPr/w:numPr"));
+    EXPECT_TRUE(probe.exists("//w:p[3]/w:pPr/w:numPr"));
+}
+
+TEST(RemoveAutomaticNumbering, MissingOrDamagedNumberingPassesUnchanged)
+{
+    const std::string body = item("a", 1);
+    const std::optional<std::string> parts[] = {
+        std::nullopt,
+        std::string("<w:numbering"),
+        numbering_part(
+            "<w:num w:numId=\"x\"><w:abstractNumId w:val=\"\"/></w:num>"
+            "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"99\"/></w:abstractNum>"),
+    };
+    for (const auto& part : parts) {
+        const Converted converted = convert(body, part);
+        EXPECT_EQ(converted.texts, Texts{"a"});
+        EXPECT_EQ(converted.document, testing::document_xml(body));
+    }
+}
+
+}  // namespace
+}  // namespace vellumora::processing
