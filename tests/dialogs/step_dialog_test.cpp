@@ -17,6 +17,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <numeric>
+
 using vellumora::dialogs::RulePanel;
 using vellumora::dialogs::StepConfigDialog;
 using vellumora::model::RuleKind;
@@ -60,6 +62,7 @@ private slots:
     void picking_a_type_again_starts_the_panel_empty();
     void heading_level_must_be_a_whole_number();
     void string_style_change_keeps_the_controls_as_shown();
+    void string_style_columns_narrow_to_fit_the_dialog();
 };
 
 void StepDialogTest::placement_data()
@@ -451,6 +454,35 @@ void StepDialogTest::string_style_change_keeps_the_controls_as_shown()
              QStringLiteral(R"([["重要","宋体","12","黑色",false,false,false,"无","提示"]])"));
     QCOMPARE(panel->form()->shown_cells(),
              (QStringList{"", "宋体", "12", "黑色", "否", "否", "否", "无", ""}));
+}
+
+void StepDialogTest::string_style_columns_narrow_to_fit_the_dialog()
+{
+    AppFixture fixture;
+    fixture.start();
+    StepConfigDialog& dialog = open_step_dialog(fixture);
+    choose_step_type(dialog, QStringLiteral("正则匹配字符串样式"));
+    QTreeWidget* table = dialog.rule_panel(RuleKind::string_style)->table();
+    auto widths = [table] {
+        QList<int> list;
+        for (int column = 0; column < table->columnCount(); ++column) {
+            list << table->columnWidth(column);
+        }
+        return list;
+    };
+    // 770 pixels of columns in a table narrower than that.
+    QVERIFY(table->viewport()->width() < 770);
+    const QList<int> narrowed = widths();
+    QCOMPARE(std::accumulate(narrowed.begin(), narrowed.end(), 0), table->viewport()->width());
+    const QList<int> minimums{50, 150, 60, 40, 50, 40, 40, 50, 60, 80};
+    for (int column = 0; column < minimums.size(); ++column) {
+        QVERIFY(narrowed[column] >= minimums[column]);
+    }
+    QCOMPARE(narrowed[0], 50);
+
+    dialog.dialog()->resize(1000, 700);
+    QCoreApplication::processEvents();
+    QCOMPARE(widths(), (QList<int>{50, 200, 80, 50, 60, 50, 50, 60, 70, 100}));
 }
 
 QTEST_MAIN(StepDialogTest)

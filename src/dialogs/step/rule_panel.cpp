@@ -53,6 +53,7 @@ RulePanel::RulePanel(const RuleKindUi& kind, RuleWorkingList& state, app::Vellum
     layout->addSpacing(10 + 5);
 
     table_ = make_rule_table(kind, RuleTableUse::panel, 8);
+    fit_columns_to_width(table_, kind, RuleTableUse::panel);
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     table_->setAccessibleName(QStringLiteral("规则列表"));
     check_column_ = new CheckColumn(table_);
