@@ -98,8 +98,7 @@ void MainWindowTest::buttons_carry_their_captions_and_later_features_are_disable
         }
     }
     disabled.sort();
-    QStringList expected{QStringLiteral("设置"), QStringLiteral("配置处理步骤"),
-                         QStringLiteral("加载历史步骤")};
+    QStringList expected{QStringLiteral("设置"), QStringLiteral("加载历史步骤")};
     expected.sort();
     QCOMPARE(disabled, expected);
     QCOMPARE(fixture.button(QStringLiteral("选择Word文档"))->accessibleName(),

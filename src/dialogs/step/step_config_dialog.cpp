@@ -117,6 +117,9 @@ QDialog* StepConfigDialog::build_step_config_dialog()
 
 void StepConfigDialog::init_step_params_frame_in_dialog()
 {
+    if (params_frame_ == nullptr) {
+        return;
+    }
     show_type_panel(build_label_panel(QStringLiteral("请选择步骤类型以配置参数")));
 }
 
@@ -181,6 +184,9 @@ QWidget* StepConfigDialog::build_font_panel()
 
 void StepConfigDialog::add_step_from_dialog()
 {
+    if (dialog_ == nullptr) {
+        return;
+    }
     const model::StepTypeInfo* type = chosen_type();
     if (type == nullptr) {
         app_.dialogs().warning(QStringLiteral("警告"), QStringLiteral("请先选择步骤类型"));

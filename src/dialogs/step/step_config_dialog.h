@@ -4,6 +4,7 @@
 #include "model/rule_library.h"
 #include "model/step_types.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QObject>
 #include <QPoint>
@@ -16,7 +17,6 @@
 #include <optional>
 #include <vector>
 
-class QComboBox;
 class QTreeWidgetItem;
 class QWidget;
 
@@ -167,9 +167,10 @@ private:
     RuleWorkingList& working(model::RuleKind kind);
 
     app::VellumoraApp& app_;
+    // Each goes with the dialog.
     QPointer<QDialog> dialog_;
-    QComboBox* step_type_combo_ = nullptr;
-    QWidget* params_frame_ = nullptr;
+    QPointer<QComboBox> step_type_combo_;
+    QPointer<QWidget> params_frame_;
     QPointer<QWidget> type_panel_;
     QPointer<QComboBox> font_combo_;
     QPointer<RulePanel> rule_panel_;
