@@ -165,7 +165,8 @@ QWidget* VellumoraApp::create_step_panel()
 
     auto* top = new QHBoxLayout;
     top->setSpacing(0);
-    top->addWidget(create_button(QStringLiteral("配置处理步骤"), nullptr));
+    top->addWidget(
+        create_button(QStringLiteral("配置处理步骤"), &VellumoraApp::open_step_config_dialog));
     top->addStretch(1);
     top->addSpacing(5);
     top->addWidget(

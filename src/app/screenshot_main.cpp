@@ -2,26 +2,33 @@
 // offscreen platform), or grabs the whole screen, for the README's pictures.
 //
 //   vellumora-screenshot windows <folder>   main-window.png, files-dialog.png,
-//                                           question-box.png, settings-dialog.png,
+//                                           step-dialog.png, question-box.png,
+//                                           settings-dialog.png, settings-rules.png,
 //                                           history-chooser.png
 //   vellumora-screenshot screen <file.png>  the whole screen as it is now
 #include "app/qt_user_dialogs.h"
 #include "app/translations.h"
 #include "app/vellumora_app.h"
+#include "dialogs/rules/rule_form.h"
+#include "dialogs/settings/rule_settings_tabs.h"
+#include "dialogs/step/step_config_dialog.h"
 #include "history/history_chooser.h"
 #include "history/history_store.h"
 #include "model/step.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTextStream>
+#include <QTreeWidget>
 
 #include <memory>
 #include <string>
@@ -39,6 +46,31 @@ Json history_entry(const std::string& name, const std::vector<Step>& steps,
     Json entry = vellumora::history::make_history_entry(name, steps);
     entry["timestamp"] = timestamp;
     return entry;
+}
+
+// The step dialog on the find-and-replace panel with a few rules, one checked.
+QDialog* show_step_dialog(vellumora::app::VellumoraApp& app)
+{
+    vellumora::dialogs::StepConfigDialog& step_dialog = app.step_config_dialog();
+    QDialog* dialog = step_dialog.build_step_config_dialog();
+    step_dialog.step_type_combo()->setCurrentText(QStringLiteral("正则查找与替换"));
+    step_dialog.on_step_type_selected_in_dialog();
+    vellumora::dialogs::RulePanel* panel =
+        step_dialog.rule_panel(vellumora::model::RuleKind::replace);
+    const QStringList rules[] = {{"有限公司", "集团", "公司名称"},
+                                 {"(\\d{4})年", "\\1 年", "年份后加空格"},
+                                 {"\\s+$", "", "去掉行尾空白"}};
+    for (const QStringList& rule : rules) {
+        int field = 0;
+        for (const char* key : {"find", "replace", "remark"}) {
+            qobject_cast<QLineEdit*>(panel->form()->editor(key))->setText(rule[field++]);
+        }
+        step_dialog.add_replace_rule_in_dialog();
+    }
+    step_dialog.on_replace_rule_select_click(panel->table()->topLevelItem(0));
+    dialog->show();
+    QApplication::processEvents();
+    return dialog;
 }
 
 bool save(const QPixmap& picture, const QString& file)
@@ -79,6 +111,10 @@ int render_windows(const QString& folder)
     ok = save(dialog->grab(), QDir(folder).filePath(QStringLiteral("files-dialog.png"))) && ok;
     dialog->hide();
 
+    QDialog* step_dialog = show_step_dialog(app);
+    ok = save(step_dialog->grab(), QDir(folder).filePath(QStringLiteral("step-dialog.png"))) && ok;
+    step_dialog->hide();
+
     // Shows that Qt's own button texts are Chinese.
     QMessageBox question(QMessageBox::Question, QStringLiteral("确认"),
                          QStringLiteral("确定要处理 3 个文件吗？"),
@@ -97,6 +133,27 @@ int render_windows(const QString& folder)
     settings->show();
     QApplication::processEvents();
     ok = save(settings->grab(), QDir(folder).filePath(QStringLiteral("settings-dialog.png"))) && ok;
+    settings->hide();
+
+    // The find-and-replace tab with the rules a user keeps there.
+    settings = app.build_settings_dialog();
+    vellumora::dialogs::RuleSettingsTab* tab =
+        app.settings_dialog->rule_tabs()->tab(vellumora::model::RuleKind::replace);
+    const QStringList library[] = {{"有限公司", "集团", "公司名称"},
+                                   {"(\\d{4})年", "\\1 年", "年份后加空格"},
+                                   {"[ \\t]+$", "", "去掉行尾空白"},
+                                   {"“(.+?)”", "「\\1」", "引号换成直角引号"}};
+    for (const QStringList& rule : library) {
+        int field = 0;
+        for (const char* key : {"find", "replace", "remark"}) {
+            qobject_cast<QLineEdit*>(tab->form()->editor(key))->setText(rule[field++]);
+        }
+        tab->add_rule();
+    }
+    settings->findChild<QTabWidget*>()->setCurrentIndex(1);
+    settings->show();
+    QApplication::processEvents();
+    ok = save(settings->grab(), QDir(folder).filePath(QStringLiteral("settings-rules.png"))) && ok;
     settings->hide();
 
     std::unique_ptr<vellumora::history::HistoryChooser> chooser = app.build_history_chooser();

@@ -2,6 +2,7 @@
 
 #include "app/styles.h"
 #include "dialogs/settings/settings_dialog.h"
+#include "dialogs/step/step_config_dialog.h"
 #include "model/rule_library.h"
 #include "platform/config_dir.h"
 #include "platform/folder_memory.h"
@@ -20,7 +21,9 @@
 namespace vellumora::app {
 
 VellumoraApp::VellumoraApp(QMainWindow* root_window, std::unique_ptr<UserDialogs> dialogs)
-    : root(root_window), dialogs_(std::move(dialogs))
+    : root(root_window),
+      dialogs_(std::move(dialogs)),
+      step_config_dialog_(std::make_unique<dialogs::StepConfigDialog>(*this))
 {
     root->setWindowTitle(QStringLiteral("Vellumora"));
     root->resize(950, 750);
@@ -69,6 +72,20 @@ void VellumoraApp::log(const QString& message)
     log_text->verticalScrollBar()->setValue(log_text->verticalScrollBar()->maximum());
     status_var->setText(message);
 }
+
+void VellumoraApp::open_step_config_dialog() { step_config_dialog_->open_step_config_dialog(); }
+
+void VellumoraApp::init_step_params_frame_in_dialog()
+{
+    step_config_dialog_->init_step_params_frame_in_dialog();
+}
+
+void VellumoraApp::on_step_type_selected_in_dialog()
+{
+    step_config_dialog_->on_step_type_selected_in_dialog();
+}
+
+void VellumoraApp::add_step_from_dialog() { step_config_dialog_->add_step_from_dialog(); }
 
 QString VellumoraApp::status_text() const { return status_var->text(); }
 

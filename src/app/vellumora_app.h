@@ -33,6 +33,7 @@ class HistoryChooser;
 
 namespace vellumora::dialogs {
 class SettingsDialog;
+class StepConfigDialog;
 }
 
 namespace vellumora::app {
@@ -71,6 +72,14 @@ public:
     // The list of chosen documents, placed and filled but not yet shown.
     std::unique_ptr<QDialog> build_files_dialog();
     void select_output_folder();
+
+    // The step configuration dialog; its rule panels and pickers are
+    // reached through step_config_dialog().
+    void open_step_config_dialog();
+    void init_step_params_frame_in_dialog();
+    void on_step_type_selected_in_dialog();
+    void add_step_from_dialog();
+    dialogs::StepConfigDialog& step_config_dialog() { return *step_config_dialog_; }
 
     void update_steps_tree();
     void update_step_numbers();
@@ -155,6 +164,7 @@ private:
     void show_tooltip_at(QWidget* widget, const QString& text, QSize assumed);
 
     std::unique_ptr<UserDialogs> dialogs_;
+    std::unique_ptr<dialogs::StepConfigDialog> step_config_dialog_;
     QHash<QWidget*, IdentificationInfo> identification_infos_;
     // The widgets the mode watches; a widget destroyed meanwhile drops out.
     std::vector<QPointer<QWidget>> identified_widgets_;

@@ -105,6 +105,7 @@ LibraryRead read_rule_library(const RuleKindInfo& kind, const std::filesystem::p
     LibraryRead result;
     try {
         const Json top = read_top_level_array(path);
+        result.entry_count = top.size();
         for (std::size_t index = 0; index < top.size(); ++index) {
             const Json& entry = top[index];
             if (!is_accepted(kind, entry)) {

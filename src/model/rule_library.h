@@ -41,6 +41,8 @@ struct LibraryRead {
     // its remark, a level before conversion), for tables that show values as
     // stored.
     std::vector<Rule> stored;
+    // Every entry of the top-level list, accepted or not.
+    std::size_t entry_count = 0;
     std::optional<std::string> error;
 };
 

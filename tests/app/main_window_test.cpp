@@ -98,7 +98,7 @@ void MainWindowTest::buttons_carry_their_captions_and_later_features_are_disable
         }
     }
     disabled.sort();
-    QCOMPARE(disabled, QStringList{QStringLiteral("配置处理步骤")});
+    QVERIFY(disabled.isEmpty());
     QCOMPARE(fixture.button(QStringLiteral("选择Word文档"))->accessibleName(),
              QStringLiteral("选择Word文档"));
     // Labels read out what they show now, not what they showed when built.

@@ -38,6 +38,8 @@ TEST(RuleLibraryRead, AcceptedLengthsPerKind)
     EXPECT_FALSE(three.error);
     EXPECT_EQ(compact(three.rules), R"([["a","b","r"],["c","d",""],["j","k",""]])");
     EXPECT_EQ(compact(three.stored), R"([["a","b","r"],["c","d"],["j","k",""]])");
+    // The picker tells an empty library from one of unaccepted entries only.
+    EXPECT_EQ(three.entry_count, 8u);
 
     const auto style = read_text(string_style,
                                  R"([["8",1,2,3,4,5,6,7],["9",1,2,3,4,5,6,7,8],

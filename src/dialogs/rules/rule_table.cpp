@@ -5,6 +5,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace vellumora::dialogs {
@@ -26,6 +27,61 @@ ColumnWidth width_for(const FieldUi& field, RuleTableUse use)
     return field.panel;
 }
 
+// The widths of a table's columns, the check column first where there is one.
+std::vector<ColumnWidth> column_widths(const RuleKindUi& kind, RuleTableUse use)
+{
+    std::vector<ColumnWidth> widths;
+    if (use != RuleTableUse::settings) {
+        widths.push_back({50, 50});
+    }
+    for (const FieldUi& field : kind.fields) {
+        widths.push_back(width_for(field, use));
+    }
+    return widths;
+}
+
+class ColumnFit : public QObject {
+public:
+    ColumnFit(QTreeWidget* table, std::vector<ColumnWidth> widths)
+        : QObject(table), table_(table), widths_(std::move(widths))
+    {
+        table->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == table_->viewport() && event->type() == QEvent::Resize) {
+            fit();
+        }
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        int total = 0;
+        int room = 0;
+        for (const ColumnWidth& column : widths_) {
+            total += column.width;
+            room += column.width - column.minimum;
+        }
+        const int excess = std::clamp(total - table_->viewport()->width(), 0, room);
+        // Cumulative shares, so that the cuts add up to the excess exactly.
+        int room_before = 0;
+        for (std::size_t i = 0; i < widths_.size(); ++i) {
+            const ColumnWidth& column = widths_[i];
+            const int room_after = room_before + column.width - column.minimum;
+            const int cut = room > 0 ? excess * room_after / room - excess * room_before / room : 0;
+            table_->setColumnWidth(static_cast<int>(i), column.width - cut);
+            room_before = room_after;
+        }
+    }
+
+    QTreeWidget* table_;
+    std::vector<ColumnWidth> widths_;
+};
+
 }  // namespace
 
 QTreeWidget* make_rule_table(const RuleKindUi& kind, RuleTableUse use, int rows, QWidget* parent)
@@ -33,16 +89,14 @@ QTreeWidget* make_rule_table(const RuleKindUi& kind, RuleTableUse use, int rows,
     auto* table = new QTreeWidget(parent);
     const bool checkable = use != RuleTableUse::settings;
     QStringList headings;
-    std::vector<ColumnWidth> widths;
+    const std::vector<ColumnWidth> widths = column_widths(kind, use);
     std::vector<bool> centred;
     if (checkable) {
         headings << QStringLiteral("选择");
-        widths.push_back({50, 50});
         centred.push_back(true);
     }
     for (const FieldUi& field : kind.fields) {
         headings << to_qstring(field.heading);
-        widths.push_back(width_for(field, use));
         centred.push_back(field.centred);
     }
     table->setColumnCount(static_cast<int>(headings.size()));
@@ -75,6 +129,11 @@ QTreeWidget* make_rule_table(const RuleKindUi& kind, RuleTableUse use, int rows,
     const int row_height = table->fontMetrics().height() + 6;
     table->setMinimumHeight(table->header()->sizeHint().height() + rows * row_height + 4);
     return table;
+}
+
+void fit_columns_to_width(QTreeWidget* table, const RuleKindUi& kind, RuleTableUse use)
+{
+    new ColumnFit(table, column_widths(kind, use));
 }
 
 QTreeWidgetItem* append_rule_row(QTreeWidget* table, const QStringList& cells, int index,

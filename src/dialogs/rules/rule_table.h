@@ -19,6 +19,11 @@ enum class RuleTableUse { panel, picker, settings };
 QTreeWidget* make_rule_table(const RuleKindUi& kind, RuleTableUse use, int rows,
                              QWidget* parent = nullptr);
 
+// Narrows the table's columns toward their minimum widths, each by its share
+// of the room it can give, while the table is narrower than the columns'
+// widths together; they widen again as it grows.
+void fit_columns_to_width(QTreeWidget* table, const RuleKindUi& kind, RuleTableUse use);
+
 // Appends a row showing `cells` (after the check text, for a checkable
 // table) that remembers `index`.
 QTreeWidgetItem* append_rule_row(QTreeWidget* table, const QStringList& cells, int index,

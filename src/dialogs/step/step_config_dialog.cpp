@@ -1,0 +1,312 @@
+#include "dialogs/step/step_config_dialog.h"
+
+#include "app/styles.h"
+#include "app/vellumora_app.h"
+#include "dialogs/rules/rule_form.h"
+#include "dialogs/step/saved_rule_picker.h"
+#include "model/step_types.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vellumora::dialogs {
+namespace {
+
+using model::RuleKind;
+
+QPushButton* make_button(const QString& caption)
+{
+    auto* button = new QPushButton(caption);
+    button->setAutoDefault(false);
+    button->setAccessibleName(caption);
+    return button;
+}
+
+// A panel of one centred row with 20 pixels above and below it.
+QWidget* centred_panel(QLayout* row)
+{
+    auto* panel = new QWidget;
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 20, 0, 20);
+    layout->addLayout(row);
+    layout->addStretch(1);
+    return panel;
+}
+
+}  // namespace
+
+QPoint step_config_dialog_position(QSize screen)
+{
+    return {screen.width() / 2 - 400, std::max(0, screen.height() * 38 / 100 - 350)};
+}
+
+StepConfigDialog::StepConfigDialog(app::VellumoraApp& app) : app_(app) {}
+
+StepConfigDialog::~StepConfigDialog() { delete dialog_; }
+
+void StepConfigDialog::open_step_config_dialog()
+{
+    build_step_config_dialog()->exec();
+    delete dialog_;
+}
+
+QDialog* StepConfigDialog::build_step_config_dialog()
+{
+    delete dialog_;
+    dialog_ = new QDialog(app_.root);
+    dialog_->setObjectName(QStringLiteral("step_config_dialog"));
+    dialog_->setWindowTitle(QStringLiteral("配置处理步骤"));
+    dialog_->setModal(true);
+    dialog_->setStyleSheet(QStringLiteral("QDialog#step_config_dialog { background: #f8f9fa; }"));
+
+    auto* layout = new QVBoxLayout(dialog_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* type_row = new QHBoxLayout;
+    type_row->setContentsMargins(10, 10, 10, 10);
+    type_row->setSpacing(5);
+    type_row->addWidget(new QLabel(QStringLiteral("选择步骤类型:")));
+    step_type_combo_ = new QComboBox;
+    step_type_combo_->setObjectName(QStringLiteral("step_type_combo"));
+    step_type_combo_->setAccessibleName(QStringLiteral("选择步骤类型"));
+    for (const model::StepTypeInfo& type : model::step_types()) {
+        step_type_combo_->addItem(to_qstring(type.display_name));
+    }
+    step_type_combo_->setCurrentIndex(-1);
+    set_width_in_chars(step_type_combo_, 20);
+    type_row->addWidget(step_type_combo_);
+    type_row->addStretch(1);
+    layout->addLayout(type_row);
+
+    params_frame_ = new QWidget;
+    params_frame_->setObjectName(QStringLiteral("params_frame"));
+    auto* params_layout = new QVBoxLayout(params_frame_);
+    params_layout->setContentsMargins(10, 10, 10, 10);
+    layout->addWidget(params_frame_, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(10 + 5, 10, 10 + 5, 10);
+    QPushButton* add = make_button(QStringLiteral("添加步骤"));
+    QPushButton* cancel = make_button(QStringLiteral("取消"));
+    buttons->addWidget(add);
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    connect(add, &QPushButton::clicked, this, &StepConfigDialog::add_step_from_dialog);
+    connect(cancel, &QPushButton::clicked, dialog_, &QDialog::reject);
+
+    init_step_params_frame_in_dialog();
+    // Also a second pick of the type shown: a rule panel then starts empty.
+    connect(step_type_combo_, &QComboBox::activated, this,
+            &StepConfigDialog::on_step_type_selected_in_dialog);
+
+    // The place is that of the window frame's corner, as window managers take it.
+    dialog_->resize(800, 700);
+    dialog_->move(step_config_dialog_position(app_.root->screen()->geometry().size()));
+    return dialog_;
+}
+
+void StepConfigDialog::init_step_params_frame_in_dialog()
+{
+    if (params_frame_ == nullptr) {
+        return;
+    }
+    show_type_panel(build_label_panel(QStringLiteral("请选择步骤类型以配置参数")));
+}
+
+const model::StepTypeInfo* StepConfigDialog::chosen_type() const
+{
+    const std::string chosen = step_type_var().toStdString();
+    const auto types = model::step_types();
+    const auto type = std::ranges::find(types, chosen, &model::StepTypeInfo::display_name);
+    return type == types.end() ? nullptr : &*type;
+}
+
+void StepConfigDialog::on_step_type_selected_in_dialog()
+{
+    const model::StepTypeInfo* type = chosen_type();
+    if (type == nullptr) {
+        return;
+    }
+    if (const RuleKindUi* kind = rule_kind_ui_for_step_type(type->code)) {
+        show_type_panel(build_rule_panel(kind->kind));
+    } else if (type->code == "set_font") {
+        show_type_panel(build_font_panel());
+    } else {
+        // The types without parameters show what their step does, which is
+        // also their description in the main step list.
+        show_type_panel(build_label_panel(to_qstring(type->description)));
+    }
+}
+
+void StepConfigDialog::show_type_panel(QWidget* panel)
+{
+    delete type_panel_;
+    type_panel_ = panel;
+    params_frame_->layout()->addWidget(panel);
+}
+
+QWidget* StepConfigDialog::build_label_panel(const QString& text)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(new QLabel(text));
+    row->addStretch(1);
+    return centred_panel(row);
+}
+
+QWidget* StepConfigDialog::build_font_panel()
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(5);
+    row->addStretch(1);
+    row->addWidget(new QLabel(QStringLiteral("选择字体:")));
+    font_combo_ = new QComboBox;
+    font_combo_->setObjectName(QStringLiteral("selected_font_combo"));
+    font_combo_->setAccessibleName(QStringLiteral("选择字体"));
+    for (const std::string& font : app_.fonts) {
+        font_combo_->addItem(QString::fromStdString(font));
+    }
+    set_width_in_chars(font_combo_, 20);
+    row->addWidget(font_combo_);
+    row->addStretch(1);
+    return centred_panel(row);
+}
+
+void StepConfigDialog::add_step_from_dialog()
+{
+    if (dialog_ == nullptr) {
+        return;
+    }
+    const model::StepTypeInfo* type = chosen_type();
+    if (type == nullptr) {
+        app_.dialogs().warning(QStringLiteral("警告"), QStringLiteral("请先选择步骤类型"));
+        return;
+    }
+    model::Step step;
+    if (const RuleKindUi* kind = rule_kind_ui_for_step_type(type->code)) {
+        const RuleWorkingList& list = working(kind->kind);
+        if (list.rules.empty()) {
+            app_.dialogs().warning(QStringLiteral("警告"), to_qstring(kind->panel.empty_list));
+            return;
+        }
+        model::Json rules = model::Json::array();
+        for (std::size_t index = 0; index < list.rules.size(); ++index) {
+            if (list.selection[index]) {
+                rules.push_back(list.rules[index]);
+            }
+        }
+        if (rules.empty()) {
+            app_.dialogs().warning(QStringLiteral("警告"), to_qstring(kind->panel.nothing_checked));
+            return;
+        }
+        step = model::Step::with_rules(type->code, std::move(rules));
+    } else if (type->code == "set_font") {
+        step = model::Step::set_font(selected_font_var().toStdString());
+    } else if (type->code == "heading_to_text") {
+        step = model::Step::heading_to_text();
+    } else {
+        step = model::Step::remove_automatic_numbering();
+    }
+    const QString name = QString::fromStdString(step.member("name")->get<std::string>());
+    app_.steps.push_back(std::move(step));
+    app_.update_steps_tree();
+    app_.log(QStringLiteral("已添加步骤: ") + name);
+    dialog_->accept();
+}
+
+QString StepConfigDialog::step_type_var() const
+{
+    return step_type_combo_ != nullptr ? step_type_combo_->currentText() : QString();
+}
+
+QString StepConfigDialog::selected_font_var() const
+{
+    return font_combo_ != nullptr ? font_combo_->currentText() : QString();
+}
+
+RulePanel* StepConfigDialog::rule_panel(RuleKind kind) const
+{
+    return rule_panel_ != nullptr && rule_panel_->kind().kind == kind ? rule_panel_.data()
+                                                                      : nullptr;
+}
+
+SavedRulePicker* StepConfigDialog::saved_rule_picker() const { return picker_; }
+
+RuleWorkingList& StepConfigDialog::working(RuleKind kind)
+{
+    return working_lists_[static_cast<std::size_t>(kind)];
+}
+
+const RuleWorkingList& StepConfigDialog::working_list(RuleKind kind) const
+{
+    return working_lists_[static_cast<std::size_t>(kind)];
+}
+
+const std::filesystem::path& StepConfigDialog::library_path(RuleKind kind) const
+{
+    static constexpr std::array<std::filesystem::path app::VellumoraApp::*, 4> paths{
+        &app::VellumoraApp::config_file, &app::VellumoraApp::replace_config_file,
+        &app::VellumoraApp::filename_config_file, &app::VellumoraApp::string_style_config_file};
+    return app_.*paths[static_cast<std::size_t>(kind)];
+}
+
+const std::vector<model::Rule>& StepConfigDialog::dialog_regex_rules() const
+{
+    return working_list(RuleKind::heading).rules;
+}
+const std::vector<bool>& StepConfigDialog::dialog_regex_selection() const
+{
+    return working_list(RuleKind::heading).selection;
+}
+std::optional<int> StepConfigDialog::dialog_editing_index() const
+{
+    return working_list(RuleKind::heading).editing_index;
+}
+const std::vector<model::Rule>& StepConfigDialog::dialog_replace_rules() const
+{
+    return working_list(RuleKind::replace).rules;
+}
+const std::vector<bool>& StepConfigDialog::dialog_replace_selection() const
+{
+    return working_list(RuleKind::replace).selection;
+}
+std::optional<int> StepConfigDialog::dialog_replace_editing_index() const
+{
+    return working_list(RuleKind::replace).editing_index;
+}
+const std::vector<model::Rule>& StepConfigDialog::dialog_filename_rules() const
+{
+    return working_list(RuleKind::filename).rules;
+}
+const std::vector<bool>& StepConfigDialog::dialog_filename_selection() const
+{
+    return working_list(RuleKind::filename).selection;
+}
+std::optional<int> StepConfigDialog::dialog_filename_editing_index() const
+{
+    return working_list(RuleKind::filename).editing_index;
+}
+const std::vector<model::Rule>& StepConfigDialog::dialog_string_style_rules() const
+{
+    return working_list(RuleKind::string_style).rules;
+}
+const std::vector<bool>& StepConfigDialog::dialog_string_style_selection() const
+{
+    return working_list(RuleKind::string_style).selection;
+}
+std::optional<int> StepConfigDialog::dialog_string_style_editing_index() const
+{
+    return working_list(RuleKind::string_style).editing_index;
+}
+
+}  // namespace vellumora::dialogs
