@@ -254,7 +254,8 @@ TEST(RemoveAutomaticNumbering, BulletsKeepTheirGlyphAndFont)
                                              "w:hAnsi=\"Symbol\"/></w:rPr>")) +
                        abstract_num(1, level(0, "bullet", "\xEF\x82\xB7",
                                              "<w:lvlPicBulletId w:val=\"0\"/><w:rPr><w:rFonts "
-                                             "w:ascii=\"Symbol\"/></w:rPr>")) +
+                                             "w:ascii=\"Symbol\"/><w:sz w:val=\"36\"/>"
+                                             "</w:rPr>")) +
                        num(1, 0) + num(2, 1));
     const Converted converted = convert(item("glyph", 1) + item("picture", 2), numbering);
     EXPECT_EQ(converted.texts, (Texts{"\xEF\x82\xB7\tglyph", "•\tpicture"}));
@@ -283,8 +284,8 @@ TEST(RemoveAutomaticNumbering, ReferencesToAParagraphNumberBecomeTheirText)
         "<w:bookmarkEnd w:id=\"0\"/></w:p>";
     const std::string body =
         target + "<w:p><w:r><w:t>see </w:t></w:r>" + field(" REF _Ref1 \\w \\h ", "1.") +
-        "<w:hyperlink w:anchor=\"_Ref1\">" + field(" ref \"_Ref1\" \\r ", "1.") +
-        "</w:hyperlink>" + field(" REF _Ref1 \\h ", "Scope") + field(" REF _Other \\w ", "9") +
+        "<w:hyperlink w:anchor=\"_Ref1\">" + field(" ref \"_Ref1\" \\r ", "1.") + "</w:hyperlink>" +
+        field(" REF _Ref1 \\h ", "Scope") + field(" REF _Other \\w ", "9") +
         "<w:fldSimple w:instr=\" REF _Ref1 \\n \"><w:r><w:t>1.</w:t></w:r></w:fldSimple></w:p>";
     const Converted converted = convert(body, numbering);
     EXPECT_EQ(converted.texts, (Texts{"1.\tScope", "see 1.Scope91."}));
