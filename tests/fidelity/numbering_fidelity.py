@@ -26,8 +26,8 @@ W = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
 # today's shares fails, so the step cannot quietly get worse.
 TEXT_SHARE = 0.95
 POSITION_SHARE = 0.85
-TEXT_FLOOR = 0.93
-POSITION_FLOOR = 0.74
+TEXT_FLOOR = 0.96
+POSITION_FLOOR = 0.80
 TOLERANCE = 2.0
 # Documents on which LibreOffice's own labels or layout depart from Word's;
 # the step writes Word's. They are reported, and left out of the shares.
@@ -130,7 +130,11 @@ def text_of(path):
         return None
 
 
-WORD = re.compile(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">(.*?)</word>')
+WORD = re.compile(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">(.*?)</word>')
+# pdftotext splits a word where the PDF's text objects change, which depends
+# on how runs are cut, not on where the letters stand: pieces of one line
+# that touch are one word.
+TOUCHING = 0.5
 
 
 def words_of(pdf):
@@ -138,8 +142,14 @@ def words_of(pdf):
     result = subprocess.run(["pdftotext", "-bbox", pdf, "-"], capture_output=True, text=True, check=False)
     words = []
     for page, body in enumerate(result.stdout.split("<page ")[1:]):
-        for x, y, word in WORD.findall(body):
-            words.append((page, html.unescape(word), float(x), float(y)))
+        end = None
+        for x, y, x_max, word in WORD.findall(body):
+            x, y, x_max = float(x), float(y), float(x_max)
+            if end is not None and words[-1][3] == y and 0 <= x - end < TOUCHING:
+                words[-1] = (page, words[-1][1] + html.unescape(word), words[-1][2], y)
+            else:
+                words.append((page, html.unescape(word), x, y))
+            end = x_max
     return words
 
 
