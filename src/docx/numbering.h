@@ -27,7 +27,7 @@ struct NumberingLabel {
     // The list level (w:lvl): its w:rPr formats the label on top of the
     // paragraph mark's run properties.
     const _xmlNode* level = nullptr;
-    // A picture bullet is written as "•", without the level's fonts.
+    // A picture bullet is written as "•", without the level's fonts and sizes.
     bool picture_bullet = false;
     // The level's w:ind attributes that showed and that neither the paragraph
     // nor (for numbering from the style) its style sets.

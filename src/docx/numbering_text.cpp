@@ -65,14 +65,16 @@ void copy_attributes(const xmlNode* from, xmlNode* to)
 
 // Lays the WordprocessingML children of `from` over `properties`: fonts merge
 // attribute by attribute (a level often only adds a w:hint), every other
-// property is replaced whole. Revision marks are no run properties.
-void lay_over(xmlNode* properties, const xmlNode* from, bool without_fonts)
+// property is replaced whole. Revision marks are no run properties. The font
+// and size of a level with a picture bullet are those of a glyph the picture
+// replaced; its "•" takes the paragraph's, so that the line keeps its height.
+void lay_over(xmlNode* properties, const xmlNode* from, bool picture_bullet)
 {
     for (const xmlNode* child = from != nullptr ? from->children : nullptr; child != nullptr;
          child = child->next) {
         if (child->type != XML_ELEMENT_NODE || !wml::in_part_namespace(child) ||
             named(child, {"ins", "del", "moveFrom", "moveTo", "rPrChange"}) ||
-            (without_fonts && wml::is(child, "rFonts"))) {
+            (picture_bullet && named(child, {"rFonts", "sz", "szCs"}))) {
             continue;
         }
         const char* name = reinterpret_cast<const char*>(child->name);

@@ -1,4 +1,5 @@
 #include "docx/numbering.h"
+#include "docx/number_references.h"
 #include "processing/paragraph_steps.h"
 
 namespace vellumora::processing {
@@ -20,13 +21,16 @@ void remove_automatic_numbering(docx::Document& doc)
     const auto item_of = [&](std::size_t index, long long list) {
         return index < labels.size() && labels[index] && labels[index]->list == list;
     };
+    std::unordered_set<std::string> numbered_bookmarks;
     for (std::size_t index = 0; index < paragraphs.size(); ++index) {
         if (auto& label = labels[index]) {
             label->follows_item = index > 0 && item_of(index - 1, label->list);
             label->precedes_item = item_of(index + 1, label->list);
             docx::write_label_as_text(paragraphs[index], *label);
+            docx::collect_bookmarks(paragraphs[index], numbered_bookmarks);
         }
     }
+    docx::freeze_number_references(paragraphs, numbered_bookmarks);
 }
 
 }  // namespace vellumora::processing

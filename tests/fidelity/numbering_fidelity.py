@@ -26,8 +26,8 @@ W = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
 # today's shares fails, so the step cannot quietly get worse.
 TEXT_SHARE = 0.95
 POSITION_SHARE = 0.85
-TEXT_FLOOR = 0.93
-POSITION_FLOOR = 0.74
+TEXT_FLOOR = 0.96
+POSITION_FLOOR = 0.80
 TOLERANCE = 2.0
 # Documents on which LibreOffice's own labels or layout depart from Word's;
 # the step writes Word's. They are reported, and left out of the shares.
@@ -130,7 +130,11 @@ def text_of(path):
         return None
 
 
-WORD = re.compile(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">(.*?)</word>')
+WORD = re.compile(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">(.*?)</word>')
+# pdftotext splits a word where the PDF's text objects change, which depends
+# on how runs are cut, not on where the letters stand: pieces of one line
+# that touch are one word.
+TOUCHING = 0.5
 
 
 def words_of(pdf):
@@ -138,8 +142,14 @@ def words_of(pdf):
     result = subprocess.run(["pdftotext", "-bbox", pdf, "-"], capture_output=True, text=True, check=False)
     words = []
     for page, body in enumerate(result.stdout.split("<page ")[1:]):
-        for x, y, word in WORD.findall(body):
-            words.append((page, html.unescape(word), float(x), float(y)))
+        end = None
+        for x, y, x_max, word in WORD.findall(body):
+            x, y, x_max = float(x), float(y), float(x_max)
+            if end is not None and words[-1][3] == y and 0 <= x - end < TOUCHING:
+                words[-1] = (page, words[-1][1] + html.unescape(word), words[-1][2], y)
+            else:
+                words.append((page, html.unescape(word), x, y))
+            end = x_max
     return words
 
 
@@ -147,13 +157,21 @@ def is_symbol_glyph(text):
     return all(SYMBOL_GLYPH.fullmatch(c) for c in text)
 
 
-def first_moved_word(before, after):
+def has_picture_bullets(path):
+    with zipfile.ZipFile(path) as package:
+        numbering = part(package, "word/numbering.xml")
+    return numbering is not None and numbering.find(f".//{W}lvlPicBulletId") is not None
+
+
+def first_moved_word(before, after, picture_bullets=False):
     """Matches each word of `before` with a word of the same text on the same
     page of `after` within the tolerance, in any order (LibreOffice draws list
     labels at another place of the content stream than text). The box of a
     symbol-font glyph may stand up to three times the tolerance higher or
     lower: without the Symbol and Wingdings fonts its height is that of
-    whichever stand-in font LibreOffice picks."""
+    whichever stand-in font LibreOffice picks. A picture bullet is an image,
+    no word, in the original's PDF and a '•' in the copy's, so in a document
+    with picture bullets a new '•' is no moved word."""
     waiting = {}
     for word in after:
         waiting.setdefault((word[0], word[1]), []).append(word)
@@ -168,7 +186,8 @@ def first_moved_word(before, after):
             near = min(candidates, key=lambda w: abs(w[2] - x) + abs(w[3] - y), default=None)
             where = f"({near[2]:.1f}, {near[3]:.1f})" if near else "nowhere"
             return f"page {page + 1}: '{text}' at ({x:.1f}, {y:.1f}) -> {where}"
-    extra = [word for words in waiting.values() for word in words]
+    extra = [word for words in waiting.values() for word in words
+             if not (picture_bullets and word[1] == "\u2022")]
     if extra:
         page, text, x, y = extra[0]
         return f"page {page + 1}: new word '{text}' at ({x:.1f}, {y:.1f})"
@@ -235,7 +254,8 @@ def main():
                 start = max(0, at - 15)
                 print(f"TEXT DIFFERS  {stem}: '{text_before[start:at + 15]}' vs "
                       f"'{text_after[start:at + 15]}'{note}")
-            moved = first_moved_word(words_of(before + ".pdf"), words_of(after + ".pdf"))
+            moved = first_moved_word(words_of(before + ".pdf"), words_of(after + ".pdf"),
+                                     has_picture_bullets(document))
             if moved is None:
                 same_place.add(stem)
             else:

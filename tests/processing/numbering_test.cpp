@@ -254,13 +254,46 @@ TEST(RemoveAutomaticNumbering, BulletsKeepTheirGlyphAndFont)
                                              "w:hAnsi=\"Symbol\"/></w:rPr>")) +
                        abstract_num(1, level(0, "bullet", "\xEF\x82\xB7",
                                              "<w:lvlPicBulletId w:val=\"0\"/><w:rPr><w:rFonts "
-                                             "w:ascii=\"Symbol\"/></w:rPr>")) +
+                                             "w:ascii=\"Symbol\"/><w:sz w:val=\"36\"/>"
+                                             "</w:rPr>")) +
                        num(1, 0) + num(2, 1));
     const Converted converted = convert(item("glyph", 1) + item("picture", 2), numbering);
     EXPECT_EQ(converted.texts, (Texts{"\xEF\x82\xB7\tglyph", "•\tpicture"}));
     const XmlProbe probe(converted.document);
     EXPECT_EQ(probe.text("//w:p[1]/w:r[1]/w:rPr/w:rFonts/@w:ascii"), "Symbol");
     EXPECT_FALSE(probe.exists("//w:p[2]/w:r[1]/w:rPr"));
+}
+
+TEST(RemoveAutomaticNumbering, ReferencesToAParagraphNumberBecomeTheirText)
+{
+    // Updated after the step, a field showing a former item's number would
+    // find none; it keeps the number it showed. Other references stay fields.
+    const std::string numbering =
+        numbering_part(abstract_num(0, level(0, "decimal", "%1.")) + num(1, 0));
+    const auto field = [](std::string_view instruction, std::string_view result) {
+        return "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText "
+               "xml:space=\"preserve\">" +
+               std::string(instruction) +
+               "</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>"
+               "<w:r><w:t>" +
+               std::string(result) + "</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
+    };
+    const std::string target =
+        "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr></w:pPr>"
+        "<w:bookmarkStart w:id=\"0\" w:name=\"_Ref1\"/><w:r><w:t>Scope</w:t></w:r>"
+        "<w:bookmarkEnd w:id=\"0\"/></w:p>";
+    const std::string body =
+        target + "<w:p><w:r><w:t>see </w:t></w:r>" + field(" REF _Ref1 \\w \\h ", "1.") +
+        "<w:hyperlink w:anchor=\"_Ref1\">" + field(" ref \"_Ref1\" \\r ", "1.") + "</w:hyperlink>" +
+        field(" REF _Ref1 \\h ", "Scope") + field(" REF _Other \\w ", "9") +
+        "<w:fldSimple w:instr=\" REF _Ref1 \\n \"><w:r><w:t>1.</w:t></w:r></w:fldSimple></w:p>";
+    const Converted converted = convert(body, numbering);
+    EXPECT_EQ(converted.texts, (Texts{"1.\tScope", "see 1.Scope91."}));
+    const XmlProbe probe(converted.document);
+    EXPECT_EQ(probe.text("count(//w:p[2]//w:instrText)"), "2");
+    EXPECT_EQ(probe.text("count(//w:p[2]//w:fldChar)"), "6");
+    EXPECT_FALSE(probe.exists("//w:fldSimple"));
+    EXPECT_EQ(probe.text("//w:p[2]/w:hyperlink/w:r/w:t"), "1.");
 }
 
 TEST(RemoveAutomaticNumbering, UnknownFormatKeepsItsNumberingAndStillCounts)
