@@ -11,6 +11,7 @@
 #include "app/vellumora_app.h"
 #include "dialogs/rules/rule_form.h"
 #include "dialogs/settings/rule_settings_tabs.h"
+#include "dialogs/settings/settings_dialog.h"
 #include "dialogs/step/step_config_dialog.h"
 #include "history/history_chooser.h"
 #include "history/history_store.h"
