@@ -40,10 +40,7 @@ QLabel* create_label(const QString& text, NamedStyle style, QWidget* parent)
 
 QPushButton* VellumoraApp::create_button(const QString& caption, void (VellumoraApp::*operation)())
 {
-    auto* button = new QPushButton(caption);
-    apply_named_style(button, NamedStyle::action_button);
-    button->setAccessibleName(caption);
-    button->setAutoDefault(false);
+    QPushButton* button = make_action_button(caption);
     if (operation != nullptr) {
         connect(button, &QPushButton::clicked, this, operation);
     } else {

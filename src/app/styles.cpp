@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QLayout>
 #include <QPalette>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <QWidget>
 
@@ -82,6 +83,21 @@ QSpinBox, QDoubleSpinBox { font-family: "微软雅黑"; font-size: 10pt; padding
 )";
 
 }  // namespace
+
+QPushButton* make_button(const QString& caption, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setAccessibleName(caption);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QPushButton* make_action_button(const QString& caption, QWidget* parent)
+{
+    QPushButton* button = make_button(caption, parent);
+    apply_named_style(button, NamedStyle::action_button);
+    return button;
+}
 
 void apply_named_style(QWidget* widget, NamedStyle style)
 {

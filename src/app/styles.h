@@ -3,6 +3,7 @@
 #include <QString>
 
 class QLayout;
+class QPushButton;
 class QWidget;
 
 namespace vellumora::app {
@@ -19,6 +20,12 @@ enum class NamedStyle {
 };
 
 void apply_named_style(QWidget* widget, NamedStyle style);
+
+// A push button named by its caption for screen readers, which never acts as
+// its window's default button (Enter in an entry must not press it).
+QPushButton* make_button(const QString& caption, QWidget* parent = nullptr);
+// The same in the look of "Action.TButton".
+QPushButton* make_action_button(const QString& caption, QWidget* parent = nullptr);
 
 // The font family every caption asks for; font substitution maps it to an
 // installed CJK font where it is missing.

@@ -3,9 +3,9 @@
 
 #include "app/vellumora_app.h"
 #include "history/history_entry.h"
+#include "history/history_table.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
@@ -41,20 +41,11 @@ HistoryChooser::HistoryChooser(app::VellumoraApp& app) : QDialog(app.root), app_
     label->setAccessibleName(label->text());
     list->addWidget(label);
 
-    history_tree_ = new QTreeWidget(this);
+    history_tree_ = make_history_table(
+        {QStringLiteral("步骤名称"), QStringLiteral("步骤数量"), QStringLiteral("保存时间")},
+        {200, 100, 250}, this);
     history_tree_->setObjectName(QStringLiteral("history_tree"));
     history_tree_->setAccessibleName(QStringLiteral("历史步骤"));
-    history_tree_->setColumnCount(3);
-    history_tree_->setHeaderLabels(
-        {QStringLiteral("步骤名称"), QStringLiteral("步骤数量"), QStringLiteral("保存时间")});
-    history_tree_->setRootIsDecorated(false);
-    history_tree_->setUniformRowHeights(true);
-    history_tree_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    history_tree_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    history_tree_->header()->setStretchLastSection(false);
-    history_tree_->setColumnWidth(0, 200);
-    history_tree_->setColumnWidth(1, 100);
-    history_tree_->setColumnWidth(2, 250);
     for (std::size_t i = 0; i < app_.history_steps.size(); ++i) {
         const EntrySummary summary = summarize_entry(app_.history_steps[i], i);
         auto* row = new QTreeWidgetItem(

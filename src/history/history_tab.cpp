@@ -3,10 +3,10 @@
 #include "app/styles.h"
 #include "app/vellumora_app.h"
 #include "history/history_entry.h"
+#include "history/history_table.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -20,15 +20,6 @@ namespace {
 constexpr int index_role = Qt::UserRole;
 
 QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
-
-QPushButton* action_button(const QString& caption, QWidget* parent)
-{
-    auto* button = new QPushButton(caption, parent);
-    app::apply_named_style(button, app::NamedStyle::action_button);
-    button->setAccessibleName(caption);
-    button->setAutoDefault(false);
-    return button;
-}
 
 // A row of the page: 10 pixels inside, 10 outside at the sides, 5 above and below.
 QHBoxLayout* page_row()
@@ -61,28 +52,19 @@ void HistoryTab::create_history_steps_settings_tab(QWidget* parent)
     auto* inside = new QVBoxLayout(frame);
     app::set_titled_panel_margins(inside);
     inside->setContentsMargins(inside->contentsMargins() + QMargins(0, 5, 0, 5));
-    history_tree_ = new QTreeWidget(frame);
+    history_tree_ = make_history_table(
+        {QStringLiteral("步骤名称"), QStringLiteral("步骤类型"), QStringLiteral("信息")},
+        {200, 150, 200}, frame);
     history_tree_->setObjectName(QStringLiteral("history_steps_tree"));
     history_tree_->setAccessibleName(QStringLiteral("历史步骤列表"));
-    history_tree_->setColumnCount(3);
-    history_tree_->setHeaderLabels(
-        {QStringLiteral("步骤名称"), QStringLiteral("步骤类型"), QStringLiteral("信息")});
-    history_tree_->setRootIsDecorated(false);
-    history_tree_->setUniformRowHeights(true);
-    history_tree_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    history_tree_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    history_tree_->header()->setStretchLastSection(false);
-    history_tree_->setColumnWidth(0, 200);
-    history_tree_->setColumnWidth(1, 150);
-    history_tree_->setColumnWidth(2, 200);
     inside->addWidget(history_tree_);
 
     refresh_history_list();
 
     QHBoxLayout* actions = page_row();
-    QPushButton* remove = action_button(QStringLiteral("删除选中步骤"), parent);
-    QPushButton* up = action_button(QStringLiteral("上移"), parent);
-    QPushButton* down = action_button(QStringLiteral("下移"), parent);
+    QPushButton* remove = app::make_action_button(QStringLiteral("删除选中步骤"), parent);
+    QPushButton* up = app::make_action_button(QStringLiteral("上移"), parent);
+    QPushButton* down = app::make_action_button(QStringLiteral("下移"), parent);
     actions->addSpacing(5);
     actions->addWidget(remove);
     actions->addStretch(1);

@@ -131,13 +131,8 @@ RuleForm::RuleForm(const RuleKindUi& kind, const std::vector<std::string>& fonts
     }
 
     auto* buttons = new QHBoxLayout;
-    add_button_ = new QPushButton(QStringLiteral("添加规则"));
-    edit_button_ = new QPushButton(QStringLiteral("修改规则"));
-    for (QPushButton* button : {add_button_, edit_button_}) {
-        app::apply_named_style(button, app::NamedStyle::action_button);
-        button->setAutoDefault(false);
-        button->setAccessibleName(button->text());
-    }
+    add_button_ = app::make_action_button(QStringLiteral("添加规则"));
+    edit_button_ = app::make_action_button(QStringLiteral("修改规则"));
     buttons->addWidget(add_button_);
     buttons->addStretch(1);
     buttons->addWidget(edit_button_);

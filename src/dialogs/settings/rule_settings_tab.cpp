@@ -74,10 +74,7 @@ RuleSettingsTab::RuleSettingsTab(const RuleKindUi& kind, app::VellumoraApp& app,
 QPushButton* RuleSettingsTab::add_action_button(const QString& caption,
                                                 std::function<void()> action)
 {
-    auto* button = new QPushButton(caption);
-    app::apply_named_style(button, app::NamedStyle::action_button);
-    button->setAutoDefault(false);
-    button->setAccessibleName(caption);
+    QPushButton* button = app::make_action_button(caption);
     connect(button, &QPushButton::clicked, this, std::move(action));
     return button;
 }

@@ -16,14 +16,6 @@
 namespace vellumora::dialogs {
 namespace {
 
-QPushButton* make_button(const char* caption)
-{
-    auto* button = new QPushButton(QString::fromUtf8(caption));
-    button->setAutoDefault(false);
-    button->setAccessibleName(button->text());
-    return button;
-}
-
 // Whether a picked rule has the same key as a working rule.
 bool same_key(PickMatch match, const model::Rule& working, const model::Rule& picked)
 {
@@ -62,11 +54,11 @@ RulePanel::RulePanel(const RuleKindUi& kind, RuleWorkingList& state, app::Vellum
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(5);
-    select_all_button_ = make_button("全选");
-    deselect_all_button_ = make_button("取消全选");
-    load_saved_button_ = make_button("选择保存规则");
-    save_checked_button_ = make_button("保存勾选规则");
-    delete_button_ = make_button("删除选中规则");
+    select_all_button_ = app::make_button(QStringLiteral("全选"));
+    deselect_all_button_ = app::make_button(QStringLiteral("取消全选"));
+    load_saved_button_ = app::make_button(QStringLiteral("选择保存规则"));
+    save_checked_button_ = app::make_button(QStringLiteral("保存勾选规则"));
+    delete_button_ = app::make_button(QStringLiteral("删除选中规则"));
     buttons->addWidget(select_all_button_);
     buttons->addWidget(deselect_all_button_);
     buttons->addStretch(1);

@@ -1,5 +1,6 @@
 #include "dialogs/step/saved_rule_picker.h"
 
+#include "app/styles.h"
 #include "dialogs/rules/rule_table.h"
 
 #include <QHBoxLayout>
@@ -12,17 +13,6 @@
 #include <utility>
 
 namespace vellumora::dialogs {
-namespace {
-
-QPushButton* make_button(const char* caption)
-{
-    auto* button = new QPushButton(QString::fromUtf8(caption));
-    button->setAutoDefault(false);
-    button->setAccessibleName(button->text());
-    return button;
-}
-
-}  // namespace
 
 SavedRulePicker::SavedRulePicker(const RuleKindUi& kind, std::vector<model::Rule> records,
                                  QWidget* parent)
@@ -47,8 +37,8 @@ SavedRulePicker::SavedRulePicker(const RuleKindUi& kind, std::vector<model::Rule
 
     auto* selection = new QHBoxLayout;
     selection->setSpacing(10);
-    select_all_button_ = make_button("全选");
-    deselect_all_button_ = make_button("取消全选");
+    select_all_button_ = app::make_button(QStringLiteral("全选"));
+    deselect_all_button_ = app::make_button(QStringLiteral("取消全选"));
     selection->addWidget(select_all_button_);
     selection->addWidget(deselect_all_button_);
     selection->addStretch(1);
@@ -56,8 +46,8 @@ SavedRulePicker::SavedRulePicker(const RuleKindUi& kind, std::vector<model::Rule
     outer->addSpacing(5 + 10);
 
     auto* bottom = new QHBoxLayout;
-    confirm_button_ = make_button("添加选中规则");
-    cancel_button_ = make_button("取消");
+    confirm_button_ = app::make_button(QStringLiteral("添加选中规则"));
+    cancel_button_ = app::make_button(QStringLiteral("取消"));
     bottom->addWidget(confirm_button_);
     bottom->addStretch(1);
     bottom->addWidget(cancel_button_);

@@ -22,14 +22,6 @@ namespace {
 
 using model::RuleKind;
 
-QPushButton* make_button(const QString& caption)
-{
-    auto* button = new QPushButton(caption);
-    button->setAutoDefault(false);
-    button->setAccessibleName(caption);
-    return button;
-}
-
 // A panel of one centred row with 20 pixels above and below it.
 QWidget* centred_panel(QLayout* row)
 {
@@ -95,8 +87,8 @@ QDialog* StepConfigDialog::build_step_config_dialog()
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(10 + 5, 10, 10 + 5, 10);
-    QPushButton* add = make_button(QStringLiteral("添加步骤"));
-    QPushButton* cancel = make_button(QStringLiteral("取消"));
+    QPushButton* add = app::make_button(QStringLiteral("添加步骤"));
+    QPushButton* cancel = app::make_button(QStringLiteral("取消"));
     buttons->addWidget(add);
     buttons->addStretch(1);
     buttons->addWidget(cancel);

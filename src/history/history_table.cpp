@@ -1,0 +1,25 @@
+#include "history/history_table.h"
+
+#include <QHeaderView>
+#include <QTreeWidget>
+
+namespace vellumora::history {
+
+QTreeWidget* make_history_table(const QStringList& headings, const std::array<int, 3>& widths,
+                                QWidget* parent)
+{
+    auto* table = new QTreeWidget(parent);
+    table->setColumnCount(static_cast<int>(headings.size()));
+    table->setHeaderLabels(headings);
+    table->setRootIsDecorated(false);
+    table->setUniformRowHeights(true);
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    table->header()->setStretchLastSection(false);
+    for (int column = 0; column < static_cast<int>(widths.size()); ++column) {
+        table->setColumnWidth(column, widths[static_cast<std::size_t>(column)]);
+    }
+    return table;
+}
+
+}  // namespace vellumora::history

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QStringList>
+
+#include <array>
+
+class QTreeWidget;
+class QWidget;
+
+namespace vellumora::history {
+
+// A table of history entries: headings only, three columns of the given
+// widths, several rows selectable; each row remembers its entry's index.
+QTreeWidget* make_history_table(const QStringList& headings, const std::array<int, 3>& widths,
+                                QWidget* parent);
+
+}  // namespace vellumora::history
