@@ -100,6 +100,8 @@ int render_windows(const QString& folder)
         Step::with_rules("regex_replace", Json::array({Json::array({"公司", "集团", ""})}))};
     app.update_steps_tree();
     app.log(QStringLiteral("已选择 3 个文件"));
+    app.output_folder = "/home/user/输出";
+    app.output_folder_label->setText(QStringLiteral("输出文件夹: /home/user/输出"));
     app.log(QStringLiteral("已设置输出文件夹: /home/user/输出"));
 
     root.show();
