@@ -179,7 +179,11 @@ std::uint64_t read_entry(zip_t* archive, std::size_t index, zip_flags_t flags,
         if (content != nullptr) {
             content->append(buffer, static_cast<std::size_t>(got));
         }
-        // The directory's size may lie; stop inflating past the cap anyway.
+        if (!raw && (stat.valid & ZIP_STAT_SIZE) != 0 && total > expected) {
+            zip_fclose(file);
+            throw Error(invalid(name + ": 内容比目录记载的大小更长"));
+        }
+        // Without a declared size, stop inflating past the cap anyway.
         if (!raw && total > PackageReader::max_part_size) {
             zip_fclose(file);
             throw Error("文档部件过大，无法处理: " + name);
@@ -192,6 +196,16 @@ std::uint64_t read_entry(zip_t* archive, std::size_t index, zip_flags_t flags,
 }
 
 }  // namespace
+
+std::uint64_t PackageReader::size(std::size_t index) const
+{
+    zip_stat_t stat;
+    if (zip_stat_index(state_->archive, index, 0, &stat) != 0 ||
+        (stat.valid & ZIP_STAT_SIZE) == 0) {
+        throw Error(invalid(entry_name(index) + ": " + zip_strerror(state_->archive)));
+    }
+    return stat.size;
+}
 
 std::string PackageReader::read(std::size_t index) const
 {
