@@ -2,7 +2,7 @@
 #include "app/vellumora_app.h"
 
 #include "platform/paths.h"
-#include "processing/batch.h"
+#include "processing/batch_job.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -107,7 +107,7 @@ void VellumoraApp::process_files()
     WindowRunObserver observer(*this);
     try {
         const InputBlocker no_input;
-        processing::run_batch(selected_files, steps, output_folder, observer);
+        processing::BatchJob(selected_files, steps, output_folder).run(observer);
     } catch (const std::exception& failure) {
         // The run contains each document's failure; anything else must still
         // not end the program.
