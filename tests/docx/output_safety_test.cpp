@@ -52,15 +52,19 @@ TEST(OutputSafety, EditedPartsStayWellFormedAndInTheirNamespace)
         SCOPED_TRACE(c.name);
         TempDir dir;
         testing::write_docx(dir / "in.docx", c.body);
-        auto document = Document::open(dir / "in.docx");
-        c.edit(document.body_paragraphs().at(0).runs().at(0));
-        document.save(dir / "out.docx");
+        try {
+            auto document = Document::open(dir / "in.docx");
+            c.edit(document.body_paragraphs().at(0).runs().at(0));
+            document.save(dir / "out.docx");
 
-        auto saved = Document::open(dir / "out.docx");
-        ASSERT_EQ(saved.body_paragraphs().size(), 1u);
-        EXPECT_EQ(saved.body_paragraphs()[0].text(), c.text_after);
-        EXPECT_THAT(testing::read_part(dir / "out.docx", "word/document.xml"),
-                    HasSubstr(c.part_holds));
+            auto saved = Document::open(dir / "out.docx");
+            ASSERT_EQ(saved.body_paragraphs().size(), 1u);
+            EXPECT_EQ(saved.body_paragraphs()[0].text(), c.text_after);
+            EXPECT_THAT(testing::read_part(dir / "out.docx", "word/document.xml"),
+                        HasSubstr(c.part_holds));
+        } catch (const Error& error) {
+            ADD_FAILURE() << error.what();
+        }
     }
 }
 
