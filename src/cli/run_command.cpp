@@ -11,7 +11,6 @@
 #include "processing/batch_job.h"
 
 #include <cstdio>
-#include <filesystem>
 
 namespace vellumora::cli {
 
@@ -94,16 +93,9 @@ int run_command(const std::vector<std::string>& args)
         return 2;
     }
 
-    const std::filesystem::path output = platform::path_from_utf8(options.output_folder);
-    std::error_code error;
-    if (!std::filesystem::exists(output, error)) {
-        std::filesystem::create_directories(output, error);
-        if (error) {
-            std::fprintf(stderr, "创建输出文件夹失败: %s\n", error.message().c_str());
-            return 1;
-        }
-    } else if (!std::filesystem::is_directory(output, error)) {
-        std::fprintf(stderr, "输出路径不是文件夹: %s\n", options.output_folder.c_str());
+    if (const auto error =
+            platform::create_folder(platform::path_from_utf8(options.output_folder))) {
+        std::fprintf(stderr, "创建输出文件夹失败: %s\n", error->c_str());
         return 1;
     }
 
