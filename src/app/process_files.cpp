@@ -2,14 +2,12 @@
 #include "app/vellumora_app.h"
 
 #include "platform/paths.h"
-#include "processing/batch.h"
+#include "processing/batch_job.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 
 #include <exception>
-#include <filesystem>
-#include <system_error>
 
 namespace vellumora::app {
 namespace {
@@ -62,25 +60,6 @@ private:
     VellumoraApp& app_;
 };
 
-// Empty when the folder exists or was created; otherwise the reason.
-QString make_output_folder(const std::string& folder)
-{
-    const std::filesystem::path path = platform::path_from_utf8(folder);
-    std::error_code error;
-    if (std::filesystem::exists(path, error)) {
-        if (std::filesystem::is_directory(path, error)) {
-            return {};
-        }
-        return QStringLiteral("已存在同名文件，不是文件夹: ") + QString::fromStdString(folder);
-    }
-    std::filesystem::create_directories(path, error);
-    if (error) {
-        return QString::fromStdString(error.message()) + QStringLiteral(": ") +
-               QString::fromStdString(folder);
-    }
-    return {};
-}
-
 }  // namespace
 
 void VellumoraApp::process_files()
@@ -98,16 +77,16 @@ void VellumoraApp::process_files()
             QStringLiteral("确定要处理 %1 个文件吗？").arg(selected_files.size()))) {
         return;
     }
-    const QString folder_error = make_output_folder(output_folder);
-    if (!folder_error.isEmpty()) {
-        dialogs_->error(QStringLiteral("错误"),
-                        QStringLiteral("创建输出文件夹失败: ") + folder_error);
+    if (const auto folder_error =
+            platform::create_folder(platform::path_from_utf8(output_folder))) {
+        dialogs_->error(QStringLiteral("错误"), QStringLiteral("创建输出文件夹失败: ") +
+                                                    QString::fromStdString(*folder_error));
         return;
     }
     WindowRunObserver observer(*this);
     try {
         const InputBlocker no_input;
-        processing::run_batch(selected_files, steps, output_folder, observer);
+        processing::BatchJob(selected_files, steps, output_folder).run(observer);
     } catch (const std::exception& failure) {
         // The run contains each document's failure; anything else must still
         // not end the program.

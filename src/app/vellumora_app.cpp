@@ -5,7 +5,7 @@
 #include "dialogs/step/step_config_dialog.h"
 #include "model/rule_library.h"
 #include "platform/config_dir.h"
-#include "platform/folder_memory.h"
+#include "model/folder_memory.h"
 #include "platform/log_line.h"
 #include "platform/paths.h"
 
@@ -45,7 +45,7 @@ VellumoraApp::VellumoraApp(QMainWindow* root_window, std::unique_ptr<UserDialogs
     history_steps_file = paths.history_steps_file;
     folder_config_file = paths.folder_config_file;
 
-    const platform::FolderMemory folders = platform::load_folder_config(folder_config_file);
+    const model::FolderMemory folders = model::load_folder_config(folder_config_file);
     last_open_folder = folders.last_open_folder;
     last_output_folder = folders.last_output_folder;
 
@@ -93,7 +93,7 @@ void VellumoraApp::on_closing() { save_folder_config(); }
 
 void VellumoraApp::save_folder_config()
 {
-    platform::save_folder_config(folder_config_file, {last_open_folder, last_output_folder});
+    model::save_folder_config(folder_config_file, {last_open_folder, last_output_folder});
 }
 
 void VellumoraApp::load_config()

@@ -1,23 +1,16 @@
 #include "cli/run_command.h"
 
 #include "cli/run_options.h"
+#include "history/history_entry.h"
 #include "history/history_store.h"
 #include "json/json_io.h"
 #include "platform/config_dir.h"
 #include "platform/error.h"
 #include "platform/log_line.h"
 #include "platform/paths.h"
-#include "processing/batch.h"
-#include "processing/output_guard.h"
-#include "processing/prepared_steps.h"
+#include "processing/batch_job.h"
 
-#include <algorithm>
-#include <atomic>
-#include <condition_variable>
 #include <cstdio>
-#include <filesystem>
-#include <mutex>
-#include <thread>
 
 namespace vellumora::cli {
 
@@ -46,14 +39,13 @@ std::vector<model::Step> steps_from_history(const std::string& name)
         throw Error("加载历史步骤时出错: " + *load.error);
     }
     for (const history::HistoryEntry& entry : load.entries) {
-        if (!entry.is_object() || entry.value("name", json::Json()) != name) {
-            continue;
+        if (history::entry_name(entry) == name) {
+            try {
+                return history::entry_steps(entry);
+            } catch (const std::exception& e) {
+                throw Error("历史步骤 '" + name + "' 无法使用: " + e.what());
+            }
         }
-        // A bare Step is a history entry of one step.
-        if (entry.contains("type")) {
-            return {model::Step(entry)};
-        }
-        return steps_from_array(entry.value("steps", json::Json()), "历史步骤 '" + name + "'");
     }
     throw Error("没有名为 '" + name + "' 的历史步骤");
 }
@@ -80,72 +72,6 @@ public:
     void redraw() override {}
 };
 
-// Keeps one document's lines until the whole document is done, so that
-// documents processed side by side never interleave their lines.
-class BufferingObserver : public processing::RunObserver {
-public:
-    void log(const std::string& message) override
-    {
-        lines.push_back(platform::format_log_line(message));
-    }
-    void redraw() override {}
-    std::vector<std::string> lines;
-};
-
-int run_sequentially(const RunOptions& options, const processing::PreparedSteps& steps,
-                     const processing::OutputGuard& guard)
-{
-    PrintingObserver observer;
-    bool all_succeeded = true;
-    for (const std::string& document : options.documents) {
-        all_succeeded &=
-            processing::run_document(document, steps, options.output_folder, guard, observer);
-    }
-    return all_succeeded ? 0 : 1;
-}
-
-// Workers take documents in input order; the calling thread prints each
-// document's lines as soon as it and every document before it are done.
-int run_in_parallel(const RunOptions& options, const processing::PreparedSteps& steps,
-                    const processing::OutputGuard& guard)
-{
-    const std::size_t count = options.documents.size();
-    std::vector<BufferingObserver> observers(count);
-    std::vector<char> done(count, 0);
-    std::vector<char> succeeded(count, 0);
-    std::atomic<std::size_t> next{0};
-    std::mutex mutex;
-    std::condition_variable finished;
-
-    auto work = [&] {
-        for (std::size_t i = next++; i < count; i = next++) {
-            const bool ok = processing::run_document(options.documents[i], steps,
-                                                     options.output_folder, guard, observers[i]);
-            const std::lock_guard lock(mutex);
-            succeeded[i] = ok;
-            done[i] = 1;
-            finished.notify_one();
-        }
-    };
-    const std::size_t worker_count = std::min<std::size_t>(options.jobs, count);
-    std::vector<std::jthread> workers;
-    for (std::size_t w = 0; w < worker_count; ++w) {
-        workers.emplace_back(work);
-    }
-
-    bool all_succeeded = true;
-    for (std::size_t i = 0; i < count; ++i) {
-        std::unique_lock lock(mutex);
-        finished.wait(lock, [&] { return done[i] != 0; });
-        lock.unlock();
-        for (const std::string& line : observers[i].lines) {
-            platform::write_stdout_line(line);
-        }
-        all_succeeded &= succeeded[i] != 0;
-    }
-    return all_succeeded ? 0 : 1;
-}
-
 }  // namespace
 
 int run_command(const std::vector<std::string>& args)
@@ -167,25 +93,18 @@ int run_command(const std::vector<std::string>& args)
         return 2;
     }
 
-    const std::filesystem::path output = platform::path_from_utf8(options.output_folder);
-    std::error_code error;
-    if (!std::filesystem::exists(output, error)) {
-        std::filesystem::create_directories(output, error);
-        if (error) {
-            std::fprintf(stderr, "创建输出文件夹失败: %s\n", error.message().c_str());
-            return 1;
-        }
-    } else if (!std::filesystem::is_directory(output, error)) {
-        std::fprintf(stderr, "输出路径不是文件夹: %s\n", options.output_folder.c_str());
+    if (const auto error =
+            platform::create_folder(platform::path_from_utf8(options.output_folder))) {
+        std::fprintf(stderr, "创建输出文件夹失败: %s\n", error->c_str());
         return 1;
     }
 
-    const processing::PreparedSteps prepared(steps);
-    const processing::OutputGuard guard(options.documents);
-    if (options.jobs == 1 || options.documents.size() == 1) {
-        return run_sequentially(options, prepared, guard);
-    }
-    return run_in_parallel(options, prepared, guard);
+    PrintingObserver observer;
+    const processing::BatchSummary summary =
+        processing::BatchJob(options.documents, steps, options.output_folder, options.jobs,
+                             options.memory_limit)
+            .run(observer);
+    return summary.failed == 0 ? 0 : 1;
 }
 
 }  // namespace vellumora::cli

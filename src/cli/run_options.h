@@ -1,5 +1,8 @@
 #pragma once
 
+#include "docx/memory_budget.h"
+
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,8 @@ struct RunOptions {
     std::string history_name;
     std::string output_folder;
     int jobs = 1;
+    // Bytes that the documents in progress together may take.
+    std::uint64_t memory_limit = docx::MemoryBudget::default_limit;
     std::vector<std::string> documents;
     bool help = false;
 };

@@ -1,5 +1,6 @@
 #include "docx/document.h"
 
+#include "docx/memory_budget.h"
 #include "docx/package_reader.h"
 #include "docx/package_writer.h"
 #include "docx/relationships.h"
@@ -35,6 +36,9 @@ std::optional<std::string> related_part(const PackageReader& package, const std:
 }  // namespace
 
 struct Document::Package {
+    // Declared before the reservation, which it outlives.
+    std::unique_ptr<MemoryBudget> own_budget;
+    MemoryBudget::Reservation memory;
     PackageReader reader;
     std::size_t main_index = 0;
     std::unique_ptr<XmlPart> main;
@@ -88,7 +92,21 @@ Document& Document::operator=(Document&&) noexcept = default;
 
 Document Document::open(const std::filesystem::path& path)
 {
+    auto budget = std::make_unique<MemoryBudget>();
+    MemoryBudget& shared = *budget;
+    return open(path, shared, std::move(budget));
+}
+
+Document Document::open(const std::filesystem::path& path, MemoryBudget& budget)
+{
+    return open(path, budget, nullptr);
+}
+
+Document Document::open(const std::filesystem::path& path, MemoryBudget& budget,
+                        std::unique_ptr<MemoryBudget> own_budget)
+{
     auto package = std::make_unique<Package>(PackageReader::open(path));
+    package->own_budget = std::move(own_budget);
     const PackageReader& reader = package->reader;
 
     const auto main_name = related_part(reader, "", "officeDocument");
@@ -98,6 +116,16 @@ Document Document::open(const std::filesystem::path& path)
     }
     package->main_index = *main_index;
     package->main_name = main_name;
+    const auto styles_name = related_part(reader, *main_name, "styles");
+    package->styles_index = styles_name ? reader.find(*styles_name) : std::nullopt;
+
+    // The trees are paid for before they are built.
+    std::uint64_t xml_bytes = reader.size(*main_index);
+    if (package->styles_index) {
+        xml_bytes += reader.size(*package->styles_index);
+    }
+    package->memory = budget.reserve(xml_bytes * MemoryBudget::tree_bytes_per_xml_byte);
+
     std::uint64_t inflated = 0;
     {
         const std::string bytes = reader.read(*main_index);
@@ -109,8 +137,6 @@ Document Document::open(const std::filesystem::path& path)
         throw Error(invalid(*main_name + " 不是 Word 文档的正文部件"));
     }
 
-    const auto styles_name = related_part(reader, *main_name, "styles");
-    package->styles_index = styles_name ? reader.find(*styles_name) : std::nullopt;
     if (package->styles_index) {
         const std::string bytes = reader.read(*package->styles_index);
         inflated += bytes.size();
@@ -243,7 +269,9 @@ void Document::save(const std::filesystem::path& path)
             part = package.styles.get();
         }
         if (part != nullptr && part->changed()) {
-            writer.add(package.reader.entry_name(index), part->serialise());
+            std::string bytes = part->serialise();
+            XmlPart::check_well_formed(part->name(), bytes);
+            writer.add(package.reader.entry_name(index), bytes);
         } else {
             writer.add_copy(package.reader, index);
         }

@@ -58,6 +58,7 @@ private:
 };
 
 class Document;
+class MemoryBudget;
 
 // A paragraph (w:p) standing directly in the document body. Paragraphs, runs
 // and styles are views into their Document and valid while it lives,
@@ -97,8 +98,12 @@ private:
 class Document {
 public:
     // Throws vellumora::Error with a readable message for a missing file, a
-    // broken or encrypted package, a missing main part or malformed XML.
+    // broken or encrypted package, a missing main part or malformed XML, and
+    // for a document whose XML trees would need more than the budget. The
+    // document holds its share of `budget` while it lives; without one it
+    // is measured against the default limit alone.
     static Document open(const std::filesystem::path& path);
+    static Document open(const std::filesystem::path& path, MemoryBudget& budget);
     ~Document();
     Document(Document&&) noexcept;
     Document& operator=(Document&&) noexcept;
@@ -124,11 +129,15 @@ public:
 
     // Writes a temporary file in the target's folder and renames it into
     // place. Deterministic: the same input and edits give the same bytes.
+    // Every rewritten part is parsed again first; one that is not
+    // well-formed fails the save and nothing is written.
     void save(const std::filesystem::path& path);
 
 private:
     struct Package;
     explicit Document(std::unique_ptr<Package> package);
+    static Document open(const std::filesystem::path& path, MemoryBudget& budget,
+                         std::unique_ptr<MemoryBudget> own_budget);
     std::unique_ptr<Package> package_;
 };
 

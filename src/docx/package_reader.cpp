@@ -141,6 +141,11 @@ std::optional<std::size_t> PackageReader::find(std::string_view name) const
 
 namespace {
 
+std::string part_too_large(const std::string& name, std::uint64_t size)
+{
+    return "文档部件过大，无法处理: " + name + " (" + std::to_string(size) + " 字节)";
+}
+
 // Reads an entry through to its end, so that libzip checks its CRC, and
 // returns the number of bytes read; the content goes to `content` unless
 // that is null.
@@ -154,7 +159,7 @@ std::uint64_t read_entry(zip_t* archive, std::size_t index, zip_flags_t flags,
     const bool raw = (flags & ZIP_FL_COMPRESSED) != 0;
     const std::uint64_t expected = raw ? stat.comp_size : stat.size;
     if (!raw && (stat.valid & ZIP_STAT_SIZE) != 0 && expected > PackageReader::max_part_size) {
-        throw Error("文档部件过大，无法处理: " + name + " (" + std::to_string(expected) + " 字节)");
+        throw Error(part_too_large(name, expected));
     }
     zip_file_t* file = zip_fopen_index(archive, index, flags);
     if (file == nullptr) {
@@ -179,7 +184,11 @@ std::uint64_t read_entry(zip_t* archive, std::size_t index, zip_flags_t flags,
         if (content != nullptr) {
             content->append(buffer, static_cast<std::size_t>(got));
         }
-        // The directory's size may lie; stop inflating past the cap anyway.
+        if (!raw && (stat.valid & ZIP_STAT_SIZE) != 0 && total > expected) {
+            zip_fclose(file);
+            throw Error(invalid(name + ": 内容比目录记载的大小更长"));
+        }
+        // Without a declared size, stop inflating past the cap anyway.
         if (!raw && total > PackageReader::max_part_size) {
             zip_fclose(file);
             throw Error("文档部件过大，无法处理: " + name);
@@ -192,6 +201,19 @@ std::uint64_t read_entry(zip_t* archive, std::size_t index, zip_flags_t flags,
 }
 
 }  // namespace
+
+std::uint64_t PackageReader::size(std::size_t index) const
+{
+    zip_stat_t stat;
+    if (zip_stat_index(state_->archive, index, 0, &stat) != 0 ||
+        (stat.valid & ZIP_STAT_SIZE) == 0) {
+        throw Error(invalid(entry_name(index) + ": " + zip_strerror(state_->archive)));
+    }
+    if (stat.size > max_part_size) {
+        throw Error(part_too_large(entry_name(index), stat.size));
+    }
+    return stat.size;
+}
 
 std::string PackageReader::read(std::size_t index) const
 {

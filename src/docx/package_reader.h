@@ -36,6 +36,10 @@ public:
     std::string entry_name(std::size_t index) const;
     // Part names are case-insensitive in a package.
     std::optional<std::size_t> find(std::string_view name) const;
+    // The inflated size the directory declares; throws for parts above
+    // max_part_size. Reading a part that turns out larger fails, so
+    // estimates made from it hold.
+    std::uint64_t size(std::size_t index) const;
     // The inflated content; throws for parts above max_part_size.
     std::string read(std::size_t index) const;
     // Inflates the part without keeping it and returns its size: throws for

@@ -1,10 +1,10 @@
 #include "docx/run_text.h"
 
 #include "docx/wml.h"
+#include "docx/xml_chars.h"
 
 #include <libxml/tree.h>
 
-#include <cstdint>
 #include <vector>
 
 namespace vellumora::docx {
@@ -13,108 +13,6 @@ namespace {
 bool is_text_element(const xmlNode* node)
 {
     return wml::is(node, "t") || wml::is(node, "tab") || wml::is(node, "br") || wml::is(node, "cr");
-}
-
-void append_utf8(std::string& out, std::uint32_t code)
-{
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
-bool allowed_in_xml(std::uint32_t code)
-{
-    return code == '\t' || code == '\n' || code == '\r' || (code >= 0x20 && code <= 0xD7FF) ||
-           (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
-}
-
-bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// Decodes one UTF-8 sequence at `at`; malformed input yields U+FFFD and
-// consumes one byte.
-std::uint32_t decode(std::string_view text, std::size_t& at)
-{
-    const auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = 0;
-    std::uint32_t code = 0;
-    std::uint32_t minimum = 0;
-    if (lead < 0x80) {
-        ++at;
-        return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2, code = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, code = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, code = lead & 0x07, minimum = 0x10000;
-    } else {
-        ++at;
-        return 0xFFFD;
-    }
-    if (at + length > text.size()) {
-        ++at;
-        return 0xFFFD;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[at + i]);
-        if ((next & 0xC0) != 0x80) {
-            ++at;
-            return 0xFFFD;
-        }
-        code = (code << 6) | (next & 0x3F);
-    }
-    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        ++at;
-        return 0xFFFD;
-    }
-    at += length;
-    return code;
-}
-
-// `text` without what XML cannot hold. Text that needs no repair, the usual
-// case, is returned as it is; otherwise `repaired` receives the repaired copy.
-std::string_view xml_safe(std::string_view text, std::string& repaired)
-{
-    for (std::size_t at = 0; at < text.size();) {
-        // Printable ASCII and well-formed three-byte sequences led by E1 to
-        // EC (U+1000 to U+CFFF, CJK included) are allowed as they stand.
-        const auto byte = static_cast<unsigned char>(text[at]);
-        if (byte >= 0x20 && byte < 0x80) {
-            ++at;
-            continue;
-        }
-        if (byte >= 0xE1 && byte <= 0xEC && at + 2 < text.size() && is_continuation(text[at + 1]) &&
-            is_continuation(text[at + 2])) {
-            at += 3;
-            continue;
-        }
-        const std::size_t start = at;
-        const std::uint32_t code = decode(text, at);
-        const bool malformed = code == 0xFFFD && at - start == 1;
-        if (malformed || !allowed_in_xml(code)) {
-            repaired.assign(text.substr(0, start));
-            for (at = start; at < text.size();) {
-                const std::uint32_t kept = decode(text, at);
-                if (allowed_in_xml(kept)) {
-                    append_utf8(repaired, kept);
-                }
-            }
-            return repaired;
-        }
-    }
-    return text;
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }

@@ -1,5 +1,6 @@
 #include "docx/wml.h"
 
+#include "docx/xml_chars.h"
 #include "docx/xml_part.h"
 
 #include <libxml/tree.h>
@@ -69,7 +70,9 @@ std::optional<std::string> attribute(const xmlNode* node, const char* local_name
 
 void set_attribute(xmlNode* node, const char* local_name, std::string_view value)
 {
-    const std::string text(value);
+    // A font name may come from a user's rule; XML cannot carry every character.
+    std::string repaired;
+    const std::string text(xml_safe(value, repaired));
     xmlSetNsProp(node, XmlPart::of(node).attribute_ns(), xml(local_name), xml(text.c_str()));
 }
 

@@ -136,6 +136,61 @@ xmlNs* XmlPart::attribute_ns()
                xmlNewNs(top, ns_->href, reinterpret_cast<const xmlChar*>(prefix.c_str()));
 }
 
+namespace {
+
+// What makes a written part unusable beyond plain well-formedness: names in
+// no namespace, or an attribute twice. Other namespace complaints (a URI
+// libxml2 finds odd) stand in many real documents and are accepted on input.
+struct WrittenPartCheck {
+    bool broken = false;
+    std::string detail;
+};
+
+void record_error(void* context, xmlErrorPtr error)
+{
+    auto* check = static_cast<WrittenPartCheck*>(context);
+    const bool fatal = error->level == XML_ERR_FATAL ||
+                       error->code == XML_NS_ERR_UNDEFINED_NAMESPACE ||
+                       error->code == XML_NS_ERR_ATTRIBUTE_REDEFINED;
+    if (fatal && !check->broken) {
+        check->broken = true;
+        check->detail = "第 " + std::to_string(error->line) + " 行: " + trimmed(error->message);
+    }
+}
+
+}  // namespace
+
+void XmlPart::check_well_formed(const std::string& name, std::string_view bytes)
+{
+    initialise_libxml();
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
+        throw Error("文档部件过大，无法处理: " + name);
+    }
+    // A handler without callbacks: the parser checks everything, keeps nothing.
+    xmlSAXHandler handler{};
+    handler.initialized = XML_SAX2_MAGIC;
+    handler.serror = record_error;
+    xmlParserCtxtPtr parser =
+        xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size()));
+    if (parser == nullptr) {
+        throw Error(std::string(unparsable_output_message) + name + " 无法解析");
+    }
+    WrittenPartCheck check;
+    *parser->sax = handler;
+    parser->userData = &check;
+    xmlCtxtUseOptions(parser, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlParseDocument(parser);
+    if (parser->wellFormed == 0 && !check.broken) {
+        check.broken = true;
+        check.detail = trimmed(parser->lastError.message);
+    }
+    xmlFreeParserCtxt(parser);
+    if (check.broken) {
+        throw Error(std::string(unparsable_output_message) + name + " 不是格式正确的 XML (" +
+                    check.detail + ")");
+    }
+}
+
 XmlPart& XmlPart::of(const xmlNode* node) { return *static_cast<XmlPart*>(node->doc->_private); }
 
 }  // namespace vellumora::docx

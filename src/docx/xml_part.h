@@ -10,6 +10,9 @@ struct _xmlNs;
 
 namespace vellumora::docx {
 
+// How the message of a save refused by XmlPart::check_well_formed begins.
+inline constexpr std::string_view unparsable_output_message = "保存文档失败: 写出的部件 ";
+
 // One parsed XML part of a package. Every node of the part reaches it
 // through its document (xmlDoc::_private), so that edits made through a Run
 // or a Style mark the right part as changed.
@@ -40,6 +43,11 @@ public:
     std::string serialise() const;
 
     static XmlPart& of(const _xmlNode* node);
+
+    // Parses `bytes` as parse() does, namespaces included, without building a
+    // tree; throws vellumora::Error naming the part when they are not
+    // well-formed. A rewritten part passes this before it is saved.
+    static void check_well_formed(const std::string& name, std::string_view bytes);
 
 private:
     XmlPart(std::string name, _xmlDoc* document);

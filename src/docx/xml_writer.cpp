@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace vellumora::docx {
 namespace {
@@ -86,6 +88,75 @@ void append_name(std::string& out, const xmlNs* ns, const xmlChar* name)
     out.append(view(name));
 }
 
+// A namespace URI as libxml2 writes it, unless it holds what a quoted value
+// cannot carry as it stands; then it is escaped like an attribute value.
+// Parsing without entity substitution, libxml2 keeps an escaped ampersand of
+// a declaration as "&#38;" in the URI, so that stands for one ampersand.
+void append_namespace_uri(std::string& out, std::string_view uri)
+{
+    if (uri.find_first_of("<&\n\r\t") == std::string_view::npos) {
+        append_quoted(out, uri);
+        return;
+    }
+    constexpr std::string_view kept_ampersand = "&#38;";
+    out += '"';
+    for (std::size_t at = 0; at < uri.size();) {
+        const std::size_t next = uri.find(kept_ampersand, at);
+        append_escaped(out, uri.substr(at, next - at), attribute_entity);
+        if (next == std::string_view::npos) {
+            break;
+        }
+        out += "&amp;";
+        at = next + kept_ampersand.size();
+    }
+    out += '"';
+}
+
+void append_declaration(std::string& out, std::string_view prefix, std::string_view uri)
+{
+    out += prefix.empty() ? " xmlns" : " xmlns:";
+    out.append(prefix).append("=");
+    append_namespace_uri(out, uri);
+}
+
+// The namespace declarations in scope below the root element. A node created
+// after parsing refers to the root's namespace, whose prefix an element
+// between may have bound to another URI; such a node declares its own
+// binding, so that it stays in its namespace. Documents without inner
+// declarations never look anything up.
+class Scope {
+public:
+    std::size_t depth() const { return bindings_.size(); }
+    void leave(std::size_t depth) { bindings_.resize(depth); }
+    void bind(std::string_view prefix, std::string_view uri)
+    {
+        bindings_.emplace_back(prefix, uri);
+    }
+
+    // Declares `ns` on the element being opened when its prefix means
+    // something else here.
+    void keep(std::string& out, const xmlNs* ns)
+    {
+        if (bindings_.empty() || ns == nullptr || view(ns->prefix) == "xml") {
+            return;
+        }
+        const std::string_view prefix = view(ns->prefix);
+        const std::string_view uri = view(ns->href);
+        for (auto binding = bindings_.rbegin(); binding != bindings_.rend(); ++binding) {
+            if (binding->first == prefix) {
+                if (binding->second != uri) {
+                    append_declaration(out, prefix, uri);
+                    bind(prefix, uri);
+                }
+                return;
+            }
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string_view, std::string_view>> bindings_;
+};
+
 void append_cdata(std::string& out, std::string_view content)
 {
     // "]]>" cannot stand inside a section, so it is split across two.
@@ -100,20 +171,28 @@ void append_cdata(std::string& out, std::string_view content)
     }
 }
 
-void append_node(std::string& out, const xmlNode* node)
+void append_node(std::string& out, const xmlNode* node, Scope& scope)
 {
     switch (node->type) {
         case XML_ELEMENT_NODE: {
             out += '<';
             append_name(out, node->ns, node->name);
+            const std::size_t depth = scope.depth();
+            const bool inner = node->parent != nullptr && node->parent->type != XML_DOCUMENT_NODE;
             for (const xmlNs* ns = node->nsDef; ns != nullptr; ns = ns->next) {
                 if (ns->type != XML_LOCAL_NAMESPACE || ns->href == nullptr ||
                     view(ns->prefix) == "xml") {
                     continue;
                 }
-                out += ns->prefix != nullptr ? " xmlns:" : " xmlns";
-                out.append(view(ns->prefix)).append("=");
-                append_quoted(out, view(ns->href));
+                append_declaration(out, view(ns->prefix), view(ns->href));
+                if (inner) {
+                    scope.bind(view(ns->prefix), view(ns->href));
+                }
+            }
+            scope.keep(out, node->ns);
+            for (const xmlAttr* attribute = node->properties; attribute != nullptr;
+                 attribute = attribute->next) {
+                scope.keep(out, attribute->ns);
             }
             for (const xmlAttr* attribute = node->properties; attribute != nullptr;
                  attribute = attribute->next) {
@@ -132,15 +211,17 @@ void append_node(std::string& out, const xmlNode* node)
             }
             if (node->children == nullptr) {
                 out += "/>";
+                scope.leave(depth);
                 return;
             }
             out += '>';
             for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
-                append_node(out, child);
+                append_node(out, child, scope);
             }
             out += "</";
             append_name(out, node->ns, node->name);
             out += '>';
+            scope.leave(depth);
             return;
         }
         case XML_TEXT_NODE:
@@ -191,8 +272,9 @@ std::string write_xml(const xmlDoc* document)
         out += " standalone=\"yes\"";
     }
     out += "?>\n";
+    Scope scope;
     for (const xmlNode* child = document->children; child != nullptr; child = child->next) {
-        append_node(out, child);
+        append_node(out, child, scope);
         out += '\n';
     }
     return out;

@@ -22,21 +22,6 @@ bool is_inside(const std::filesystem::path& inner, const std::filesystem::path& 
 
 // Creates the folder when nothing exists at its path; an error text when that
 // fails or when something other than a folder stands there.
-std::optional<std::string> ensure_directory(const std::filesystem::path& dir)
-{
-    std::error_code ec;
-    if (std::filesystem::exists(dir, ec)) {
-        if (std::filesystem::is_directory(dir, ec)) {
-            return std::nullopt;
-        }
-        return path_to_utf8(dir) + ": exists but is not a folder";
-    }
-    std::filesystem::create_directories(dir, ec);
-    if (ec) {
-        return path_to_utf8(dir) + ": " + ec.message();
-    }
-    return std::nullopt;
-}
 
 }  // namespace
 
@@ -81,7 +66,7 @@ ConfigPaths resolve_config_paths(const ConfigLocation& location)
     paths.config_dir = location.override_dir ? *location.override_dir
                        : development         ? source_dir.parent_path() / "config"
                                              : exe_dir;
-    if (const auto error = ensure_directory(paths.config_dir)) {
+    if (const auto error = create_folder(paths.config_dir)) {
         write_stdout_line("创建配置目录时出错: " + *error);
         paths.config_dir = paths.app_dir;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,5 +11,9 @@ namespace vellumora::platform {
 // boundary so that Chinese folder names work on every platform.
 std::filesystem::path path_from_utf8(std::string_view utf8);
 std::string path_to_utf8(const std::filesystem::path& path);
+
+// Makes sure a folder stands at `folder`, creating it with its missing
+// parents. Nothing when it does; otherwise why not.
+std::optional<std::string> create_folder(const std::filesystem::path& folder);
 
 }  // namespace vellumora::platform

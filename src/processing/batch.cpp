@@ -1,6 +1,7 @@
 #include "processing/batch.h"
 
 #include "docx/document.h"
+#include "docx/memory_budget.h"
 #include "platform/error.h"
 #include "platform/paths.h"
 #include "processing/output_guard.h"
@@ -23,15 +24,17 @@ std::string file_name_of(const std::string& path)
 void process_single_file(const std::string& path, const std::vector<model::Step>& steps,
                          const std::string& output_folder, RunObserver& observer)
 {
-    process_single_file(path, PreparedSteps(steps), output_folder, OutputGuard({path}), observer);
+    docx::MemoryBudget memory;
+    process_single_file(path, PreparedSteps(steps), output_folder, OutputGuard({path}), memory,
+                        observer);
 }
 
 void process_single_file(const std::string& path, const PreparedSteps& steps,
                          const std::string& output_folder, const OutputGuard& guard,
-                         RunObserver& observer)
+                         docx::MemoryBudget& memory, RunObserver& observer)
 {
     const std::filesystem::path input = platform::path_from_utf8(path);
-    docx::Document doc = docx::Document::open(input);
+    docx::Document doc = docx::Document::open(input, memory);
     steps.apply(doc, observer);
 
     const std::string output_name = steps.output_name(file_name_of(path), observer);
@@ -43,12 +46,13 @@ void process_single_file(const std::string& path, const PreparedSteps& steps,
 }
 
 bool run_document(const std::string& path, const PreparedSteps& steps,
-                  const std::string& output_folder, const OutputGuard& guard, RunObserver& observer)
+                  const std::string& output_folder, const OutputGuard& guard,
+                  docx::MemoryBudget& memory, RunObserver& observer)
 {
     const std::string file = file_name_of(path);
     try {
         observer.log("开始处理文件: " + file);
-        process_single_file(path, steps, output_folder, guard, observer);
+        process_single_file(path, steps, output_folder, guard, memory, observer);
         observer.log(file + " 处理成功");
         observer.redraw();
         return true;
@@ -57,22 +61,6 @@ bool run_document(const std::string& path, const PreparedSteps& steps,
         observer.redraw();
         return false;
     }
-}
-
-BatchSummary run_batch(const std::vector<std::string>& files, const std::vector<model::Step>& steps,
-                       const std::string& output_folder, RunObserver& observer)
-{
-    const PreparedSteps prepared(steps);
-    const OutputGuard guard(files);
-    BatchSummary summary;
-    for (const std::string& file : files) {
-        if (run_document(file, prepared, output_folder, guard, observer)) {
-            ++summary.succeeded;
-        } else {
-            ++summary.failed;
-        }
-    }
-    return summary;
 }
 
 }  // namespace vellumora::processing

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+namespace vellumora::docx {
+class MemoryBudget;
+}
+
 namespace vellumora::processing {
 
 class OutputGuard;
@@ -25,10 +29,10 @@ void process_single_file(const std::string& path, const std::vector<model::Step>
                          const std::string& output_folder, RunObserver& observer);
 // The same with a step list made ready once for many documents. The output is
 // refused when it would land outside `output_folder` or replace an input of
-// the run (`guard`).
+// the run (`guard`); the document's XML trees take their share of `memory`.
 void process_single_file(const std::string& path, const PreparedSteps& steps,
                          const std::string& output_folder, const OutputGuard& guard,
-                         RunObserver& observer);
+                         docx::MemoryBudget& memory, RunObserver& observer);
 
 // One file-name rule applied to a name; logs its lines and never fails (an
 // invalid rule leaves the name as it was).
@@ -45,12 +49,6 @@ struct BatchSummary {
 // then "{file} 处理成功" or the error line, and a redraw. True on success.
 bool run_document(const std::string& path, const PreparedSteps& steps,
                   const std::string& output_folder, const OutputGuard& guard,
-                  RunObserver& observer);
-
-// The document loop of a run: every document in order, each failure contained
-// to its document and logged as "处理文件 {file} 时出错: {error}". The steps
-// are made ready once for all documents.
-BatchSummary run_batch(const std::vector<std::string>& files, const std::vector<model::Step>& steps,
-                       const std::string& output_folder, RunObserver& observer);
+                  docx::MemoryBudget& memory, RunObserver& observer);
 
 }  // namespace vellumora::processing

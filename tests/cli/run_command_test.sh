@@ -68,6 +68,8 @@ VELLUMORA_CONFIG_DIR="$work/config" expect_status 2 "$cli" run --history 没有 
 expect_status 2 "$cli" run
 expect_status 2 "$cli" run --steps "$work/steps.json" --output "$work/f"
 expect_status 2 "$cli" run --steps "$work/steps.json" --output "$work/f" -j 0 "$work/in/doc_0001.docx"
+expect_status 2 "$cli" run --steps "$work/steps.json" --output "$work/f" --memory-limit 0 \
+    "$work/in/doc_0001.docx"
 expect_status 2 "$cli" run --steps "$work/steps.json" --history 检查 --output "$work/f" x.docx
 expect_status 2 "$cli" run --steps "$work/missing.json" --output "$work/f" x.docx
 echo '{"type": "heading_to_text"}' >"$work/not_a_list.json"

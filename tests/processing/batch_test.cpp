@@ -1,4 +1,4 @@
-#include "processing/batch.h"
+#include "processing/batch_job.h"
 
 #include "platform/paths.h"
 #include "recording_observer.h"
@@ -23,6 +23,12 @@ const std::string heading_paragraph =
     "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:t>第一章</w:t></w:r></w:p>";
 
 model::Step step_of(const char* json) { return model::Step(model::Json::parse(json)); }
+
+BatchSummary run_batch(const std::vector<std::string>& files, const std::vector<model::Step>& steps,
+                       const std::string& output_folder, RunObserver& observer)
+{
+    return BatchJob(files, steps, output_folder).run(observer);
+}
 
 TEST(Batch, LogLinesOfOneDocumentInOrder)
 {
@@ -186,6 +192,70 @@ TEST(Batch, OutputNamesThatLeaveTheFolderAreRefused)
     EXPECT_FALSE(fs::exists(dir / "evil"));
     EXPECT_FALSE(fs::exists(dir / "out" / "sub"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "in"), fs::directory_iterator()), 1);
+}
+
+TEST(Batch, LogLinesFollowDocumentOrderWhateverTheParallelism)
+{
+    TempDir dir;
+    const int documents = 5;
+    struct Case {
+        int parallel;
+        int failing;
+    };
+    const Case cases[] = {{1, 0}, {1, 2}, {1, 4}, {2, 0}, {2, 2}, {2, 4}, {4, 0}, {4, 2}, {4, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("parallel " + std::to_string(c.parallel) + ", failing document " +
+                     std::to_string(c.failing));
+        std::vector<std::string> files;
+        Lines expected;
+        for (int i = 0; i < documents; ++i) {
+            const std::string name = "d" + std::to_string(i) + ".docx";
+            const fs::path path =
+                dir / ("in" + std::to_string(c.parallel) + std::to_string(c.failing)) / name;
+            fs::create_directories(path.parent_path());
+            expected.push_back("开始处理文件: " + name);
+            if (i == c.failing) {
+                testing::write_bytes(path, "not a zip");
+                expected.push_back("处理文件 " + name + " 时出错: ");
+            } else {
+                testing::write_docx(path, heading_paragraph);
+                expected.push_back("  -> 步骤 1 (标题转正文) 完成");
+                expected.push_back(name + " 处理成功");
+            }
+            files.push_back(utf8(path));
+        }
+        fs::create_directories(dir / "out");
+        RecordingObserver observer;
+        const BatchSummary summary =
+            BatchJob(files, {model::Step::heading_to_text()}, utf8(dir / "out"), c.parallel)
+                .run(observer);
+        EXPECT_EQ(summary.succeeded, documents - 1);
+        EXPECT_EQ(summary.failed, 1);
+        ASSERT_EQ(observer.lines.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(observer.lines[i].rfind(expected[i], 0), 0u) << observer.lines[i];
+        }
+    }
+}
+
+TEST(Batch, DocumentsBeyondTheMemoryLimitFailAlone)
+{
+    TempDir dir;
+    std::string body;
+    for (int i = 0; i < 3000; ++i) {
+        body += heading_paragraph;
+    }
+    testing::write_docx(dir / "big.docx", body);
+    testing::write_docx(dir / "small.docx", heading_paragraph);
+    RecordingObserver observer;
+    const BatchSummary summary =
+        BatchJob({utf8(dir / "big.docx"), utf8(dir / "small.docx")},
+                 {model::Step::heading_to_text()}, utf8(dir.path()), 2, 1024 * 1024)
+            .run(observer);
+    EXPECT_EQ(summary.failed, 1);
+    EXPECT_EQ(summary.succeeded, 1);
+    EXPECT_EQ(observer.lines[1].rfind("处理文件 big.docx 时出错: 文档过大，无法处理: 约需 ", 0), 0u)
+        << observer.lines[1];
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "docx/memory_budget.h"
 #include "docx/package_reader.h"
 #include "platform/paths.h"
 #include "processing/batch.h"
@@ -99,8 +100,9 @@ TEST(ProcessingCorpus, EveryPublicDocumentWithEveryStep)
         testing::RecordingObserver observer;
         const std::string file = platform::path_to_utf8(document.filename());
         const std::string input = platform::path_to_utf8(document);
+        docx::MemoryBudget memory;
         if (!run_document(input, steps, platform::path_to_utf8(out.path()), OutputGuard({input}),
-                          observer)) {
+                          memory, observer)) {
             // A document may be refused, but only with its own clear line and
             // without leaving anything behind.
             ++failed;

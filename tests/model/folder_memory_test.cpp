@@ -1,7 +1,8 @@
-#include "platform/folder_memory.h"
+#include "model/folder_memory.h"
 
 #include "json/json_io.h"
 #include "json/platform_text.h"
+#include "platform/desktop.h"
 #include "platform/paths.h"
 #include "support/temp_dir.h"
 
@@ -9,9 +10,11 @@
 
 #include <cstdlib>
 
-namespace vellumora::platform {
+namespace vellumora::model {
 namespace {
 
+using platform::get_desktop_path;
+using platform::path_to_utf8;
 using testing::read_bytes;
 using testing::TempDir;
 using testing::write_bytes;
@@ -94,4 +97,4 @@ TEST(FolderMemory, DesktopIsInTheHomeFolder)
 #endif
 
 }  // namespace
-}  // namespace vellumora::platform
+}  // namespace vellumora::model

@@ -3,15 +3,12 @@
 #include <filesystem>
 #include <string>
 
-namespace vellumora::platform {
+namespace vellumora::model {
 
 struct FolderMemory {
     std::string last_open_folder;
     std::string last_output_folder;
 };
-
-// Registry value "Desktop" on Windows, home + "Desktop" elsewhere.
-std::string get_desktop_path();
 
 // Reads "folder_config.json"; missing members, a damaged file and folders
 // that no longer exist fall back to the Desktop path. Problems go to standard
@@ -22,4 +19,4 @@ FolderMemory load_folder_config(const std::filesystem::path& file);
 // "保存文件夹配置时出错: {error}" and leaves the previous file intact.
 void save_folder_config(const std::filesystem::path& file, const FolderMemory& folders);
 
-}  // namespace vellumora::platform
+}  // namespace vellumora::model

@@ -1,60 +1,20 @@
-#include "platform/folder_memory.h"
+#include "model/folder_memory.h"
 
 #include "json/json_io.h"
-#include "platform/environment.h"
+#include "platform/desktop.h"
 #include "platform/error.h"
 #include "platform/log_line.h"
 #include "platform/paths.h"
 
 #include <exception>
-#include <optional>
 #include <system_error>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <pwd.h>
-#include <unistd.h>
-#endif
-
-namespace vellumora::platform {
+namespace vellumora::model {
 namespace {
 
-#ifdef _WIN32
-std::optional<std::wstring> registry_desktop()
-{
-    const wchar_t* key = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-    DWORD size = 0;
-    if (RegGetValueW(HKEY_CURRENT_USER, key, L"Desktop", RRF_RT_REG_SZ, nullptr, nullptr, &size) !=
-            ERROR_SUCCESS ||
-        size == 0) {
-        return std::nullopt;
-    }
-    std::wstring value(size / sizeof(wchar_t), L'\0');
-    if (RegGetValueW(HKEY_CURRENT_USER, key, L"Desktop", RRF_RT_REG_SZ, nullptr, value.data(),
-                     &size) != ERROR_SUCCESS) {
-        return std::nullopt;
-    }
-    value.resize(wcsnlen(value.c_str(), value.size()));
-    return value;
-}
-
-std::filesystem::path home_dir()
-{
-    return environment_path("USERPROFILE").value_or(std::filesystem::path());
-}
-#else
-std::filesystem::path home_dir()
-{
-    if (auto home = environment_path("HOME")) {
-        return *home;
-    }
-    if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr) {
-        return entry->pw_dir;
-    }
-    return {};
-}
-#endif
+using platform::path_from_utf8;
+using platform::path_to_utf8;
+using platform::write_stdout_line;
 
 bool folder_exists(const std::string& folder)
 {
@@ -64,19 +24,9 @@ bool folder_exists(const std::string& folder)
 
 }  // namespace
 
-std::string get_desktop_path()
-{
-#ifdef _WIN32
-    if (const auto desktop = registry_desktop()) {
-        return path_to_utf8(std::filesystem::path(*desktop));
-    }
-#endif
-    return path_to_utf8(home_dir() / "Desktop");
-}
-
 FolderMemory load_folder_config(const std::filesystem::path& file)
 {
-    const std::string desktop = get_desktop_path();
+    const std::string desktop = platform::get_desktop_path();
     FolderMemory folders{desktop, desktop};
     std::error_code ec;
     if (std::filesystem::exists(file, ec)) {
@@ -115,4 +65,4 @@ void save_folder_config(const std::filesystem::path& file, const FolderMemory& f
     }
 }
 
-}  // namespace vellumora::platform
+}  // namespace vellumora::model

@@ -1,0 +1,75 @@
+// A .docx package from bytes: open, every step type, save.
+#include "docx/document.h"
+#include "docx/memory_budget.h"
+#include "docx/xml_part.h"
+#include "fuzz_target.h"
+#include "platform/error.h"
+#include "platform/paths.h"
+#include "processing/batch.h"
+#include "processing/output_guard.h"
+#include "processing/prepared_steps.h"
+#include "scratch_dir.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <string_view>
+
+namespace vellumora::fuzz {
+namespace {
+
+class SilentObserver : public processing::RunObserver {
+public:
+    void log(const std::string&) override {}
+    void redraw() override {}
+};
+
+const processing::PreparedSteps& every_step_type()
+{
+    static const processing::PreparedSteps steps = [] {
+        std::vector<model::Step> list;
+        for (
+            const char* json : {
+                R"({"type": "regex_heading", "rules": [["^第.章", 1, ""], ["^\\d+\\.\\d+", 2, ""]]})",
+                R"({"type": "regex_replace", "rules": [["(\\w)\\s+", "\\1_", ""], ["", "|", ""]]})",
+                R"({"type": "regex_string_style", "rules": [["[A-Z]+", "黑体", "14", "红色", true, true, true, "黄色", ""]]})",
+                R"({"type": "heading_to_text"})",
+                R"({"type": "remove_automatic_numbering"})",
+                R"({"type": "set_font", "font": "宋体"})",
+                R"({"type": "regex_filename", "rules": [["^(.*)$", "\\1_out", ""]]})",
+            }) {
+            list.emplace_back(model::Json::parse(json));
+        }
+        return processing::PreparedSteps(list);
+    }();
+    return steps;
+}
+
+}  // namespace
+
+void docx_package(const std::uint8_t* data, std::size_t size)
+{
+    static ScratchDir scratch("docx");
+    const std::filesystem::path& dir = scratch.fresh();
+    const std::filesystem::path input = dir / "in.docx";
+    std::ofstream(input, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    // Small enough that a bomb is refused quickly, large enough for the seeds.
+    docx::MemoryBudget memory(256ull * 1024 * 1024);
+    SilentObserver observer;
+    const std::string path = platform::path_to_utf8(input);
+    try {
+        processing::process_single_file(path, every_step_type(), platform::path_to_utf8(dir),
+                                        processing::OutputGuard({path}), memory, observer);
+    } catch (const Error& error) {
+        // A refused document is a correct outcome, but a part we wrote that
+        // does not parse is our fault; anything else escapes.
+        if (std::string_view(error.what()).starts_with(docx::unparsable_output_message)) {
+            std::abort();
+        }
+        return;
+    }
+    // What was saved opens again.
+    (void)docx::Document::open(dir / "in_out.docx", memory);
+}
+
+}  // namespace vellumora::fuzz

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The fuzzed entry points. Each takes any bytes and returns normally unless
+// the code under test misbehaves; the fuzzers and the regression test that
+// replays former findings both call them.
+namespace vellumora::fuzz {
+
+void docx_package(const std::uint8_t* data, std::size_t size);
+void json_readers(const std::uint8_t* data, std::size_t size);
+void regex_dialect(const std::uint8_t* data, std::size_t size);
+
+}  // namespace vellumora::fuzz

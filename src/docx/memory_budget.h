@@ -1,0 +1,52 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+namespace vellumora::docx {
+
+// Memory shared by the documents open at once. A document reserves what its
+// XML trees will need before they are built, and waits while others hold
+// the rest; one that would need more than the whole budget fails at once.
+class MemoryBudget {
+public:
+    static constexpr std::uint64_t default_limit = 2048ull * 1024 * 1024;
+    // Measured: a libxml2 tree of document.xml takes about 14 times the XML.
+    static constexpr std::uint64_t tree_bytes_per_xml_byte = 14;
+
+    explicit MemoryBudget(std::uint64_t limit = default_limit) : limit_(limit) {}
+    MemoryBudget(const MemoryBudget&) = delete;
+    MemoryBudget& operator=(const MemoryBudget&) = delete;
+
+    std::uint64_t limit() const { return limit_; }
+
+    // Releases its bytes when destroyed.
+    class Reservation {
+    public:
+        Reservation() = default;
+        Reservation(Reservation&& other) noexcept;
+        Reservation& operator=(Reservation&& other) noexcept;
+        ~Reservation();
+
+    private:
+        friend class MemoryBudget;
+        Reservation(MemoryBudget* budget, std::uint64_t bytes) : budget_(budget), bytes_(bytes) {}
+        MemoryBudget* budget_ = nullptr;
+        std::uint64_t bytes_ = 0;
+    };
+
+    // Blocks until `bytes` fit beside the other reservations. Throws
+    // vellumora::Error when they exceed the limit on their own.
+    Reservation reserve(std::uint64_t bytes);
+
+private:
+    void release(std::uint64_t bytes);
+
+    const std::uint64_t limit_;
+    std::uint64_t in_use_ = 0;
+    std::mutex mutex_;
+    std::condition_variable released_;
+};
+
+}  // namespace vellumora::docx

@@ -1,0 +1,65 @@
+#include "platform/desktop.h"
+
+#include "platform/environment.h"
+#include "platform/paths.h"
+
+#include <optional>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
+namespace vellumora::platform {
+namespace {
+#ifdef _WIN32
+std::optional<std::wstring> registry_desktop()
+{
+    const wchar_t* key = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+    DWORD size = 0;
+    if (RegGetValueW(HKEY_CURRENT_USER, key, L"Desktop", RRF_RT_REG_SZ, nullptr, nullptr, &size) !=
+            ERROR_SUCCESS ||
+        size == 0) {
+        return std::nullopt;
+    }
+    std::wstring value(size / sizeof(wchar_t), L'\0');
+    if (RegGetValueW(HKEY_CURRENT_USER, key, L"Desktop", RRF_RT_REG_SZ, nullptr, value.data(),
+                     &size) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    value.resize(wcsnlen(value.c_str(), value.size()));
+    return value;
+}
+
+std::filesystem::path home_dir()
+{
+    return environment_path("USERPROFILE").value_or(std::filesystem::path());
+}
+#else
+std::filesystem::path home_dir()
+{
+    if (auto home = environment_path("HOME")) {
+        return *home;
+    }
+    if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr) {
+        return entry->pw_dir;
+    }
+    return {};
+}
+#endif
+
+}  // namespace
+
+std::string get_desktop_path()
+{
+#ifdef _WIN32
+    if (const auto desktop = registry_desktop()) {
+        return path_to_utf8(std::filesystem::path(*desktop));
+    }
+#endif
+    return path_to_utf8(home_dir() / "Desktop");
+}
+
+}  // namespace vellumora::platform
