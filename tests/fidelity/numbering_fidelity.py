@@ -27,7 +27,7 @@ W = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
 TEXT_SHARE = 0.95
 POSITION_SHARE = 0.85
 TEXT_FLOOR = 0.96
-POSITION_FLOOR = 0.80
+POSITION_FLOOR = 0.86
 TOLERANCE = 2.0
 # Documents on which LibreOffice's own labels or layout depart from Word's;
 # the step writes Word's. They are reported, and left out of the shares.
@@ -40,6 +40,15 @@ LIBREOFFICE_DEPARTS = {
                                    "hanging indent; LibreOffice still hangs the bullet",
     "oxpt__RA001-Tracked-Revisions-02": "a tracked numbering change, whose former label "
                                         "LibreOffice shows in brackets",
+    # An empty list item's line is as high as its label and its paragraph
+    # mark in Word. LibreOffice leaves the mark out of a line that holds
+    # text (a 48 pt mark after a 12 pt word leaves the line 12 pt high), so
+    # once the label is text the line takes the height of the label's
+    # symbol font alone; every other word stays in place.
+    "unstr__simple": "an empty list item: LibreOffice leaves the paragraph mark out of the "
+                     "line's height once the label is text, Word does not",
+    "poi__delins": "an empty list item: LibreOffice leaves the paragraph mark out of the "
+                   "line's height once the label is text, Word does not",
 }
 CONTAINERS = {W + name for name in ("tbl", "tr", "tc", "sdt", "sdtContent", "customXml")}
 
