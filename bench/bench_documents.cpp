@@ -1,6 +1,8 @@
 // vellumora-bench-docs: runs vellumora-cli over generated document sets with a
 // step list that uses every step type, and prints documents per second, MB/s
-// of document.xml and the peak memory of the processing run.
+// of document.xml and the peak memory of the processing run. Beside it, in the
+// same run, vellumora-bare-docx (parse, serialise and copy, no steps) gives the
+// yardstick the engine's time is compared with.
 #include "synthetic_document.h"
 
 #include <sys/resource.h>
@@ -46,20 +48,18 @@ struct Measurement {
     int status;
 };
 
-// Runs the CLI as a child process, its log lines discarded; wait4 gives the
+// Runs a program as a child process, its output discarded; wait4 gives the
 // peak memory of that one child.
-Measurement run_cli(const std::string& cli, const fs::path& steps, const fs::path& output, int jobs,
-                    const std::vector<std::string>& files)
+Measurement run_program(std::vector<std::string> args)
 {
-    std::vector<std::string> args{cli,        "run",           "--steps", steps.string(),
-                                  "--output", output.string(), "-j",      std::to_string(jobs)};
-    args.insert(args.end(), files.begin(), files.end());
     std::vector<char*> argv;
     for (std::string& arg : args) {
         argv.push_back(arg.data());
     }
     argv.push_back(nullptr);
 
+    // The child would write out whatever the parent has buffered.
+    std::fflush(stdout);
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
@@ -78,12 +78,30 @@ Measurement run_cli(const std::string& cli, const fs::path& steps, const fs::pat
     return {elapsed.count(), cpu, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
-Measurement best_of(int repeats, const std::string& cli, const fs::path& steps,
-                    const fs::path& output, int jobs, const std::vector<std::string>& files)
+std::vector<std::string> cli_run(const std::string& cli, const fs::path& steps,
+                                 const fs::path& output, int jobs,
+                                 const std::vector<std::string>& files)
+{
+    std::vector<std::string> args{cli,        "run",           "--steps", steps.string(),
+                                  "--output", output.string(), "-j",      std::to_string(jobs)};
+    args.insert(args.end(), files.begin(), files.end());
+    return args;
+}
+
+std::vector<std::string> bare_run(const std::string& bare, const fs::path& output,
+                                  const std::vector<std::string>& files)
+{
+    std::vector<std::string> args{bare, output.string()};
+    args.insert(args.end(), files.begin(), files.end());
+    return args;
+}
+
+Measurement best_of(int repeats, const fs::path& output, const std::vector<std::string>& args)
 {
     Measurement best{1e300, 1e300, 0, 0};
     for (int i = 0; i < repeats; ++i) {
-        const Measurement m = run_cli(cli, steps, output, jobs, files);
+        fs::remove_all(output);
+        const Measurement m = run_program(args);
         if (m.status != 0) {
             return m;
         }
@@ -94,12 +112,12 @@ Measurement best_of(int repeats, const std::string& cli, const fs::path& steps,
     return best;
 }
 
-void print_row(const DocumentSet& set, int jobs, const Measurement& m)
+void print_row(const DocumentSet& set, const char* program, const Measurement& m)
 {
     std::printf(
-        "%-22s -j %d  %8.3f s  %8.2f ms/doc  %9.1f docs/s  %7.1f MB/s  cpu %8.2f ms/doc  "
+        "%-22s %-7s  %8.3f s  %8.2f ms/doc  %9.1f docs/s  %7.1f MB/s  cpu %8.2f ms/doc  "
         "peak %7.1f MB\n",
-        set.name.c_str(), jobs, m.seconds, 1000.0 * m.seconds / set.count, set.count / m.seconds,
+        set.name.c_str(), program, m.seconds, 1000.0 * m.seconds / set.count, set.count / m.seconds,
         set.megabytes / m.seconds, 1000.0 * m.cpu_seconds / set.count, m.peak_kb / 1024.0);
 }
 
@@ -108,6 +126,7 @@ void print_row(const DocumentSet& set, int jobs, const Measurement& m)
 int main(int argc, char** argv)
 {
     std::string cli = VELLUMORA_CLI_PATH;
+    std::string bare = VELLUMORA_BARE_PATH;
     fs::path work = fs::temp_directory_path() / "vellumora-bench";
     bool quick = false;
     int repeats = 3;
@@ -117,14 +136,16 @@ int main(int argc, char** argv)
             quick = true;
         } else if (option == "--cli" && i + 1 < argc) {
             cli = argv[++i];
+        } else if (option == "--bare" && i + 1 < argc) {
+            bare = argv[++i];
         } else if (option == "--work" && i + 1 < argc) {
             work = argv[++i];
         } else if (option == "--repeat" && i + 1 < argc) {
             repeats = std::max(1, std::atoi(argv[++i]));
         } else {
             std::fputs(
-                "usage: vellumora-bench-docs [--cli PATH] [--work DIR] [--repeat N] "
-                "[--quick]\n",
+                "usage: vellumora-bench-docs [--cli PATH] [--bare PATH] [--work DIR] "
+                "[--repeat N] [--quick]\n",
                 stderr);
             return 2;
         }
@@ -154,33 +175,41 @@ int main(int argc, char** argv)
         set.megabytes = bytes / 1e6;
         std::printf("generated %s: %.1f MB of document.xml\n", set.name.c_str(), set.megabytes);
     }
-    std::fflush(stdout);
 
     int failures = 0;
     for (const DocumentSet& set : sets) {
         const fs::path output = work / "out";
+        const int set_repeats = set.paragraphs >= 100000 ? 1 : repeats;
+        const Measurement yardstick =
+            best_of(set_repeats, output, bare_run(bare, output, set.files));
+        if (yardstick.status != 0) {
+            std::printf("%-22s bare     exited with %d\n", set.name.c_str(), yardstick.status);
+            ++failures;
+            continue;
+        }
+        print_row(set, "bare", yardstick);
         double one_job_seconds = 0;
         for (int jobs : {1, 2}) {
             if (jobs == 2 && set.count < 2) {
                 continue;
             }
-            fs::remove_all(output);
-            const Measurement m = best_of(set.paragraphs >= 100000 ? 1 : repeats, cli, steps,
-                                          output, jobs, set.files);
+            const Measurement m =
+                best_of(set_repeats, output, cli_run(cli, steps, output, jobs, set.files));
             if (m.status != 0) {
-                std::printf("%-22s -j %d  vellumora-cli exited with %d\n", set.name.c_str(), jobs,
-                            m.status);
+                std::printf("%-22s -j %d     vellumora-cli exited with %d\n", set.name.c_str(),
+                            jobs, m.status);
                 ++failures;
                 continue;
             }
-            print_row(set, jobs, m);
+            print_row(set, jobs == 1 ? "-j 1" : "-j 2", m);
             if (jobs == 1) {
                 one_job_seconds = m.seconds;
+                std::printf("%-22s -j 1 takes %.2f of the bare program's time\n", set.name.c_str(),
+                            m.seconds / yardstick.seconds);
             } else {
                 std::printf("%-22s -j 2 is %.2fx as fast as -j 1\n", set.name.c_str(),
                             one_job_seconds / m.seconds);
             }
-            std::fflush(stdout);
         }
     }
     fs::remove_all(work);
