@@ -54,6 +54,8 @@ struct Document::Package {
     std::unordered_map<std::string, StyleEntry> styles_by_name;
     std::string default_paragraph_style;
     std::optional<std::string> main_name;
+    std::optional<std::string> numbering_name;
+    std::optional<std::size_t> numbering_index;
     bool numbering_read = false;
     std::unique_ptr<XmlPart> numbering;
 
@@ -119,10 +121,18 @@ Document Document::open(const std::filesystem::path& path, MemoryBudget& budget,
     const auto styles_name = related_part(reader, *main_name, "styles");
     package->styles_index = styles_name ? reader.find(*styles_name) : std::nullopt;
 
-    // The trees are paid for before they are built.
+    package->numbering_name = related_part(reader, *main_name, "numbering");
+    package->numbering_index =
+        package->numbering_name ? reader.find(*package->numbering_name) : std::nullopt;
+
+    // The trees are paid for before they are built; the numbering part's
+    // now too, since a step may read it later, when waiting for memory
+    // while holding some could leave two documents waiting on each other.
     std::uint64_t xml_bytes = reader.size(*main_index);
-    if (package->styles_index) {
-        xml_bytes += reader.size(*package->styles_index);
+    for (const auto& index : {package->styles_index, package->numbering_index}) {
+        if (index) {
+            xml_bytes += reader.size(*index);
+        }
     }
     package->memory = budget.reserve(xml_bytes * MemoryBudget::tree_bytes_per_xml_byte);
 
@@ -221,10 +231,9 @@ const xmlNode* Document::numbering_root()
     if (!package.numbering_read) {
         package.numbering_read = true;
         try {
-            const auto name = related_part(package.reader, *package.main_name, "numbering");
-            const auto index = name ? package.reader.find(*name) : std::nullopt;
-            if (index) {
-                auto part = XmlPart::parse(*name, package.reader.read(*index));
+            if (package.numbering_index) {
+                auto part = XmlPart::parse(*package.numbering_name,
+                                           package.reader.read(*package.numbering_index));
                 if (is_wordprocessing_namespace(part->ns_uri()) &&
                     wml::is(part->root(), "numbering")) {
                     package.numbering = std::move(part);

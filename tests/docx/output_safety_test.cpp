@@ -105,6 +105,28 @@ TEST(MemoryBudget, RefusesADocumentLargerThanTheBudgetBeforeParsing)
     EXPECT_EQ(Document::open(dir / "big.docx", enough).body_paragraphs().size(), 2000u);
 }
 
+// The numbering part is read only when a step asks for it, but is paid for
+// on opening with the other trees.
+TEST(MemoryBudget, CountsTheNumberingPart)
+{
+    TempDir dir;
+    std::string levels;
+    for (int i = 0; i < 2000; ++i) {
+        levels += "<w:abstractNum w:abstractNumId=\"" + std::to_string(i) +
+                  "\"><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"decimal\"/></w:lvl></w:abstractNum>";
+    }
+    testing::write_docx(dir / "lists.docx", "<w:p/>", testing::standard_styles_xml(),
+                        "<w:numbering xmlns:w=\"" + std::string(testing::wml_namespace) + "\">" +
+                            levels + "</w:numbering>");
+    MemoryBudget small(1024 * 1024);
+    try {
+        Document::open(dir / "lists.docx", small);
+        ADD_FAILURE() << "opened";
+    } catch (const Error& error) {
+        EXPECT_THAT(error.what(), HasSubstr("超过上限 1 MB"));
+    }
+}
+
 TEST(MemoryBudget, DocumentsOpenTogetherShareIt)
 {
     MemoryBudget budget(100);
