@@ -27,7 +27,7 @@ W = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
 TEXT_SHARE = 0.95
 POSITION_SHARE = 0.85
 TEXT_FLOOR = 0.96
-POSITION_FLOOR = 0.86
+POSITION_FLOOR = 0.89
 TOLERANCE = 2.0
 # Documents on which LibreOffice's own labels or layout depart from Word's;
 # the step writes Word's. They are reported, and left out of the shares.
@@ -49,6 +49,11 @@ LIBREOFFICE_DEPARTS = {
                      "line's height once the label is text, Word does not",
     "poi__delins": "an empty list item: LibreOffice leaves the paragraph mark out of the "
                    "line's height once the label is text, Word does not",
+    # The level indents 644 twips with a hanging 360, so the first line, and
+    # the label on it, starts 284 twips in from the right margin: there
+    # LibreOffice draws the label once it is text.
+    "poi__stress004": "right-to-left list items: LibreOffice draws the label at the margin, "
+                      "not at the first line's indent",
 }
 CONTAINERS = {W + name for name in ("tbl", "tr", "tc", "sdt", "sdtContent", "customXml")}
 
