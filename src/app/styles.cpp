@@ -5,6 +5,7 @@
 #include <QLayout>
 #include <QPalette>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
 
@@ -26,6 +27,8 @@ const char* style_class_name(NamedStyle style)
             return "Info";
         case NamedStyle::main_frame:
             return "Main";
+        case NamedStyle::plain_dialog:
+            return "Plain";
     }
     return "";
 }
@@ -123,6 +126,8 @@ void setup_styles()
     QFont base(ui_font_family, 10);
     QApplication::setFont(base);
 
+    // Taken before the program's palette replaces it.
+    const QColor toolkit_window = QApplication::style()->standardPalette().color(QPalette::Window);
     QPalette palette = QApplication::palette();
     palette.setColor(QPalette::Window, QColor(0xf8, 0xf9, 0xfa));
     palette.setColor(QPalette::WindowText, QColor(0x33, 0x33, 0x33));
@@ -134,7 +139,9 @@ void setup_styles()
     palette.setColor(QPalette::HighlightedText, Qt::white);
     QApplication::setPalette(palette);
 
-    qApp->setStyleSheet(QString::fromUtf8(style_sheet));
+    qApp->setStyleSheet(QString::fromUtf8(style_sheet) +
+                        QStringLiteral("QDialog[styleClass=\"Plain\"] { background: %1; }\n")
+                            .arg(toolkit_window.name()));
 }
 
 }  // namespace vellumora::app

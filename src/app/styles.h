@@ -16,7 +16,10 @@ enum class NamedStyle {
     title_label,
     section_label,
     info_label,
-    main_frame
+    main_frame,
+    // A dialog that keeps the toolkit's own background instead of the
+    // program's (the history chooser and the saved-rule pickers).
+    plain_dialog
 };
 
 void apply_named_style(QWidget* widget, NamedStyle style);

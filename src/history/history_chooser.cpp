@@ -1,6 +1,7 @@
 // Loading a history entry into the main step list.
 #include "history/history_chooser.h"
 
+#include "app/styles.h"
 #include "app/vellumora_app.h"
 #include "history/history_entry.h"
 #include "history/history_table.h"
@@ -28,6 +29,7 @@ HistoryChooser::HistoryChooser(app::VellumoraApp& app) : QDialog(app.root), app_
 {
     setObjectName(QStringLiteral("history_chooser"));
     setWindowTitle(QStringLiteral("选择历史步骤"));
+    app::apply_named_style(this, app::NamedStyle::plain_dialog);
     setModal(true);
 
     auto* layout = new QVBoxLayout(this);

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -123,6 +124,13 @@ void HistoryChooserTest::chooser_lists_every_entry_centred()
                                            QStringLiteral("标题转正文|1|未知时间")}));
     QCOMPARE(tree->topLevelItem(0)->textAlignment(1), int(Qt::AlignCenter));
     QVERIFY(tree->selectedItems().isEmpty());
+
+    // The toolkit's background, where the program's other dialogs are #f8f9fa.
+    const QColor toolkit = QApplication::style()->standardPalette().color(QPalette::Window);
+    QVERIFY(toolkit != QColor(0xf8, 0xf9, 0xfa));
+    QCOMPARE(chooser->grab().toImage().pixelColor(1, 1), toolkit);
+    QCOMPARE(fixture.app().build_files_dialog()->grab().toImage().pixelColor(1, 1),
+             QColor(0xf8, 0xf9, 0xfa));
 }
 
 void HistoryChooserTest::loading_replaces_or_appends_data()

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -174,6 +175,8 @@ void SavedRulesTest::picker_adds_checked_rules()
     QCOMPARE(picker->windowTitle(), title);
     QCOMPARE(picker->size(), QSize(width, 500));
     QCOMPARE(picker->parentWidget(), fixture.app().step_config_dialog().dialog());
+    QCOMPARE(picker->grab().toImage().pixelColor(1, 1),
+             QApplication::style()->standardPalette().color(QPalette::Window));
     QCOMPARE(table_rows(picker->table()), shown);
 
     for (int row : picks) {

@@ -20,6 +20,7 @@ SavedRulePicker::SavedRulePicker(const RuleKindUi& kind, std::vector<model::Rule
 {
     setObjectName(QStringLiteral("saved_rule_picker"));
     setWindowTitle(to_qstring(kind.picker.title));
+    app::apply_named_style(this, app::NamedStyle::plain_dialog);
     setModal(true);
     resize(kind.picker.width, 500);
 
