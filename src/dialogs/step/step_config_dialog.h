@@ -163,7 +163,6 @@ private:
     QWidget* build_font_panel();
     QWidget* build_rule_panel(model::RuleKind kind);
     void connect_picker(model::RuleKind kind);
-    const std::filesystem::path& library_path(model::RuleKind kind) const;
     RuleWorkingList& working(model::RuleKind kind);
 
     app::VellumoraApp& app_;
