@@ -245,7 +245,8 @@ public:
     }
     void type_pattern(const QString& text)
     {
-        static_cast<QLineEdit*>(tab->form()->editor(tab->kind().fields[0].key))->setText(text);
+        static_cast<QLineEdit*>(tab->form()->editor(tab->kind().key(tab->kind().fields[0])))
+            ->setText(text);
     }
     // Log messages written since the tab was started to be built.
     QStringList new_log() const { return app.log_messages().mid(log_start); }
