@@ -93,8 +93,6 @@ void VellumoraApp::on_step_type_selected_in_dialog()
 
 void VellumoraApp::add_step_from_dialog() { step_config_dialog_->add_step_from_dialog(); }
 
-QString VellumoraApp::status_text() const { return status_var->text(); }
-
 void VellumoraApp::on_closing() { save_folder_config(); }
 
 const std::filesystem::path& VellumoraApp::library_path(model::RuleKind kind) const

@@ -63,7 +63,6 @@ public:
     // "[HH:MM:SS] message" to standard output and the log area; the message
     // alone to the status bar.
     void log(const QString& message);
-    QString status_text() const;
 
     // The main window's close request.
     void on_closing();

@@ -63,8 +63,6 @@ constexpr std::array<StepOperation, 7> operations{{
 
 }  // namespace
 
-std::span<const StepOperation> step_operations() { return operations; }
-
 const StepOperation* find_step_operation(std::string_view type)
 {
     const auto found = std::ranges::find(operations, type, &StepOperation::type);

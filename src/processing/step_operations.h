@@ -5,7 +5,6 @@
 #include "processing/batch.h"
 
 #include <functional>
-#include <span>
 #include <string_view>
 
 namespace vellumora::processing {
@@ -22,7 +21,6 @@ struct StepOperation {
     Operation (*prepare)(const model::Step& step);
 };
 
-std::span<const StepOperation> step_operations();
 // nullptr for a type without a row.
 const StepOperation* find_step_operation(std::string_view type);
 

@@ -36,7 +36,7 @@ void StartupTest::empty_configuration_folder_starts_quietly()
     fixture.start();
     auto& app = fixture.app();
 
-    QCOMPARE(app.status_text(), QStringLiteral("就绪"));
+    QCOMPARE(app.status_var->text(), QStringLiteral("就绪"));
     QVERIFY(fixture.log_lines().isEmpty());
     QVERIFY(fixture.dialogs().records.empty());
     QCOMPARE(app.output_folder_label->text(), QStringLiteral("输出文件夹: ") + QDir::currentPath());
@@ -83,7 +83,7 @@ void StartupTest::libraries_present_are_counted_in_the_log()
     fixture.start();
 
     QCOMPARE(fixture.log_messages(), expected);
-    QCOMPARE(fixture.app().status_text(), expected.last());
+    QCOMPARE(fixture.app().status_var->text(), expected.last());
     QVERIFY(fixture.dialogs().records.empty());
 }
 
@@ -137,7 +137,7 @@ void StartupTest::log_writes_time_and_message_and_scrolls_to_the_end()
                  .match(lines.last())
                  .hasMatch(),
              qPrintable(lines.last()));
-    QCOMPARE(app.status_text(), QStringLiteral("M"));
+    QCOMPARE(app.status_var->text(), QStringLiteral("M"));
     QVERIFY(app.log_text->isReadOnly());
     const QScrollBar* bar = app.log_text->verticalScrollBar();
     QVERIFY(bar->maximum() > 0);

@@ -256,7 +256,7 @@ void SavedRulesTest::picker_of_unaccepted_records_adds_nothing()
     // Cancelling a second picker changes nothing either.
     picker = show_picker(fixture, RuleKind::heading);
     click(picker->select_all_button());
-    click(picker->cancel_button());
+    click(button_in(picker, QStringLiteral("取消")));
     QVERIFY(!picker->isVisible());
     QVERIFY(panel->state().rules.empty());
     QCOMPARE(fixture.dialog_texts().size(), 1);

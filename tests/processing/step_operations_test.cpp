@@ -12,12 +12,10 @@ namespace {
 TEST(StepOperations, OneRowForEveryStepType)
 {
     for (const model::StepTypeInfo& info : model::step_types()) {
-        EXPECT_NE(find_step_operation(info.code), nullptr) << info.code;
+        const StepOperation* row = find_step_operation(info.code);
+        ASSERT_NE(row, nullptr) << info.code;
+        EXPECT_EQ(row->type, info.code);
     }
-    for (const StepOperation& row : step_operations()) {
-        EXPECT_NE(model::find_step_type(row.type), nullptr) << row.type;
-    }
-    EXPECT_EQ(step_operations().size(), model::step_types().size());
     EXPECT_EQ(find_step_operation("unknown"), nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include "support/docx_fixture.h"
 
+#include "docx/memory_budget.h"
 #include "docx/package_reader.h"
 #include "docx/package_writer.h"
 
@@ -128,6 +129,12 @@ std::string read_part(const std::filesystem::path& docx, std::string_view part_n
         throw std::runtime_error("no part " + std::string(part_name) + " in the package");
     }
     return package.read(*index);
+}
+
+docx::Document open_document(const std::filesystem::path& path)
+{
+    static docx::MemoryBudget budget;
+    return docx::Document::open(path, budget);
 }
 
 }  // namespace vellumora::testing

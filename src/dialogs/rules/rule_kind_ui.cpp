@@ -130,8 +130,6 @@ bool is_truthy(const model::Json& value)
 
 }  // namespace
 
-std::span<const RuleKindUi> rule_kinds_ui() { return kinds; }
-
 const RuleKindUi& rule_kind_ui(model::RuleKind kind)
 {
     return kinds[static_cast<std::size_t>(kind)];

@@ -105,8 +105,6 @@ struct RuleKindUi {
     std::string_view key(const FieldUi& field) const { return library().fields[field.field]; }
 };
 
-// In the order of the settings dialog's tabs.
-std::span<const RuleKindUi> rule_kinds_ui();
 const RuleKindUi& rule_kind_ui(model::RuleKind kind);
 // nullptr when the step type has no rules.
 const RuleKindUi* rule_kind_ui_for_step_type(std::string_view step_type);
