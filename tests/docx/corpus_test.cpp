@@ -66,7 +66,8 @@ void round_trip(const std::filesystem::path& input, const std::filesystem::path&
         const bool rewritten =
             edit && (name.ends_with(".xml") && after.read(index) != before.read(index));
         if (!rewritten) {
-            EXPECT_EQ(after.read_compressed(index), before.read_compressed(index)) << name;
+            EXPECT_EQ(testing::stored_bytes(after, index), testing::stored_bytes(before, index))
+                << name;
         }
     }
 }

@@ -69,7 +69,7 @@ TEST(DocumentSave, CopiesUntouchedPartsAsStoredAndRewritesEditedOnes)
             EXPECT_NE(after.read(index).find("<w:t>changed</w:t>"), std::string::npos);
             EXPECT_NE(after.read(index).find("<w:t>first</w:t>"), std::string::npos);
         } else {
-            EXPECT_EQ(after.read_compressed(index), before.read_compressed(index));
+            EXPECT_EQ(testing::stored_bytes(after, index), testing::stored_bytes(before, index));
             zip_stat_t stat_before;
             zip_stat_t stat_after;
             ASSERT_EQ(zip_stat_index(before.handle(), index, 0, &stat_before), 0);
