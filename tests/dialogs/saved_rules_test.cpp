@@ -235,7 +235,7 @@ void SavedRulesTest::picker_refuses_a_library()
     } else {
         QCOMPARE(texts[0], box);
     }
-    QCOMPARE(fixture.app().step_config_dialog().saved_rule_picker(), nullptr);
+    QCOMPARE(fixture.app().step_config_dialog().dialog()->findChild<SavedRulePicker*>(), nullptr);
     QVERIFY(panel->state().rules.empty());
 }
 

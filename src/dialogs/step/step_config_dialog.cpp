@@ -232,8 +232,6 @@ RulePanel* StepConfigDialog::rule_panel(RuleKind kind) const
                                                                       : nullptr;
 }
 
-SavedRulePicker* StepConfigDialog::saved_rule_picker() const { return picker_; }
-
 RuleWorkingList& StepConfigDialog::working(RuleKind kind)
 {
     return working_lists_[static_cast<std::size_t>(kind)];

@@ -65,8 +65,6 @@ public:
     QString selected_font_var() const;
     // The rule panel shown, if it is of this kind.
     RulePanel* rule_panel(model::RuleKind kind) const;
-    // The open saved-rule picker, if any.
-    SavedRulePicker* saved_rule_picker() const;
 
     const RuleWorkingList& working_list(model::RuleKind kind) const;
     const std::vector<model::Rule>& dialog_regex_rules() const;
