@@ -1,9 +1,9 @@
 // The desktop program. It reads no command line.
 #include "app/display_check.h"
 #include "app/qt_user_dialogs.h"
+#include "app/stdout_line.h"
 #include "app/translations.h"
 #include "app/vellumora_app.h"
-#include "platform/log_line.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -14,7 +14,7 @@ int main(int argc, char** argv)
 {
     using namespace vellumora;
     if (const QString reason = app::missing_display_reason(); !reason.isEmpty()) {
-        platform::write_stdout_line(reason.toStdString());
+        app::write_stdout_line(reason.toStdString());
         return 1;
     }
     QApplication application(argc, argv);

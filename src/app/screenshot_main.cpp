@@ -15,6 +15,7 @@
 #include "dialogs/step/step_config_dialog.h"
 #include "history/history_chooser.h"
 #include "history/history_store.h"
+#include "model/rule_fields.h"
 #include "model/step.h"
 
 #include <QApplication>
@@ -63,7 +64,7 @@ QDialog* show_step_dialog(vellumora::app::VellumoraApp& app)
                                  {"\\s+$", "", "去掉行尾空白"}};
     for (const QStringList& rule : rules) {
         int field = 0;
-        for (const char* key : {"find", "replace", "remark"}) {
+        for (const std::string_view key : vellumora::model::ReplaceField::names) {
             qobject_cast<QLineEdit*>(panel->form()->editor(key))->setText(rule[field++]);
         }
         step_dialog.add_replace_rule_in_dialog();
@@ -148,7 +149,7 @@ int render_windows(const QString& folder)
                                    {"“(.+?)”", "「\\1」", "引号换成直角引号"}};
     for (const QStringList& rule : library) {
         int field = 0;
-        for (const char* key : {"find", "replace", "remark"}) {
+        for (const std::string_view key : vellumora::model::ReplaceField::names) {
             qobject_cast<QLineEdit*>(tab->form()->editor(key))->setText(rule[field++]);
         }
         tab->add_rule();

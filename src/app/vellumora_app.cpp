@@ -1,11 +1,14 @@
 #include "app/vellumora_app.h"
 
+#include "app/stdout_line.h"
 #include "app/styles.h"
 #include "dialogs/settings/settings_dialog.h"
 #include "dialogs/step/step_config_dialog.h"
-#include "model/rule_library.h"
-#include "platform/config_dir.h"
+#include "model/config_files.h"
 #include "model/folder_memory.h"
+#include "model/rule_library.h"
+#include "model/step_types.h"
+#include "platform/config_dir.h"
 #include "platform/log_line.h"
 #include "platform/paths.h"
 
@@ -16,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <array>
 #include <filesystem>
 
 namespace vellumora::app {
@@ -36,21 +40,23 @@ VellumoraApp::VellumoraApp(QMainWindow* root_window, std::unique_ptr<UserDialogs
     output_folder = platform::path_to_utf8(std::filesystem::current_path(cwd_error));
 
     const platform::ConfigPaths paths = platform::resolve_config_paths();
+    if (paths.creation_failure) {
+        write_stdout_line(*paths.creation_failure);
+    }
     app_dir = paths.app_dir;
     config_dir = paths.config_dir;
-    config_file = paths.config_file;
-    replace_config_file = paths.replace_config_file;
-    filename_config_file = paths.filename_config_file;
-    string_style_config_file = paths.string_style_config_file;
-    history_steps_file = paths.history_steps_file;
-    folder_config_file = paths.folder_config_file;
+    const model::ConfigFiles files = model::config_files(config_dir);
+    config_file = files.config_file;
+    replace_config_file = files.replace_config_file;
+    filename_config_file = files.filename_config_file;
+    string_style_config_file = files.string_style_config_file;
+    history_steps_file = files.history_steps_file;
+    folder_config_file = files.folder_config_file;
 
-    const model::FolderMemory folders = model::load_folder_config(folder_config_file);
-    last_open_folder = folders.last_open_folder;
-    last_output_folder = folders.last_output_folder;
+    load_folder_config();
 
     steps.clear();
-    fonts = {"宋体", "黑体", "楷体", "仿宋", "微软雅黑", "Arial", "Times New Roman", "Courier New"};
+    fonts.assign(model::font_names().begin(), model::font_names().end());
 
     settings_dialog = std::make_unique<dialogs::SettingsDialog>(*this);
     create_widgets();
@@ -65,7 +71,7 @@ VellumoraApp::~VellumoraApp() = default;
 void VellumoraApp::log(const QString& message)
 {
     const QString line = QString::fromStdString(platform::format_log_line(message.toStdString()));
-    platform::write_stdout_line(line.toStdString());
+    write_stdout_line(line.toStdString());
     log_text->setReadOnly(false);
     log_text->appendPlainText(line);
     log_text->setReadOnly(true);
@@ -87,13 +93,32 @@ void VellumoraApp::on_step_type_selected_in_dialog()
 
 void VellumoraApp::add_step_from_dialog() { step_config_dialog_->add_step_from_dialog(); }
 
-QString VellumoraApp::status_text() const { return status_var->text(); }
-
 void VellumoraApp::on_closing() { save_folder_config(); }
+
+const std::filesystem::path& VellumoraApp::library_path(model::RuleKind kind) const
+{
+    static constexpr std::array<std::filesystem::path VellumoraApp::*, 4> paths{
+        &VellumoraApp::config_file, &VellumoraApp::replace_config_file,
+        &VellumoraApp::filename_config_file, &VellumoraApp::string_style_config_file};
+    return this->*paths[static_cast<std::size_t>(kind)];
+}
+
+void VellumoraApp::load_folder_config()
+{
+    const model::FolderMemoryRead read = model::load_folder_config(folder_config_file);
+    if (read.error) {
+        write_stdout_line("加载文件夹配置时出错: " + *read.error);
+    }
+    last_open_folder = read.folders.last_open_folder;
+    last_output_folder = read.folders.last_output_folder;
+}
 
 void VellumoraApp::save_folder_config()
 {
-    model::save_folder_config(folder_config_file, {last_open_folder, last_output_folder});
+    if (const auto error =
+            model::save_folder_config(folder_config_file, {last_open_folder, last_output_folder})) {
+        write_stdout_line("保存文件夹配置时出错: " + *error);
+    }
 }
 
 void VellumoraApp::load_config()

@@ -2,6 +2,7 @@
 
 #include "app/user_dialogs.h"
 #include "history/history_store.h"
+#include "model/rule_library.h"
 #include "model/step.h"
 
 #include <QHash>
@@ -34,7 +35,7 @@ class HistoryChooser;
 namespace vellumora::dialogs {
 class SettingsDialog;
 class StepConfigDialog;
-}
+}  // namespace vellumora::dialogs
 
 namespace vellumora::app {
 
@@ -62,7 +63,6 @@ public:
     // "[HH:MM:SS] message" to standard output and the log area; the message
     // alone to the status bar.
     void log(const QString& message);
-    QString status_text() const;
 
     // The main window's close request.
     void on_closing();
@@ -122,6 +122,8 @@ public:
     std::filesystem::path string_style_config_file;
     std::filesystem::path history_steps_file;
     std::filesystem::path folder_config_file;
+    // One of the four library paths above.
+    const std::filesystem::path& library_path(model::RuleKind kind) const;
     std::string last_open_folder;
     std::string last_output_folder;
     std::vector<model::Step> steps;
@@ -154,6 +156,7 @@ private:
 
     void load_config();
     void load_history_steps();
+    void load_folder_config();
     void save_folder_config();
 
     void fill_steps_tree(bool renumbered);

@@ -4,6 +4,7 @@
 #include "history/history_entry.h"
 #include "history/history_store.h"
 #include "json/json_io.h"
+#include "model/config_files.h"
 #include "platform/config_dir.h"
 #include "platform/error.h"
 #include "platform/log_line.h"
@@ -11,10 +12,14 @@
 #include "processing/batch_job.h"
 
 #include <cstdio>
+#include <iostream>
 
 namespace vellumora::cli {
 
 namespace {
+
+// Flushed at once, so that a script reading the output follows the run.
+void print_line(const std::string& line) { std::cout << line << std::endl; }
 
 std::vector<model::Step> steps_from_array(const json::Json& array, const std::string& source)
 {
@@ -34,7 +39,11 @@ std::vector<model::Step> steps_from_array(const json::Json& array, const std::st
 std::vector<model::Step> steps_from_history(const std::string& name)
 {
     const platform::ConfigPaths paths = platform::resolve_config_paths();
-    const history::HistoryLoad load = history::load_history_steps(paths.history_steps_file);
+    if (paths.creation_failure) {
+        print_line(*paths.creation_failure);
+    }
+    const history::HistoryLoad load =
+        history::load_history_steps(model::config_files(paths.config_dir).history_steps_file);
     if (load.error) {
         throw Error("加载历史步骤时出错: " + *load.error);
     }
@@ -67,7 +76,7 @@ class PrintingObserver : public processing::RunObserver {
 public:
     void log(const std::string& message) override
     {
-        platform::write_stdout_line(platform::format_log_line(message));
+        print_line(platform::format_log_line(message));
     }
     void redraw() override {}
 };

@@ -36,8 +36,6 @@ std::optional<std::string> related_part(const PackageReader& package, const std:
 }  // namespace
 
 struct Document::Package {
-    // Declared before the reservation, which it outlives.
-    std::unique_ptr<MemoryBudget> own_budget;
     MemoryBudget::Reservation memory;
     PackageReader reader;
     std::size_t main_index = 0;
@@ -92,23 +90,9 @@ Document::~Document() = default;
 Document::Document(Document&&) noexcept = default;
 Document& Document::operator=(Document&&) noexcept = default;
 
-Document Document::open(const std::filesystem::path& path)
-{
-    auto budget = std::make_unique<MemoryBudget>();
-    MemoryBudget& shared = *budget;
-    return open(path, shared, std::move(budget));
-}
-
 Document Document::open(const std::filesystem::path& path, MemoryBudget& budget)
 {
-    return open(path, budget, nullptr);
-}
-
-Document Document::open(const std::filesystem::path& path, MemoryBudget& budget,
-                        std::unique_ptr<MemoryBudget> own_budget)
-{
     auto package = std::make_unique<Package>(PackageReader::open(path));
-    package->own_budget = std::move(own_budget);
     const PackageReader& reader = package->reader;
 
     const auto main_name = related_part(reader, "", "officeDocument");

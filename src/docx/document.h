@@ -100,9 +100,7 @@ public:
     // Throws vellumora::Error with a readable message for a missing file, a
     // broken or encrypted package, a missing main part or malformed XML, and
     // for a document whose XML trees would need more than the budget. The
-    // document holds its share of `budget` while it lives; without one it
-    // is measured against the default limit alone.
-    static Document open(const std::filesystem::path& path);
+    // document holds its share of `budget` while it lives.
     static Document open(const std::filesystem::path& path, MemoryBudget& budget);
     ~Document();
     Document(Document&&) noexcept;
@@ -136,8 +134,6 @@ public:
 private:
     struct Package;
     explicit Document(std::unique_ptr<Package> package);
-    static Document open(const std::filesystem::path& path, MemoryBudget& budget,
-                         std::unique_ptr<MemoryBudget> own_budget);
     std::unique_ptr<Package> package_;
 };
 

@@ -149,25 +149,24 @@ std::string part_too_large(const std::string& name, std::uint64_t size)
 // Reads an entry through to its end, so that libzip checks its CRC, and
 // returns the number of bytes read; the content goes to `content` unless
 // that is null.
-std::uint64_t read_entry(zip_t* archive, std::size_t index, zip_flags_t flags,
-                         const std::string& name, std::string* content)
+std::uint64_t read_entry(zip_t* archive, std::size_t index, const std::string& name,
+                         std::string* content)
 {
     zip_stat_t stat;
-    if (zip_stat_index(archive, index, flags & ZIP_FL_COMPRESSED, &stat) != 0) {
+    if (zip_stat_index(archive, index, 0, &stat) != 0) {
         throw Error(invalid(name + ": " + zip_strerror(archive)));
     }
-    const bool raw = (flags & ZIP_FL_COMPRESSED) != 0;
-    const std::uint64_t expected = raw ? stat.comp_size : stat.size;
-    if (!raw && (stat.valid & ZIP_STAT_SIZE) != 0 && expected > PackageReader::max_part_size) {
-        throw Error(part_too_large(name, expected));
+    const bool sized = (stat.valid & ZIP_STAT_SIZE) != 0;
+    if (sized && stat.size > PackageReader::max_part_size) {
+        throw Error(part_too_large(name, stat.size));
     }
-    zip_file_t* file = zip_fopen_index(archive, index, flags);
+    zip_file_t* file = zip_fopen_index(archive, index, 0);
     if (file == nullptr) {
         throw Error(invalid(name + ": " + zip_strerror(archive)));
     }
     std::uint64_t total = 0;
     if (content != nullptr) {
-        content->reserve(static_cast<std::size_t>(expected));
+        content->reserve(static_cast<std::size_t>(stat.size));
     }
     char buffer[1 << 16];
     for (;;) {
@@ -184,12 +183,12 @@ std::uint64_t read_entry(zip_t* archive, std::size_t index, zip_flags_t flags,
         if (content != nullptr) {
             content->append(buffer, static_cast<std::size_t>(got));
         }
-        if (!raw && (stat.valid & ZIP_STAT_SIZE) != 0 && total > expected) {
+        if (sized && total > stat.size) {
             zip_fclose(file);
             throw Error(invalid(name + ": 内容比目录记载的大小更长"));
         }
         // Without a declared size, stop inflating past the cap anyway.
-        if (!raw && total > PackageReader::max_part_size) {
+        if (total > PackageReader::max_part_size) {
             zip_fclose(file);
             throw Error("文档部件过大，无法处理: " + name);
         }
@@ -218,20 +217,13 @@ std::uint64_t PackageReader::size(std::size_t index) const
 std::string PackageReader::read(std::size_t index) const
 {
     std::string content;
-    read_entry(state_->archive, index, 0, entry_name(index), &content);
+    read_entry(state_->archive, index, entry_name(index), &content);
     return content;
 }
 
 std::uint64_t PackageReader::verify(std::size_t index) const
 {
-    return read_entry(state_->archive, index, 0, entry_name(index), nullptr);
-}
-
-std::string PackageReader::read_compressed(std::size_t index) const
-{
-    std::string content;
-    read_entry(state_->archive, index, ZIP_FL_COMPRESSED, entry_name(index), &content);
-    return content;
+    return read_entry(state_->archive, index, entry_name(index), nullptr);
 }
 
 zip* PackageReader::handle() const { return state_->archive; }

@@ -45,8 +45,6 @@ public:
     // Inflates the part without keeping it and returns its size: throws for
     // damaged data (CRC mismatch) and for parts above max_part_size.
     std::uint64_t verify(std::size_t index) const;
-    // The stored (compressed) bytes as they stand in the archive.
-    std::string read_compressed(std::size_t index) const;
 
     zip* handle() const;
 

@@ -3,7 +3,6 @@
 #include "json/json_io.h"
 #include "platform/desktop.h"
 #include "platform/error.h"
-#include "platform/log_line.h"
 #include "platform/paths.h"
 
 #include <exception>
@@ -14,7 +13,6 @@ namespace {
 
 using platform::path_from_utf8;
 using platform::path_to_utf8;
-using platform::write_stdout_line;
 
 bool folder_exists(const std::string& folder)
 {
@@ -24,10 +22,11 @@ bool folder_exists(const std::string& folder)
 
 }  // namespace
 
-FolderMemory load_folder_config(const std::filesystem::path& file)
+FolderMemoryRead load_folder_config(const std::filesystem::path& file)
 {
     const std::string desktop = platform::get_desktop_path();
-    FolderMemory folders{desktop, desktop};
+    FolderMemoryRead read{{desktop, desktop}, std::nullopt};
+    FolderMemory& folders = read.folders;
     std::error_code ec;
     if (std::filesystem::exists(file, ec)) {
         try {
@@ -42,7 +41,7 @@ FolderMemory load_folder_config(const std::filesystem::path& file)
             };
             folders = FolderMemory{member("last_open_folder"), member("last_output_folder")};
         } catch (const std::exception& error) {
-            write_stdout_line(std::string("加载文件夹配置时出错: ") + error.what());
+            read.error = error.what();
         }
     }
     for (std::string* folder : {&folders.last_open_folder, &folders.last_output_folder}) {
@@ -50,10 +49,11 @@ FolderMemory load_folder_config(const std::filesystem::path& file)
             *folder = desktop;
         }
     }
-    return folders;
+    return read;
 }
 
-void save_folder_config(const std::filesystem::path& file, const FolderMemory& folders)
+std::optional<std::string> save_folder_config(const std::filesystem::path& file,
+                                              const FolderMemory& folders)
 {
     json::Json stored = json::Json::object();
     stored["last_open_folder"] = folders.last_open_folder;
@@ -61,8 +61,9 @@ void save_folder_config(const std::filesystem::path& file, const FolderMemory& f
     try {
         json::write_file(file, stored, 2);
     } catch (const std::exception& error) {
-        write_stdout_line(std::string("保存文件夹配置时出错: ") + error.what());
+        return error.what();
     }
+    return std::nullopt;
 }
 
 }  // namespace vellumora::model

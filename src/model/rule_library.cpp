@@ -15,14 +15,14 @@ constexpr std::array<int, 2> three_field_lengths{2, 3};
 constexpr std::array<int, 1> string_style_lengths{9};
 
 constexpr std::array<RuleKindInfo, 4> kinds{{
-    {RuleKind::heading, "heading_regex_config.json", three_field_lengths, 3, 2,
+    {RuleKind::heading, "heading_regex_config.json", three_field_lengths, HeadingField::names, 2,
      MergeMatch::update_remark, true},
-    {RuleKind::replace, "replace_regex_config.json", three_field_lengths, 3, 2,
+    {RuleKind::replace, "replace_regex_config.json", three_field_lengths, ReplaceField::names, 2,
      MergeMatch::update_remark, false},
-    {RuleKind::filename, "regex_config.json", three_field_lengths, 3, 4, MergeMatch::update_remark,
-     false},
-    {RuleKind::string_style, "string_style_regex_config.json", string_style_lengths, 9, 4,
-     MergeMatch::replace_entry, false},
+    {RuleKind::filename, "regex_config.json", three_field_lengths, FilenameField::names, 4,
+     MergeMatch::update_remark, false},
+    {RuleKind::string_style, "string_style_regex_config.json", string_style_lengths,
+     StringStyleField::names, 4, MergeMatch::replace_entry, false},
 }};
 
 constexpr int full_rewrite_indent_unit = 4;
@@ -46,26 +46,28 @@ Json read_top_level_array(const std::filesystem::path& path)
 void require_full_records(const RuleKindInfo& kind, const std::vector<Rule>& rules)
 {
     for (const Rule& rule : rules) {
-        if (!rule.is_array() || static_cast<int>(rule.size()) != kind.field_count) {
+        if (!rule.is_array() || rule.size() != kind.fields.size()) {
             throw Error("a rule of this library must be an array of " +
-                        std::to_string(kind.field_count) + " fields");
+                        std::to_string(kind.fields.size()) + " fields");
         }
     }
 }
 
 // Heading, find-and-replace and file-name rules: the first entry with the
-// same first two fields gets the rule's remark; without one, a new entry is
+// same pattern and key gets the rule's remark; without one, a new entry is
 // appended, where later rules of the same save can match it.
 void merge_by_keys(Json& stored, const Rule& rule)
 {
+    using F = KeyedField;
     const auto match = std::find_if(stored.begin(), stored.end(), [&](const Json& entry) {
-        return entry.is_array() && entry.size() >= 2 && entry[0] == rule[0] && entry[1] == rule[1];
+        return entry.is_array() && entry.size() > F::key && entry[F::pattern] == rule[F::pattern] &&
+               entry[F::key] == rule[F::key];
     });
-    const Json& remark = rule[2];
+    const Json& remark = rule[F::remark];
     if (match == stored.end()) {
-        stored.push_back(Json::array({rule[0], rule[1], remark}));
-    } else if (match->size() == 3) {
-        (*match)[2] = remark;
+        stored.push_back(Json::array({rule[F::pattern], rule[F::key], remark}));
+    } else if (match->size() == F::remark + 1) {
+        (*match)[F::remark] = remark;
     } else {
         match->push_back(remark);
     }
@@ -83,7 +85,8 @@ void merge_by_pattern(const RuleKindInfo& kind, Json& stored, const std::vector<
     }
     for (const Rule& rule : rules) {
         std::size_t match = 0;
-        while (match < replaceable.size() && !(replaceable[match] && stored[match][0] == rule[0])) {
+        while (match < replaceable.size() &&
+               !(replaceable[match] && stored[match][pattern_field] == rule[pattern_field])) {
             ++match;
         }
         if (match < replaceable.size()) {
@@ -112,13 +115,13 @@ LibraryRead read_rule_library(const RuleKindInfo& kind, const std::filesystem::p
                 continue;
             }
             Rule rule = entry;
-            while (static_cast<int>(rule.size()) < kind.field_count) {
+            while (rule.size() < kind.fields.size()) {
                 rule.push_back("");
             }
             if (kind.has_level && convert_levels) {
                 std::optional<Json> level;
                 try {
-                    level = convert_level(rule[1]);
+                    level = convert_level(rule[HeadingField::level]);
                 } catch (const Error& error) {
                     throw Error(platform::path_to_utf8(path) + ": entry " +
                                 std::to_string(index + 1) + ": " + error.what());
@@ -126,7 +129,7 @@ LibraryRead read_rule_library(const RuleKindInfo& kind, const std::filesystem::p
                 if (!level) {
                     continue;
                 }
-                rule[1] = std::move(*level);
+                rule[HeadingField::level] = std::move(*level);
             }
             result.rules.push_back(std::move(rule));
             result.stored.push_back(entry);

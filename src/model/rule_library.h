@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/rule_fields.h"
 #include "model/step.h"
 
 #include <filesystem>
@@ -23,12 +24,12 @@ enum class MergeMatch {
 // one mechanism driven by this table.
 struct RuleKindInfo {
     RuleKind kind;
-    std::string_view file_name;             // inside the configuration directory
-    std::span<const int> accepted_lengths;  // entry lengths a reader accepts
-    int field_count;                        // fields of a full record
-    int merge_indent_unit;                  // indentation of a merge save
+    std::string_view file_name;                // inside the configuration directory
+    std::span<const int> accepted_lengths;     // entry lengths a reader accepts
+    std::span<const std::string_view> fields;  // names of a full record's fields, in order
+    int merge_indent_unit;                     // indentation of a merge save
     MergeMatch merge_match;
-    bool has_level;  // the second field goes through the level conversion
+    bool has_level;  // the level field goes through the level conversion
 };
 
 const RuleKindInfo& rule_kind_info(RuleKind kind);

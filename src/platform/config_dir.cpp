@@ -1,7 +1,6 @@
 #include "platform/config_dir.h"
 
 #include "platform/environment.h"
-#include "platform/log_line.h"
 #include "platform/paths.h"
 
 #include <string>
@@ -19,9 +18,6 @@ bool is_inside(const std::filesystem::path& inner, const std::filesystem::path& 
     const auto relative = inner.lexically_relative(outer);
     return !relative.empty() && *relative.begin() != "..";
 }
-
-// Creates the folder when nothing exists at its path; an error text when that
-// fails or when something other than a folder stands there.
 
 }  // namespace
 
@@ -67,15 +63,9 @@ ConfigPaths resolve_config_paths(const ConfigLocation& location)
                        : development         ? source_dir.parent_path() / "config"
                                              : exe_dir;
     if (const auto error = create_folder(paths.config_dir)) {
-        write_stdout_line("创建配置目录时出错: " + *error);
+        paths.creation_failure = "创建配置目录时出错: " + *error;
         paths.config_dir = paths.app_dir;
     }
-    paths.config_file = paths.config_dir / "heading_regex_config.json";
-    paths.replace_config_file = paths.config_dir / "replace_regex_config.json";
-    paths.filename_config_file = paths.config_dir / "regex_config.json";
-    paths.string_style_config_file = paths.config_dir / "string_style_regex_config.json";
-    paths.history_steps_file = paths.config_dir / "history_steps.json";
-    paths.folder_config_file = paths.config_dir / "folder_config.json";
     return paths;
 }
 

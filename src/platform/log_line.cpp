@@ -21,15 +21,4 @@ std::string format_log_line(std::string_view message, int hours, int minutes, in
     return line;
 }
 
-void write_stdout_line(std::string_view line) noexcept
-{
-    // A program started without a console has no usable standard output;
-    // the results are ignored on purpose, since a log line must never fail
-    // the operation that writes it.
-    if (std::fwrite(line.data(), 1, line.size(), stdout) == line.size()) {
-        (void)std::fputc('\n', stdout);
-    }
-    (void)std::fflush(stdout);
-}
-
 }  // namespace vellumora::platform

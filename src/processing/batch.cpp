@@ -21,14 +21,6 @@ std::string file_name_of(const std::string& path)
 
 }  // namespace
 
-void process_single_file(const std::string& path, const std::vector<model::Step>& steps,
-                         const std::string& output_folder, RunObserver& observer)
-{
-    docx::MemoryBudget memory;
-    process_single_file(path, PreparedSteps(steps), output_folder, OutputGuard({path}), memory,
-                        observer);
-}
-
 void process_single_file(const std::string& path, const PreparedSteps& steps,
                          const std::string& output_folder, const OutputGuard& guard,
                          docx::MemoryBudget& memory, RunObserver& observer)

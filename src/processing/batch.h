@@ -1,9 +1,6 @@
 #pragma once
 
-#include "model/step.h"
-
 #include <string>
-#include <vector>
 
 namespace vellumora::docx {
 class MemoryBudget;
@@ -23,22 +20,14 @@ public:
     virtual void redraw() = 0;
 };
 
-// One document: open, apply every Step in order, name, save into
-// `output_folder`. Throws vellumora::Error; nothing is saved then.
-void process_single_file(const std::string& path, const std::vector<model::Step>& steps,
-                         const std::string& output_folder, RunObserver& observer);
-// The same with a step list made ready once for many documents. The output is
-// refused when it would land outside `output_folder` or replace an input of
-// the run (`guard`); the document's XML trees take their share of `memory`.
+// One document: open, apply every Step of the list made ready for the run in
+// order, name, save into `output_folder`. Throws vellumora::Error; nothing is
+// saved then. The output is refused when it would land outside
+// `output_folder` or replace an input of the run (`guard`); the document's
+// XML trees take their share of `memory`.
 void process_single_file(const std::string& path, const PreparedSteps& steps,
                          const std::string& output_folder, const OutputGuard& guard,
                          docx::MemoryBudget& memory, RunObserver& observer);
-
-// One file-name rule applied to a name; logs its lines and never fails (an
-// invalid rule leaves the name as it was).
-std::string apply_filename_regex_replace(const std::string& original_name,
-                                         const std::string& search_pattern,
-                                         const std::string& replace_with, RunObserver& observer);
 
 struct BatchSummary {
     int succeeded = 0;

@@ -33,11 +33,4 @@ std::string FilenameRule::apply(const std::string& name, RunObserver& observer) 
     return result;
 }
 
-std::string apply_filename_regex_replace(const std::string& original_name,
-                                         const std::string& search_pattern,
-                                         const std::string& replace_with, RunObserver& observer)
-{
-    return FilenameRule(search_pattern, replace_with).apply(original_name, observer);
-}
-
 }  // namespace vellumora::processing

@@ -10,10 +10,11 @@ namespace vellumora::processing {
 
 ReplaceRules::ReplaceRules(const model::Json& rules)
 {
+    using Field = model::ReplaceField;
     for (const model::Json& rule : rule_list(&rules)) {
-        expect_fields(rule, 3, "查找替换");
-        const std::string& find = text_field(rule, 0, "查找替换规则的查找正则表达式");
-        const std::string& replace = text_field(rule, 1, "查找替换规则的替换内容");
+        expect_fields(rule, model::RuleKind::replace, "查找替换");
+        const std::string& find = text_field(rule, Field::find, "查找替换规则的查找正则表达式");
+        const std::string& replace = text_field(rule, Field::replace, "查找替换规则的替换内容");
         Rule prepared;
         prepared.pattern = find;
         try {

@@ -39,10 +39,12 @@ std::string heading_style_name(const model::Json& level)
 
 HeadingRules::HeadingRules(const model::Json& rules)
 {
+    using Field = model::HeadingField;
     for (const model::Json& rule : rule_list(&rules)) {
-        expect_fields(rule, 3, "标题");
-        const std::string& pattern = text_field(rule, 0, "标题规则的正则表达式");
-        Rule& added = rules_.emplace_back(Rule{std::nullopt, heading_style_name(rule[1]), ""});
+        expect_fields(rule, model::RuleKind::heading, "标题");
+        const std::string& pattern = text_field(rule, Field::regex, "标题规则的正则表达式");
+        Rule& added =
+            rules_.emplace_back(Rule{std::nullopt, heading_style_name(rule[Field::level]), ""});
         try {
             added.regex = regex::Regex::compile(pattern);
         } catch (const regex::RegexError& e) {

@@ -3,51 +3,10 @@
 #include "model/step_types.h"
 #include "platform/error.h"
 #include "processing/output_name.h"
-#include "processing/paragraph_steps.h"
 #include "processing/rule_fields.h"
-#include "processing/string_style.h"
+#include "processing/step_operations.h"
 
 namespace vellumora::processing {
-
-namespace {
-
-using Operation = std::function<void(docx::Document&, RunObserver&)>;
-
-Operation prepare_operation(const model::Step& step)
-{
-    const std::string type = step.type();
-    if (type == "heading_to_text") {
-        return [](docx::Document& doc, RunObserver&) { convert_headings_to_text(doc); };
-    }
-    if (type == "remove_automatic_numbering") {
-        return [](docx::Document& doc, RunObserver&) { remove_automatic_numbering(doc); };
-    }
-    if (type == "set_font") {
-        const model::Json* font = step.member("font");
-        if (font == nullptr || !font->is_string()) {
-            throw Error("设置字体步骤缺少文本成员 \"font\"");
-        }
-        return [font = font->get<std::string>()](docx::Document& doc, RunObserver&) {
-            set_document_font(doc, font);
-        };
-    }
-    if (type == "regex_heading") {
-        auto rules = std::make_shared<const HeadingRules>(rule_list(step.member("rules")));
-        return [rules](docx::Document& doc, RunObserver&) { rules->apply(doc); };
-    }
-    if (type == "regex_replace") {
-        auto rules = std::make_shared<const ReplaceRules>(rule_list(step.member("rules")));
-        return [rules](docx::Document& doc, RunObserver& observer) { rules->apply(doc, observer); };
-    }
-    if (type == "regex_string_style") {
-        auto rules = std::make_shared<const StringStyleRules>(rule_list(step.member("rules")));
-        return [rules](docx::Document& doc, RunObserver& observer) { rules->apply(doc, observer); };
-    }
-    // regex_filename acts on the output name only; unknown types do nothing.
-    return {};
-}
-
-}  // namespace
 
 PreparedSteps::PreparedSteps(const std::vector<model::Step>& steps)
 {
@@ -55,7 +14,9 @@ PreparedSteps::PreparedSteps(const std::vector<model::Step>& steps)
         const model::StepTypeInfo* info = model::find_step_type(step.type());
         Prepared prepared{info ? std::string(info->log_label) : std::string(), {}};
         try {
-            prepared.operation = prepare_operation(step);
+            if (const StepOperation* operation = find_step_operation(step.type())) {
+                prepared.operation = operation->prepare(step);
+            }
         } catch (const std::exception& e) {
             prepared.operation = [message = std::string(e.what())](docx::Document&, RunObserver&) {
                 throw Error(message);
@@ -68,12 +29,15 @@ PreparedSteps::PreparedSteps(const std::vector<model::Step>& steps)
         }
         has_filename_step_ = true;
         try {
+            // The remark may be missing: naming needs the pattern and the replacement.
+            using Field = model::FilenameField;
             for (const model::Json& rule : rule_list(step.member("rules"))) {
-                if (!rule.is_array() || rule.size() < 2) {
+                if (!rule.is_array() || rule.size() <= Field::replace) {
                     throw Error("文件名规则至少应有 2 个字段: " + rule.dump());
                 }
-                filename_rules_.emplace_back(text_field(rule, 0, "文件名规则的查找正则表达式"),
-                                             text_field(rule, 1, "文件名规则的替换内容"));
+                filename_rules_.emplace_back(
+                    text_field(rule, Field::find, "文件名规则的查找正则表达式"),
+                    text_field(rule, Field::replace, "文件名规则的替换内容"));
             }
         } catch (const std::exception& e) {
             filename_error_ = e.what();

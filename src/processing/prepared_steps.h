@@ -4,9 +4,8 @@
 #include "model/step.h"
 #include "processing/batch.h"
 #include "processing/filename_rules.h"
+#include "processing/step_operations.h"
 
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,7 +29,6 @@ public:
     std::string output_name(const std::string& file_name, RunObserver& observer) const;
 
 private:
-    using Operation = std::function<void(docx::Document&, RunObserver&)>;
     struct Prepared {
         std::string label;
         Operation operation;  // empty for steps that leave the document alone

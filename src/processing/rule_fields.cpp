@@ -15,11 +15,12 @@ const model::Json& rule_list(const model::Json* rules)
     return *rules;
 }
 
-void expect_fields(const model::Json& rule, std::size_t count, std::string_view kind)
+void expect_fields(const model::Json& rule, model::RuleKind kind, std::string_view what)
 {
+    const std::size_t count = model::rule_kind_info(kind).fields.size();
     if (!rule.is_array() || rule.size() != count) {
         const std::string actual = rule.is_array() ? std::to_string(rule.size()) : "非列表";
-        throw Error(std::string(kind) + "规则应有 " + std::to_string(count) + " 个字段，实际为 " +
+        throw Error(std::string(what) + "规则应有 " + std::to_string(count) + " 个字段，实际为 " +
                     actual + ": " + rule.dump());
     }
 }

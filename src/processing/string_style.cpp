@@ -138,10 +138,11 @@ void apply_style_to_run(docx::Run& run, const StringStyle& style, std::string_vi
 
 StringStyleRules::StringStyleRules(const model::Json& rules)
 {
+    using Field = model::StringStyleField;
     for (const model::Json& rule : rule_list(&rules)) {
-        expect_fields(rule, 9, "字符串样式");
+        expect_fields(rule, model::RuleKind::string_style, "字符串样式");
         Rule prepared;
-        const model::Json& pattern = rule[0];
+        const model::Json& pattern = rule[Field::regex];
         prepared.pattern = pattern.is_string() ? pattern.get<std::string>() : pattern.dump();
         if (!pattern.is_string()) {
             prepared.warning = "    -> 警告: 应用样式时出错: 正则表达式不是文本: " + pattern.dump();
@@ -154,13 +155,13 @@ StringStyleRules::StringStyleRules(const model::Json& rules)
             }
         }
         StringStyle& style = prepared.style;
-        style.font = text_field(rule, 1, "字符串样式规则的字体");
-        read_size(rule[2], style);
-        style.color = color_for(optional_text(rule[3]));
-        style.bold = flag_field(rule, 4, "粗体");
-        style.italic = flag_field(rule, 5, "斜体");
-        style.underline = flag_field(rule, 6, "下划线");
-        style.bg_color = optional_text(rule[7]);
+        style.font = text_field(rule, Field::font, "字符串样式规则的字体");
+        read_size(rule[Field::size], style);
+        style.color = color_for(optional_text(rule[Field::color]));
+        style.bold = flag_field(rule, Field::bold, "粗体");
+        style.italic = flag_field(rule, Field::italic, "斜体");
+        style.underline = flag_field(rule, Field::underline, "下划线");
+        style.bg_color = optional_text(rule[Field::bg_color]);
         style.highlight = highlight_for(style.bg_color);
         rules_.push_back(std::move(prepared));
     }

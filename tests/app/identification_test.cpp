@@ -91,7 +91,7 @@ void IdentificationTest::hovering_shows_four_or_three_lines()
 
     QTest::mouseClick(app.identification_button, Qt::LeftButton);
     QVERIFY(app.identification_mode);
-    QCOMPARE(app.status_text(),
+    QCOMPARE(app.status_var->text(),
              QStringLiteral("界面元素识别模式已开启，请将鼠标悬停在元素上查看信息"));
 
     hover(app.steps_tree);
@@ -169,7 +169,7 @@ void IdentificationTest::turning_off_hides_the_tooltip_and_forgets_the_widgets()
     app.toggle_identification_mode();
     QVERIFY(!app.identification_mode);
     QVERIFY(!app._tooltip_window->isVisible());
-    QCOMPARE(app.status_text(), QStringLiteral("界面元素识别模式已关闭"));
+    QCOMPARE(app.status_var->text(), QStringLiteral("界面元素识别模式已关闭"));
     QVERIFY(app.identification_info(app.log_text) == nullptr);
     hover(app.log_text);
     QVERIFY(!app._tooltip_window->isVisible());

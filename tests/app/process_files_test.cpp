@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -173,7 +174,7 @@ void ProcessFilesTest::a_real_document_is_processed()
                                                   name + QStringLiteral(" 处理成功")}));
     QVERIFY(QFileInfo::exists(work.path() + QLatin1Char('/') + input.completeBaseName() +
                               QStringLiteral("_processed.docx")));
-    QCOMPARE(app.status_text(), name + QStringLiteral(" 处理成功"));
+    QCOMPARE(app.status_var->text(), name + QStringLiteral(" 处理成功"));
 }
 
 void ProcessFilesTest::clicks_during_a_run_have_no_effect()

@@ -1,5 +1,6 @@
 // Start-up, the log, and folder memory on closing.
 #include "app_fixture.h"
+#include "stdout_capture.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -12,6 +13,7 @@
 #include <QtTest>
 
 using vellumora::testing::AppFixture;
+using vellumora::testing::StdoutCapture;
 
 class StartupTest : public QObject {
     Q_OBJECT
@@ -25,6 +27,7 @@ private slots:
     void log_writes_time_and_message_and_scrolls_to_the_end();
     void closing_saves_folder_memory_as_loaded();
     void closing_rewrites_damaged_folder_memory();
+    void folder_memory_that_cannot_be_saved_is_reported_on_standard_output();
 };
 
 void StartupTest::empty_configuration_folder_starts_quietly()
@@ -33,7 +36,7 @@ void StartupTest::empty_configuration_folder_starts_quietly()
     fixture.start();
     auto& app = fixture.app();
 
-    QCOMPARE(app.status_text(), QStringLiteral("就绪"));
+    QCOMPARE(app.status_var->text(), QStringLiteral("就绪"));
     QVERIFY(fixture.log_lines().isEmpty());
     QVERIFY(fixture.dialogs().records.empty());
     QCOMPARE(app.output_folder_label->text(), QStringLiteral("输出文件夹: ") + QDir::currentPath());
@@ -80,7 +83,7 @@ void StartupTest::libraries_present_are_counted_in_the_log()
     fixture.start();
 
     QCOMPARE(fixture.log_messages(), expected);
-    QCOMPARE(fixture.app().status_text(), expected.last());
+    QCOMPARE(fixture.app().status_var->text(), expected.last());
     QVERIFY(fixture.dialogs().records.empty());
 }
 
@@ -123,16 +126,18 @@ void StartupTest::log_writes_time_and_message_and_scrolls_to_the_end()
     for (int i = 0; i < 200; ++i) {
         app.log(QStringLiteral("第 %1 行").arg(i));
     }
+    StdoutCapture out;
     app.log(QStringLiteral("M"));
     QCoreApplication::processEvents();
 
     const QStringList lines = fixture.log_lines();
+    QCOMPARE(QString::fromStdString(out.text()), lines.last() + QLatin1Char('\n'));
     QCOMPARE(lines.size(), 201);
     QVERIFY2(QRegularExpression(QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d\\] M$"))
                  .match(lines.last())
                  .hasMatch(),
              qPrintable(lines.last()));
-    QCOMPARE(app.status_text(), QStringLiteral("M"));
+    QCOMPARE(app.status_var->text(), QStringLiteral("M"));
     QVERIFY(app.log_text->isReadOnly());
     const QScrollBar* bar = app.log_text->verticalScrollBar();
     QVERIFY(bar->maximum() > 0);
@@ -171,7 +176,14 @@ void StartupTest::closing_rewrites_damaged_folder_memory()
 {
     AppFixture fixture;
     fixture.write_config(QStringLiteral("folder_config.json"), "{ damaged");
+    StdoutCapture out;
     fixture.start();
+    const QString printed = QString::fromStdString(out.text());
+    QVERIFY2(printed.startsWith(QStringLiteral("加载文件夹配置时出错: ")) &&
+                 printed.endsWith(QLatin1Char('\n')),
+             qPrintable(printed));
+    QVERIFY(fixture.log_lines().isEmpty());
+    QVERIFY(fixture.dialogs().records.empty());
     fixture.root().show();
     fixture.root().close();
 
@@ -181,6 +193,19 @@ void StartupTest::closing_rewrites_damaged_folder_memory()
     QCOMPARE(error.error, QJsonParseError::NoError);
     QCOMPARE(document.object().keys(), (QStringList{QStringLiteral("last_open_folder"),
                                                     QStringLiteral("last_output_folder")}));
+}
+
+void StartupTest::folder_memory_that_cannot_be_saved_is_reported_on_standard_output()
+{
+    AppFixture fixture;
+    QVERIFY(QDir().mkpath(fixture.config_path(QStringLiteral("folder_config.json"))));
+    fixture.start();
+    fixture.root().show();
+    StdoutCapture out;
+    fixture.root().close();
+    const QString printed = QString::fromStdString(out.text());
+    QVERIFY2(printed.startsWith(QStringLiteral("保存文件夹配置时出错: ")), qPrintable(printed));
+    QVERIFY(fixture.dialogs().records.empty());
 }
 
 QTEST_MAIN(StartupTest)

@@ -82,8 +82,8 @@ void RuleFormTest::reads_a_rule()
     QFETCH(QString, rule);
     const auto& ui = vellumora::dialogs::rule_kind_ui(kind);
     RuleForm form(ui, fonts);
-    type_into(form, ui.fields[0].key, pattern);
-    type_into(form, ui.fields[1].key, second);
+    type_into(form, ui.key(ui.fields[0]), pattern);
+    type_into(form, ui.key(ui.fields[1]), second);
     type_into(form, "remark", QStringLiteral(" 备注 "));
 
     const RuleForm::Reading reading = form.read_rule();

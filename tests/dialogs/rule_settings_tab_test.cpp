@@ -9,15 +9,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
-#include <QDialog>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <memory>
@@ -37,10 +37,15 @@ Q_DECLARE_METATYPE(RuleKind)
 
 namespace {
 
+QString library_file(RuleKind kind)
+{
+    const std::string_view name = vellumora::model::rule_kind_info(kind).file_name;
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
 // What each kind's tab is expected to read, show, say and write.
 struct KindCase {
     RuleKind kind;
-    QString file;
     QByteArray library;  // three accepted entries, and one every reader skips
     QStringList row_1_cells;
     QByteArray saved;  // the library after "保存所有规则", without layout
@@ -73,7 +78,6 @@ const std::vector<KindCase>& cases()
 {
     static const std::vector<KindCase> all{
         {RuleKind::heading,
-         "heading_regex_config.json",
          R"([["^a",1,"x"],["^b","03","y"],["^c",2],["^d","2.0","skipped"]])",
          {"^b", "03", "y"},
          R"([["^a",1,"x"],["^b",3,"y"],["^c",2,""]])",
@@ -92,7 +96,6 @@ const std::vector<KindCase>& cases()
          "已保存所有正则匹配标题规则",
          "保存规则时出错: "},
         {RuleKind::replace,
-         "replace_regex_config.json",
          find_replace_library,
          {"b", "2", ""},
          find_replace_saved,
@@ -111,7 +114,6 @@ const std::vector<KindCase>& cases()
          "已保存所有正则查找与替换规则",
          "保存替换规则时出错: "},
         {RuleKind::filename,
-         "regex_config.json",
          find_replace_library,
          {"b", "2", ""},
          find_replace_saved,
@@ -130,7 +132,6 @@ const std::vector<KindCase>& cases()
          "已保存所有正则修改文件名规则",
          "保存文件名规则时出错: "},
         {RuleKind::string_style,
-         "string_style_regex_config.json",
          R"([["x","宋体","12","黑色",false,false,false,"无","r1"],)"
          R"(["y","Comic Sans",14,"品红",1,0,true,"黄色","r2"],)"
          R"(["z","黑体","10","蓝色",false,true,false,"浅灰",""],)"
@@ -198,7 +199,7 @@ public:
     {
         app.start();
         if (library) {
-            app.write_config(expected.file, *library);
+            app.write_config(library_file(expected.kind), *library);
         }
         log_start = app.log_lines().size();
         tabs = std::make_unique<RuleSettingsTabs>(app.app());
@@ -244,7 +245,8 @@ public:
     }
     void type_pattern(const QString& text)
     {
-        static_cast<QLineEdit*>(tab->form()->editor(tab->kind().fields[0].key))->setText(text);
+        static_cast<QLineEdit*>(tab->form()->editor(tab->kind().key(tab->kind().fields[0])))
+            ->setText(text);
     }
     // Log messages written since the tab was started to be built.
     QStringList new_log() const { return app.log_messages().mid(log_start); }
@@ -256,7 +258,7 @@ public:
         }
         return texts;
     }
-    QByteArray library() const { return app.read_config(expected.file); }
+    QByteArray library() const { return app.read_config(library_file(expected.kind)); }
 
     const KindCase& expected;
     AppFixture app;
@@ -524,10 +526,10 @@ void RuleSettingsTabTest::failed_write_keeps_list_and_file_data()
     QTest::addColumn<RuleKind>("kind");
     QTest::addColumn<bool>("read_only_folder");
     for (const KindCase& each : cases()) {
-        QTest::addRow("%s, library is a folder", qPrintable(each.file)) << each.kind << false;
+        QTest::addRow("%s, library is a folder", qPrintable(library_file(each.kind)))
+            << each.kind << false;
     }
-    QTest::newRow("heading_regex_config.json, read-only configuration folder")
-        << RuleKind::heading << true;
+    QTest::newRow("heading library, read-only configuration folder") << RuleKind::heading << true;
 }
 
 void RuleSettingsTabTest::failed_write_keeps_list_and_file()
@@ -540,7 +542,7 @@ void RuleSettingsTabTest::failed_write_keeps_list_and_file()
     }
 #endif
     TabFixture f(kind, read_only_folder ? std::optional(case_of(kind).library) : std::nullopt);
-    const QString path = f.app.config_path(f.expected.file);
+    const QString path = f.app.config_path(library_file(f.expected.kind));
     QFile::Permissions folder_permissions;
     if (read_only_folder) {
         const QString folder = QFileInfo(path).absolutePath();
@@ -585,10 +587,10 @@ void RuleSettingsTabTest::named_operations_reach_their_own_tab()
 {
     AppFixture app;
     app.start();
-    app.write_config("heading_regex_config.json", R"([["h",1,""]])");
-    app.write_config("replace_regex_config.json", R"([["r","",""],["r","",""]])");
-    app.write_config("regex_config.json", R"([["f","",""],["f","",""],["f","",""]])");
-    app.write_config("string_style_regex_config.json", "[]");
+    app.write_config(library_file(RuleKind::heading), R"([["h",1,""]])");
+    app.write_config(library_file(RuleKind::replace), R"([["r","",""],["r","",""]])");
+    app.write_config(library_file(RuleKind::filename), R"([["f","",""],["f","",""],["f","",""]])");
+    app.write_config(library_file(RuleKind::string_style), "[]");
     const std::unique_ptr<QDialog> dialog = app.app().build_settings_dialog();
     auto* notebook = dialog->findChild<QTabWidget*>();
     RuleSettingsTabs& tabs = *app.app().settings_dialog->rule_tabs();
@@ -609,8 +611,9 @@ void RuleSettingsTabTest::named_operations_reach_their_own_tab()
     QVERIFY(!tabs.settings_editing_index());
     tabs.delete_filename_rule_in_settings();
     tabs.save_all_filename_rules_in_settings(true);
-    QCOMPARE(app.read_config("regex_config.json"), rewritten(R"([["f","",""],["f","",""]])"));
-    QCOMPARE(app.read_config("replace_regex_config.json"),
+    QCOMPARE(app.read_config(library_file(RuleKind::filename)),
+             rewritten(R"([["f","",""],["f","",""]])"));
+    QCOMPARE(app.read_config(library_file(RuleKind::replace)),
              QByteArray(R"([["r","",""],["r","",""]])"));
     QCOMPARE(app.log_messages().back(), QStringLiteral("已保存所有正则修改文件名规则"));
 }

@@ -23,21 +23,18 @@ Q_DECLARE_METATYPE(RuleKind)
 
 namespace {
 
-struct KindFiles {
-    RuleKind kind;
-    const char* type;
-    const char* file;
-};
-
-const KindFiles& files_of(RuleKind kind)
+// The step type whose panel holds the kind's rules.
+const char* type_of(RuleKind kind)
 {
-    static const KindFiles files[] = {
-        {RuleKind::heading, "正则匹配标题", "heading_regex_config.json"},
-        {RuleKind::replace, "正则查找与替换", "replace_regex_config.json"},
-        {RuleKind::filename, "正则修改文件名", "regex_config.json"},
-        {RuleKind::string_style, "正则匹配字符串样式", "string_style_regex_config.json"},
-    };
-    return files[static_cast<int>(kind)];
+    static const char* const types[] = {"正则匹配标题", "正则查找与替换", "正则修改文件名",
+                                        "正则匹配字符串样式"};
+    return types[static_cast<int>(kind)];
+}
+
+QString library_file(RuleKind kind)
+{
+    const std::string_view name = vellumora::model::rule_kind_info(kind).file_name;
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 QByteArray platform_bytes(const char* text)
@@ -52,13 +49,13 @@ RulePanel* compose(AppFixture& fixture, RuleKind kind, const QByteArray& library
                    const QStringList& working, const QList<int>& checked)
 {
     if (!library.isNull()) {
-        fixture.write_config(QString::fromUtf8(files_of(kind).file), library);
+        fixture.write_config(library_file(kind), library);
     }
     fixture.start();
     // Start-up reads the heading library too and reports a damaged one itself.
     fixture.dialogs().records.clear();
     StepConfigDialog& dialog = open_step_dialog(fixture);
-    choose_step_type(dialog, QString::fromUtf8(files_of(kind).type));
+    choose_step_type(dialog, QString::fromUtf8(type_of(kind)));
     RulePanel* panel = dialog.rule_panel(kind);
     for (const QString& rule : working) {
         fill_form(*panel->form(), rule.split(QLatin1Char('|')));
@@ -241,7 +238,7 @@ void SavedRulesTest::picker_refuses_a_library()
     } else {
         QCOMPARE(texts[0], box);
     }
-    QCOMPARE(fixture.app().step_config_dialog().saved_rule_picker(), nullptr);
+    QCOMPARE(fixture.app().step_config_dialog().dialog()->findChild<SavedRulePicker*>(), nullptr);
     QVERIFY(panel->state().rules.empty());
 }
 
@@ -262,7 +259,7 @@ void SavedRulesTest::picker_of_unaccepted_records_adds_nothing()
     // Cancelling a second picker changes nothing either.
     picker = show_picker(fixture, RuleKind::heading);
     click(picker->select_all_button());
-    click(picker->cancel_button());
+    click(button_in(picker, QStringLiteral("取消")));
     QVERIFY(!picker->isVisible());
     QVERIFY(panel->state().rules.empty());
     QCOMPARE(fixture.dialog_texts().size(), 1);
@@ -355,9 +352,9 @@ void SavedRulesTest::saving_checked_rules()
 
     click(panel->save_checked_button());
 
-    const QString file = fixture.config_path(QString::fromUtf8(files_of(kind).file));
+    const QString file = fixture.config_path(library_file(kind));
     QCOMPARE(QFile::exists(file), !expected.isNull());
-    QCOMPARE(fixture.read_config(QString::fromUtf8(files_of(kind).file)), expected);
+    QCOMPARE(fixture.read_config(library_file(kind)), expected);
     QCOMPARE(fixture.log_messages().mid(log_before.size()),
              log.isEmpty() ? QStringList{} : QStringList{log});
     const QStringList texts = fixture.dialog_texts();

@@ -59,7 +59,7 @@ void fill_form(dialogs::RuleForm& form, const QStringList& texts)
         if (text.isEmpty()) {
             continue;
         }
-        QWidget* editor = form.editor(fields[i].key);
+        QWidget* editor = form.editor(form.kind().key(fields[i]));
         if (auto* entry = qobject_cast<QLineEdit*>(editor)) {
             entry->setText(text);
         } else if (auto* spin = qobject_cast<dialogs::TextSpinBox*>(editor)) {

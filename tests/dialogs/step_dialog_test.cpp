@@ -246,7 +246,7 @@ void StepDialogTest::rule_panel_composes_rules()
     QVERIFY(panel != nullptr);
     QTreeWidget* table = panel->table();
     const auto& state = dialog.working_list(kind);
-    const std::string_view pattern_key = panel->kind().fields[0].key;
+    const std::string_view pattern_key = panel->kind().key(panel->kind().fields[0]);
     QPushButton* add_step = button_in(dialog.dialog(), QStringLiteral("添加步骤"));
     auto add_rule = [&](int n) {
         fill_form(*panel->form(), numbered(typed, n));

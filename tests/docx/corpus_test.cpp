@@ -1,6 +1,7 @@
 #include "docx/document.h"
 #include "docx/package_reader.h"
 #include "platform/paths.h"
+#include "support/docx_fixture.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ std::vector<std::filesystem::path> corpus()
 // input, the untouched ones byte for byte as stored.
 void round_trip(const std::filesystem::path& input, const std::filesystem::path& output, bool edit)
 {
-    auto document = Document::open(input);
+    auto document = testing::open_document(input);
     for (auto& paragraph : document.body_paragraphs()) {
         paragraph.text();
         paragraph.style_name();
@@ -54,7 +55,7 @@ void round_trip(const std::filesystem::path& input, const std::filesystem::path&
     const auto before = PackageReader::open(input);
     const auto after = PackageReader::open(output);
     ASSERT_EQ(after.entry_count(), before.entry_count());
-    auto saved = Document::open(output);
+    auto saved = testing::open_document(output);
     const auto paragraphs = saved.body_paragraphs();
     if (!edit) {
         ASSERT_EQ(paragraphs.size(), document.body_paragraphs().size());
@@ -65,7 +66,8 @@ void round_trip(const std::filesystem::path& input, const std::filesystem::path&
         const bool rewritten =
             edit && (name.ends_with(".xml") && after.read(index) != before.read(index));
         if (!rewritten) {
-            EXPECT_EQ(after.read_compressed(index), before.read_compressed(index)) << name;
+            EXPECT_EQ(testing::stored_bytes(after, index), testing::stored_bytes(before, index))
+                << name;
         }
     }
 }

@@ -31,7 +31,7 @@ std::string relationships(const std::string& type, const std::string& target)
 std::string open_error(const std::filesystem::path& path)
 {
     try {
-        Document::open(path);
+        testing::open_document(path);
     } catch (const Error& error) {
         return error.what();
     }
@@ -51,7 +51,7 @@ TEST(DocumentOpen, FindsMainAndStylesPartsThroughRelationships)
                                 "<w:r><w:t>real</w:t></w:r></w:p>")},
          {"content/_rels/main part.xml.rels", relationships("styles", "./../look/./s.xml")},
          {"look/s.xml", testing::standard_styles_xml()}});
-    auto document = Document::open(dir / "in.docx");
+    auto document = testing::open_document(dir / "in.docx");
     const auto paragraphs = document.body_paragraphs();
     ASSERT_EQ(paragraphs.size(), 1u);
     EXPECT_EQ(paragraphs[0].text(), "real");
@@ -59,7 +59,7 @@ TEST(DocumentOpen, FindsMainAndStylesPartsThroughRelationships)
 
     paragraphs[0].runs()[0].set_text("edited");
     document.save(dir / "out.docx");
-    EXPECT_EQ(Document::open(dir / "out.docx").body_paragraphs()[0].text(), "edited");
+    EXPECT_EQ(testing::open_document(dir / "out.docx").body_paragraphs()[0].text(), "edited");
     EXPECT_NE(testing::read_part(dir / "out.docx", "word/document.xml").find("decoy"),
               std::string::npos);
 }
@@ -69,7 +69,7 @@ TEST(DocumentOpen, OpensChineseFileNames)
     TempDir dir;
     const auto path = dir.path() / platform::path_from_utf8("文档 一.docx");
     testing::write_docx(path, "<w:p><w:r><w:t>中文</w:t></w:r></w:p>");
-    auto document = Document::open(path);
+    auto document = testing::open_document(path);
     EXPECT_EQ(document.body_paragraphs()[0].text(), "中文");
     document.save(dir.path() / platform::path_from_utf8("输出.docx"));
     EXPECT_TRUE(std::filesystem::exists(dir.path() / platform::path_from_utf8("输出.docx")));
@@ -198,10 +198,11 @@ TEST(DocumentOpen, DocumentsOpenAndSaveOnSeveralThreadsAtOnce)
         threads.emplace_back([&, worker] {
             const auto output = dir / ("out" + std::to_string(worker) + ".docx");
             for (int round = 0; round < 20; ++round) {
-                auto document = Document::open(dir / "in.docx");
+                auto document = testing::open_document(dir / "in.docx");
                 document.body_paragraphs()[0].runs()[0].set_text(std::to_string(worker));
                 document.save(output);
-                if (Document::open(output).body_paragraphs()[0].text() != std::to_string(worker)) {
+                if (testing::open_document(output).body_paragraphs()[0].text() !=
+                    std::to_string(worker)) {
                     failures[worker] = "wrong text";
                 }
                 if (open_error(dir / "bad.docx").find("XML 格式错误") == std::string::npos) {

@@ -50,7 +50,7 @@ TEST(DocumentSave, CopiesUntouchedPartsAsStoredAndRewritesEditedOnes)
 {
     TempDir dir;
     const auto input = foreign_document(dir);
-    auto document = Document::open(input);
+    auto document = testing::open_document(input);
     document.body_paragraphs()[1].runs()[0].set_text("changed");
     document.save(dir / "out.docx");
 
@@ -69,7 +69,7 @@ TEST(DocumentSave, CopiesUntouchedPartsAsStoredAndRewritesEditedOnes)
             EXPECT_NE(after.read(index).find("<w:t>changed</w:t>"), std::string::npos);
             EXPECT_NE(after.read(index).find("<w:t>first</w:t>"), std::string::npos);
         } else {
-            EXPECT_EQ(after.read_compressed(index), before.read_compressed(index));
+            EXPECT_EQ(testing::stored_bytes(after, index), testing::stored_bytes(before, index));
             zip_stat_t stat_before;
             zip_stat_t stat_after;
             ASSERT_EQ(zip_stat_index(before.handle(), index, 0, &stat_before), 0);
@@ -84,7 +84,7 @@ TEST(DocumentSave, SameInputAndEditsGiveSameBytes)
     TempDir dir;
     const auto input = foreign_document(dir);
     const auto edit_and_save = [&](const std::string& name) {
-        auto document = Document::open(input);
+        auto document = testing::open_document(input);
         for (auto paragraph : document.body_paragraphs()) {
             paragraph.runs()[0].set_bold(true);
             paragraph.set_style(*document.find_style("Heading 1"));
@@ -100,16 +100,16 @@ TEST(DocumentSave, SameInputAndEditsGiveSameBytes)
     // Saving over an existing file replaces it, and saving onto the input
     // itself works because the package was read whole.
     EXPECT_EQ(edit_and_save("one.docx"), first);
-    auto document = Document::open(input);
+    auto document = testing::open_document(input);
     document.save(input);
-    EXPECT_EQ(Document::open(input).body_paragraphs()[1].text(), "second");
+    EXPECT_EQ(testing::open_document(input).body_paragraphs()[1].text(), "second");
 }
 
 TEST(DocumentSave, FailureLeavesNothingBehind)
 {
     TempDir dir;
     testing::write_docx(dir / "in.docx", "<w:p/>");
-    auto document = Document::open(dir / "in.docx");
+    auto document = testing::open_document(dir / "in.docx");
     EXPECT_THROW(document.save(dir / "missing" / "out.docx"), Error);
     testing::write_bytes(dir / "out.docx", "old");
     std::filesystem::create_directory(dir / "out.docx.dir");

@@ -15,7 +15,7 @@ using testing::TempDir;
 Document open_body(const TempDir& dir, std::string_view body)
 {
     testing::write_docx(dir / "in.docx", body);
-    return Document::open(dir / "in.docx");
+    return testing::open_document(dir / "in.docx");
 }
 
 TEST(DocumentText, ReadsDirectRunsOfBodyParagraphsOnly)
@@ -55,7 +55,8 @@ TEST(DocumentText, SetTextWritesElementsAndSurvivesSaving)
                        "<w:t>x</w:t><w:drawing/></w:r>"),
               std::string::npos)
         << xml;
-    EXPECT_EQ(Document::open(dir / "out.docx").body_paragraphs()[0].text(), " lead\tmid\nend \nx");
+    EXPECT_EQ(testing::open_document(dir / "out.docx").body_paragraphs()[0].text(),
+              " lead\tmid\nend \nx");
 }
 
 TEST(DocumentText, CharactersXmlCannotCarryAreDropped)
@@ -68,7 +69,8 @@ TEST(DocumentText, CharactersXmlCannotCarryAreDropped)
     paragraph.runs()[0].set_text(std::string("a\a\b\f\vb\xFF") + "中");
     EXPECT_EQ(paragraph.text(), "ab\xEF\xBF\xBD中");
     document.save(dir / "out.docx");
-    EXPECT_EQ(Document::open(dir / "out.docx").body_paragraphs()[0].text(), "ab\xEF\xBF\xBD中");
+    EXPECT_EQ(testing::open_document(dir / "out.docx").body_paragraphs()[0].text(),
+              "ab\xEF\xBF\xBD中");
 }
 
 TEST(DocumentText, BrokenMultiByteSequencesBecomeReplacementCharacters)

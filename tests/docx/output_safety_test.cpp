@@ -53,11 +53,11 @@ TEST(OutputSafety, EditedPartsStayWellFormedAndInTheirNamespace)
         TempDir dir;
         testing::write_docx(dir / "in.docx", c.body);
         try {
-            auto document = Document::open(dir / "in.docx");
+            auto document = testing::open_document(dir / "in.docx");
             c.edit(document.body_paragraphs().at(0).runs().at(0));
             document.save(dir / "out.docx");
 
-            auto saved = Document::open(dir / "out.docx");
+            auto saved = testing::open_document(dir / "out.docx");
             ASSERT_EQ(saved.body_paragraphs().size(), 1u);
             EXPECT_EQ(saved.body_paragraphs()[0].text(), c.text_after);
             EXPECT_THAT(testing::read_part(dir / "out.docx", "word/document.xml"),

@@ -97,8 +97,8 @@ TEST(PackageWriter, CopiesStoredAndDeflatedEntriesWithoutRecompressing)
     EXPECT_EQ(copy.entry_name(0), "deflated.txt");
     for (const char* name : {"stored.bin", "deflated.txt"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(copy.read_compressed(index_of(copy, name)),
-                  source.read_compressed(index_of(source, name)));
+        EXPECT_EQ(testing::stored_bytes(copy, index_of(copy, name)),
+                  testing::stored_bytes(source, index_of(source, name)));
         EXPECT_EQ(copy.read(index_of(copy, name)), source.read(index_of(source, name)));
     }
 }

@@ -37,7 +37,7 @@ TEST(RunProperties, SettersKeepSchemaOrderAndExplicitValues)
         "<w14:ligatures xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\" "
         "w14:val=\"all\"/><w:rPrChange w:id=\"1\" w:author=\"a\"><w:rPr/></w:rPrChange></w:rPr>"
         "<w:t>styled</w:t></w:r><w:r><w:t>plain</w:t></w:r></w:p>");
-    auto document = Document::open(dir / "in.docx");
+    auto document = testing::open_document(dir / "in.docx");
     for (auto run : document.body_paragraphs()[0].runs()) {
         run.set_highlight("yellow");
         run.set_underline(false);
@@ -72,7 +72,7 @@ TEST(RunProperties, RefusesValuesWordCannotHold)
 {
     TempDir dir;
     testing::write_docx(dir / "in.docx", "<w:p><w:r><w:t>x</w:t></w:r></w:p>");
-    auto document = Document::open(dir / "in.docx");
+    auto document = testing::open_document(dir / "in.docx");
     auto run = document.body_paragraphs()[0].runs()[0];
     EXPECT_THROW(run.set_size_points(0), Error);
     EXPECT_THROW(run.set_size_points(1639), Error);

@@ -56,7 +56,7 @@ TEST(Styles, NamesAsWordShowsThem)
 {
     TempDir dir;
     testing::write_docx(dir / "in.docx", styled_body, styles_with_custom());
-    auto document = Document::open(dir / "in.docx");
+    auto document = testing::open_document(dir / "in.docx");
     expect_styles(document);
 }
 
@@ -80,7 +80,7 @@ TEST(Styles, StrictDocumentsUseTheirOwnNamespace)
                     "officeDocument/relationships/styles\" Target=\"styles.xml\"/>"
                     "</Relationships>"},
                    {"word/styles.xml", strict(styles_with_custom())}});
-    auto document = Document::open(dir / "in.docx");
+    auto document = testing::open_document(dir / "in.docx");
     expect_styles(document);
 
     auto paragraph = document.body_paragraphs()[0];
@@ -112,7 +112,7 @@ TEST(Styles, DocumentsInTheDefaultNamespaceGetPrefixedAttributes)
           "<Relationship Id=\"r1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
           "relationships/styles\" Target=\"styles.xml\"/></Relationships>"},
          {"styles.xml", testing::standard_styles_xml()}});
-    auto document = Document::open(dir / "in.docx");
+    auto document = testing::open_document(dir / "in.docx");
     auto paragraph = document.body_paragraphs()[0];
     paragraph.set_style(*document.find_style("Heading 1"));
     paragraph.runs()[0].set_bold(false);
@@ -125,7 +125,8 @@ TEST(Styles, DocumentsInTheDefaultNamespaceGetPrefixedAttributes)
     EXPECT_NE(xml.find("<p><pPr><pStyle w:val=\"Heading1\"/></pPr><r><rPr><b w:val=\"0\"/>"),
               std::string::npos)
         << xml;
-    EXPECT_EQ(Document::open(dir / "out.docx").body_paragraphs()[0].style_name(), "Heading 1");
+    EXPECT_EQ(testing::open_document(dir / "out.docx").body_paragraphs()[0].style_name(),
+              "Heading 1");
 }
 
 TEST(Styles, SetStyleAndStyleFontEditInSchemaPlace)
@@ -138,7 +139,7 @@ TEST(Styles, SetStyleAndStyleFontEditInSchemaPlace)
         replaced(testing::standard_styles_xml(), "</w:styles>",
                  "<w:style w:type=\"table\" w:styleId=\"Grid\"><w:name w:val=\"Table Grid\"/>"
                  "<w:pPr><w:spacing w:after=\"0\"/></w:pPr><w:tblPr/></w:style></w:styles>"));
-    auto document = Document::open(dir / "in.docx");
+    auto document = testing::open_document(dir / "in.docx");
     auto paragraphs = document.body_paragraphs();
     paragraphs[0].set_style(*document.find_style("Heading 2"));
     paragraphs[1].set_style(*document.find_style("Normal"));
@@ -170,14 +171,14 @@ TEST(Styles, DocumentWithoutStylesPartHasNoStyles)
                         "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr>"
                         "<w:r><w:t>text</w:t></w:r></w:p>",
                         std::nullopt);
-    auto document = Document::open(dir / "in.docx");
+    auto document = testing::open_document(dir / "in.docx");
     EXPECT_EQ(document.default_paragraph_style_name(), "");
     EXPECT_FALSE(document.find_style("Normal"));
     ASSERT_EQ(document.body_paragraphs().size(), 1u);
     EXPECT_EQ(document.body_paragraphs()[0].style_name(), "");
     document.body_paragraphs()[0].runs()[0].set_font("宋体");
     document.save(dir / "out.docx");
-    EXPECT_EQ(Document::open(dir / "out.docx").body_paragraphs()[0].text(), "text");
+    EXPECT_EQ(testing::open_document(dir / "out.docx").body_paragraphs()[0].text(), "text");
 }
 
 }  // namespace

@@ -41,22 +41,22 @@ TEST(FolderMemory, LoadFallsBackToTheDesktopPerFolder)
         std::string content;  // empty: no file
         std::string open;
         std::string output;
-        const char* message;  // start of the standard output, or "" for none
+        bool error;
     };
     const Case cases[] = {
-        {"no file", "", desktop, desktop, ""},
+        {"no file", "", desktop, desktop, false},
         {"both remembered",
          "{\"last_open_folder\": " + quoted + ", \"last_output_folder\": " + quoted + "}", kept,
-         kept, ""},
-        {"only the open folder", "{\"last_open_folder\": " + quoted + "}", kept, desktop, ""},
+         kept, false},
+        {"only the open folder", "{\"last_open_folder\": " + quoted + "}", kept, desktop, false},
         {"a folder that is gone",
          "{\"last_open_folder\": \"/nowhere/此处无\", \"last_output_folder\": " + quoted + "}",
-         desktop, kept, ""},
+         desktop, kept, false},
         {"a value that is not a text", "{\"last_open_folder\": 3, \"last_output_folder\": null}",
-         desktop, desktop, ""},
-        {"not JSON", "{\"last_open_folder\": ", desktop, desktop, "加载文件夹配置时出错: "},
-        {"not an object", "[" + quoted + "]", desktop, desktop, "加载文件夹配置时出错: "},
-        {"byte-order mark", "\xEF\xBB\xBF{}", desktop, desktop, "加载文件夹配置时出错: "},
+         desktop, desktop, false},
+        {"not JSON", "{\"last_open_folder\": ", desktop, desktop, true},
+        {"not an object", "[" + quoted + "]", desktop, desktop, true},
+        {"byte-order mark", "\xEF\xBB\xBF{}", desktop, desktop, true},
     };
     for (const Case& c : cases) {
         const auto file = dir / "folder_config.json";
@@ -64,27 +64,22 @@ TEST(FolderMemory, LoadFallsBackToTheDesktopPerFolder)
         if (!c.content.empty()) {
             write_bytes(file, c.content);
         }
-        ::testing::internal::CaptureStdout();
-        const FolderMemory folders = load_folder_config(file);
-        const std::string out = ::testing::internal::GetCapturedStdout();
-        EXPECT_EQ(folders.last_open_folder, c.open) << c.what;
-        EXPECT_EQ(folders.last_output_folder, c.output) << c.what;
-        EXPECT_EQ(out.rfind(c.message, 0), 0u) << c.what << ": " << out;
-        EXPECT_EQ(out.empty(), *c.message == 0) << c.what << ": " << out;
+        const FolderMemoryRead read = load_folder_config(file);
+        EXPECT_EQ(read.folders.last_open_folder, c.open) << c.what;
+        EXPECT_EQ(read.folders.last_output_folder, c.output) << c.what;
+        EXPECT_EQ(read.error.has_value(), c.error) << c.what << ": " << read.error.value_or("");
         if (!c.content.empty()) {
             EXPECT_EQ(read_bytes(file), c.content) << c.what << ": loading never rewrites";
         }
     }
 }
 
-TEST(FolderMemory, FailedSaveIsReportedOnStandardOutputOnly)
+TEST(FolderMemory, FailedSaveReturnsTheError)
 {
     TempDir dir;
     write_bytes(dir / "not a folder", "x");
-    ::testing::internal::CaptureStdout();
-    save_folder_config(dir / "not a folder" / "folder_config.json", {"a", "b"});
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out.rfind("保存文件夹配置时出错: ", 0), 0u) << out;
+    EXPECT_TRUE(save_folder_config(dir / "not a folder" / "folder_config.json", {"a", "b"}));
+    EXPECT_EQ(save_folder_config(dir / "folder_config.json", {"a", "b"}), std::nullopt);
 }
 
 #ifndef _WIN32

@@ -405,13 +405,5 @@ TEST(RuleLibraryMerge, UnreadableLibraryIsNotTouched)
     }
 }
 
-TEST(RuleLibrary, KindTable)
-{
-    EXPECT_EQ(heading.file_name, "heading_regex_config.json");
-    EXPECT_EQ(replace.file_name, "replace_regex_config.json");
-    EXPECT_EQ(filename.file_name, "regex_config.json");
-    EXPECT_EQ(string_style.file_name, "string_style_regex_config.json");
-}
-
 }  // namespace
 }  // namespace vellumora::model

@@ -40,27 +40,12 @@ TEST(ConfigDir, LayoutDecidesTheFolder)
         const ConfigLocation location{
             dir / c.executable_dir, dir / c.source_dir,
             c.override_dir ? std::optional<fs::path>(dir / c.override_dir) : std::nullopt};
-        ::testing::internal::CaptureStdout();
         const ConfigPaths paths = resolve_config_paths(location);
-        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << c.what;
+        EXPECT_EQ(paths.creation_failure, std::nullopt) << c.what;
         EXPECT_EQ(paths.config_dir, fs::weakly_canonical(dir / c.config_dir)) << c.what;
         EXPECT_EQ(paths.app_dir, fs::weakly_canonical(dir / c.app_dir)) << c.what;
         EXPECT_TRUE(fs::is_directory(paths.config_dir)) << c.what;
     }
-}
-
-TEST(ConfigDir, SixFilesInsideTheConfigurationFolder)
-{
-    TempDir dir;
-    const ConfigPaths paths = resolve_config_paths({dir.path(), {}, dir / "cfg"});
-    const fs::path cfg = dir / "cfg";
-    EXPECT_EQ(paths.config_file, cfg / "heading_regex_config.json");
-    EXPECT_EQ(paths.replace_config_file, cfg / "replace_regex_config.json");
-    EXPECT_EQ(paths.filename_config_file, cfg / "regex_config.json");
-    EXPECT_EQ(paths.string_style_config_file, cfg / "string_style_regex_config.json");
-    EXPECT_EQ(paths.history_steps_file, cfg / "history_steps.json");
-    EXPECT_EQ(paths.folder_config_file, cfg / "folder_config.json");
-    EXPECT_TRUE(fs::is_empty(cfg)) << "no file is created at start-up";
 }
 
 TEST(ConfigDir, FolderThatCannotBeCreatedFallsBackToTheAppFolder)
@@ -70,11 +55,12 @@ TEST(ConfigDir, FolderThatCannotBeCreatedFallsBackToTheAppFolder)
     for (const fs::path& blocked : {dir / "a file", dir / "a file" / "sub"}) {
         ::testing::internal::CaptureStdout();
         const ConfigPaths paths = resolve_config_paths({dir.path(), {}, blocked});
-        const std::string out = ::testing::internal::GetCapturedStdout();
-        EXPECT_EQ(out.rfind("创建配置目录时出错: ", 0), 0u) << out;
-        EXPECT_EQ(out.back(), '\n');
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << "the caller reports it";
+        ASSERT_TRUE(paths.creation_failure);
+        EXPECT_EQ(paths.creation_failure->rfind("创建配置目录时出错: ", 0), 0u)
+            << *paths.creation_failure;
         EXPECT_EQ(paths.config_dir, fs::weakly_canonical(dir.path()));
-        EXPECT_EQ(paths.history_steps_file, paths.app_dir / "history_steps.json");
+        EXPECT_EQ(paths.config_dir, paths.app_dir);
     }
 }
 

@@ -15,12 +15,5 @@ TEST(LogLine, TimeInTwoDigitFieldsThenOneBlank)
     EXPECT_TRUE(std::regex_match(format_log_line("现在"), form)) << format_log_line("现在");
 }
 
-TEST(LogLine, StandardOutputGetsTheLineAndABreak)
-{
-    ::testing::internal::CaptureStdout();
-    write_stdout_line("[09:05:07] 已加载 2 条标题正则规则");
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "[09:05:07] 已加载 2 条标题正则规则\n");
-}
-
 }  // namespace
 }  // namespace vellumora::platform

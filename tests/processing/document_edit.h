@@ -40,7 +40,7 @@ EditedParts edit_document(std::string_view body_xml, Edit edit,
 {
     TempDir dir;
     write_docx(dir / "in.docx", body_xml, styles);
-    docx::Document doc = docx::Document::open(dir / "in.docx");
+    docx::Document doc = testing::open_document(dir / "in.docx");
     edit(doc);
     doc.save(dir / "out.docx");
     EditedParts parts;

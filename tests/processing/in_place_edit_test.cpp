@@ -135,10 +135,10 @@ Result edited(const std::string& paragraph, const std::function<void(docx::Docum
 {
     testing::TempDir dir;
     testing::write_docx(dir / "in.docx", paragraph);
-    docx::Document doc = docx::Document::open(dir / "in.docx");
+    docx::Document doc = testing::open_document(dir / "in.docx");
     edit(doc);
     doc.save(dir / "out.docx");
-    docx::Document saved = docx::Document::open(dir / "out.docx");
+    docx::Document saved = testing::open_document(dir / "out.docx");
     Result result;
     result.visible = docx::VisibleText(saved.body_paragraphs().at(0)).text();
     const std::string part = testing::read_part(dir / "out.docx", "word/document.xml");
@@ -290,7 +290,7 @@ TEST(InPlaceEdit, MatchAcrossRunsOfOneStretchKeepsEachRunsProperties)
     testing::TempDir dir;
     const auto check = [&](const char* rules, bool replace, const std::string& expected) {
         testing::write_docx(dir / "in.docx", paragraph);
-        docx::Document doc = docx::Document::open(dir / "in.docx");
+        docx::Document doc = testing::open_document(dir / "in.docx");
         if (replace) {
             apply_regex_replace(doc, model::Json::parse(rules), observer);
         } else {
@@ -395,7 +395,7 @@ TEST(InPlaceEdit, OnlyPlainRunsMakeAPlainParagraph)
     for (const Case& c : cases) {
         testing::TempDir dir;
         testing::write_docx(dir / "in.docx", "<w:p>" + c.children + "</w:p>");
-        docx::Document doc = docx::Document::open(dir / "in.docx");
+        docx::Document doc = testing::open_document(dir / "in.docx");
         EXPECT_EQ(docx::holds_plain_text(doc.body_paragraphs().at(0)), c.plain) << c.children;
     }
 }

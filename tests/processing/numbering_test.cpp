@@ -73,12 +73,12 @@ Converted convert(std::string_view body, const std::optional<std::string>& numbe
     TempDir dir;
     testing::write_docx(dir / "in.docx", body, styles, numbering);
     {
-        docx::Document doc = docx::Document::open(dir / "in.docx");
+        docx::Document doc = testing::open_document(dir / "in.docx");
         remove_automatic_numbering(doc);
         doc.save(dir / "out.docx");
     }
     Converted converted;
-    docx::Document out = docx::Document::open(dir / "out.docx");
+    docx::Document out = testing::open_document(dir / "out.docx");
     for (const docx::Paragraph& paragraph : out.story_paragraphs()) {
         converted.texts.push_back(paragraph.text());
     }

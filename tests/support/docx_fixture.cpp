@@ -1,7 +1,10 @@
 #include "support/docx_fixture.h"
 
+#include "docx/memory_budget.h"
 #include "docx/package_reader.h"
 #include "docx/package_writer.h"
+
+#include <zip.h>
 
 #include <stdexcept>
 #include <utility>
@@ -128,6 +131,31 @@ std::string read_part(const std::filesystem::path& docx, std::string_view part_n
         throw std::runtime_error("no part " + std::string(part_name) + " in the package");
     }
     return package.read(*index);
+}
+
+docx::Document open_document(const std::filesystem::path& path)
+{
+    static docx::MemoryBudget budget;
+    return docx::Document::open(path, budget);
+}
+
+std::string stored_bytes(const docx::PackageReader& package, std::size_t index)
+{
+    zip_file_t* file = zip_fopen_index(package.handle(), index, ZIP_FL_COMPRESSED);
+    if (file == nullptr) {
+        throw std::runtime_error("cannot open entry " + package.entry_name(index));
+    }
+    std::string content;
+    char buffer[8192];
+    zip_int64_t count = 0;
+    while ((count = zip_fread(file, buffer, sizeof buffer)) > 0) {
+        content.append(buffer, static_cast<std::size_t>(count));
+    }
+    zip_fclose(file);
+    if (count < 0) {
+        throw std::runtime_error("cannot read entry " + package.entry_name(index));
+    }
+    return content;
 }
 
 }  // namespace vellumora::testing

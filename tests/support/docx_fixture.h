@@ -1,5 +1,9 @@
 #pragma once
 
+#include "docx/document.h"
+#include "docx/package_reader.h"
+
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,6 +31,13 @@ std::string document_xml(std::string_view body_xml);
 void write_docx(const std::filesystem::path& path, std::string_view body_xml,
                 const std::optional<std::string>& styles_xml = standard_styles_xml(),
                 const std::optional<std::string>& numbering_xml = std::nullopt);
+
+// Opens a document against one budget of the default limit that every
+// test shares.
+docx::Document open_document(const std::filesystem::path& path);
+
+// The stored (compressed) bytes of one entry as they stand in the archive.
+std::string stored_bytes(const docx::PackageReader& package, std::size_t index);
 
 // The inflated content of one entry of a saved package; throws when missing.
 std::string read_part(const std::filesystem::path& docx, std::string_view part_name);

@@ -91,7 +91,7 @@ RuleForm::RuleForm(const RuleKindUi& kind, const std::vector<std::string>& fonts
     QHBoxLayout* row_layout = nullptr;
     for (const FieldUi& field : kind.fields) {
         QWidget* editor = make_editor(field, fonts);
-        editor->setObjectName(to_qstring(field.key));
+        editor->setObjectName(to_qstring(kind.key(field)));
         editor->setAccessibleName(to_qstring(field.caption));
         if (field.width_chars > 0) {
             set_width_in_chars(editor, field.width_chars);
@@ -142,7 +142,7 @@ RuleForm::RuleForm(const RuleKindUi& kind, const std::vector<std::string>& fonts
 QWidget* RuleForm::editor(std::string_view key) const
 {
     for (std::size_t i = 0; i < kind_.fields.size(); ++i) {
-        if (kind_.fields[i].key == key) {
+        if (kind_.key(kind_.fields[i]) == key) {
             return editors_[i];
         }
     }

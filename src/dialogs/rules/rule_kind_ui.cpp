@@ -4,35 +4,58 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 
 namespace vellumora::dialogs {
 namespace {
 
 using E = FieldEditor;
+using H = model::HeadingField;
+using R = model::ReplaceField;
+using S = model::StringStyleField;
 
 constexpr std::array<FieldUi, 3> heading_fields{{
-    {"regex", "正则表达式:", "正则表达式", E::pattern, 0, 0, false, {250, 200}, 250, {350, 250}},
-    {"level", "标题级别:", "标题级别", E::level, 1, 10, true, {80, 80}, 80, {100, 80}},
-    {"remark", "备注:", "备注", E::text, 1, 0, false, {200, 150}, 200, {200, 150}},
+    {H::regex, "正则表达式:", "正则表达式", E::pattern, 0, 0, false, {250, 200}, 250, {350, 250}},
+    {H::level, "标题级别:", "标题级别", E::level, 1, 10, true, {80, 80}, 80, {100, 80}},
+    {H::remark, "备注:", "备注", E::text, 1, 0, false, {200, 150}, 200, {200, 150}},
 }};
 
+// Find-and-replace and file-name rules share their fields.
+static_assert(std::is_same_v<model::FilenameField, model::ReplaceField>);
 constexpr std::array<FieldUi, 3> find_replace_fields{{
-    {"find", "查找正则表达式:", "查找正则", E::pattern, 0, 0, false, {200, 150}, 200, {350, 250}},
-    {"replace", "替换为:", "替换为", E::text, 1, 20, false, {200, 150}, 200, {150, 100}},
-    {"remark", "备注:", "备注", E::text, 1, 0, false, {150, 100}, 150, {200, 150}},
+    {R::find, "查找正则表达式:", "查找正则", E::pattern, 0, 0, false, {200, 150}, 200, {350, 250}},
+    {R::replace, "替换为:", "替换为", E::text, 1, 20, false, {200, 150}, 200, {150, 100}},
+    {R::remark, "备注:", "备注", E::text, 1, 0, false, {150, 100}, 150, {200, 150}},
 }};
 
 constexpr std::array<FieldUi, 9> string_style_fields{{
-    {"regex", "正则表达式:", "正则表达式", E::pattern, 0, 0, false, {200, 150}, 200, {200, 150}},
-    {"font", "字体:", "字体", E::font, 1, 15, false, {80, 60}, 80, {80, 60}},
-    {"size", "字号:", "字号", E::size, 1, 5, true, {50, 40}, 50, {50, 40}},
-    {"color", "颜色:", "颜色", E::color, 1, 8, false, {60, 50}, 60, {60, 50}},
-    {"bold", "加粗", "加粗", E::flag, 2, 0, true, {50, 40}, 50, {50, 40}},
-    {"italic", "斜体", "斜体", E::flag, 2, 0, true, {50, 40}, 50, {50, 40}},
-    {"underline", "下划线", "下划线", E::flag, 2, 0, true, {60, 50}, 60, {60, 50}},
-    {"bg_color", "背景色:", "背景色", E::background, 2, 8, false, {70, 60}, 70, {70, 60}},
-    {"remark", "备注:", "备注", E::text, 3, 0, false, {100, 80}, 100, {100, 80}},
+    {S::regex, "正则表达式:", "正则表达式", E::pattern, 0, 0, false, {200, 150}, 200, {200, 150}},
+    {S::font, "字体:", "字体", E::font, 1, 15, false, {80, 60}, 80, {80, 60}},
+    {S::size, "字号:", "字号", E::size, 1, 5, true, {50, 40}, 50, {50, 40}},
+    {S::color, "颜色:", "颜色", E::color, 1, 8, false, {60, 50}, 60, {60, 50}},
+    {S::bold, "加粗", "加粗", E::flag, 2, 0, true, {50, 40}, 50, {50, 40}},
+    {S::italic, "斜体", "斜体", E::flag, 2, 0, true, {50, 40}, 50, {50, 40}},
+    {S::underline, "下划线", "下划线", E::flag, 2, 0, true, {60, 50}, 60, {60, 50}},
+    {S::bg_color, "背景色:", "背景色", E::background, 2, 8, false, {70, 60}, 70, {70, 60}},
+    {S::remark, "备注:", "备注", E::text, 3, 0, false, {100, 80}, 100, {100, 80}},
 }};
+
+// The columns are the record's fields in record order, so that a form's
+// editors and a table's cells build and show a record column by column.
+template <std::size_t count>
+constexpr bool in_record_order(const std::array<FieldUi, count>& fields,
+                               const std::array<std::string_view, count>&)
+{
+    for (std::size_t column = 0; column < count; ++column) {
+        if (fields[column].field != column) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(in_record_order(heading_fields, H::names));
+static_assert(in_record_order(find_replace_fields, R::names));
+static_assert(in_record_order(string_style_fields, S::names));
 
 constexpr std::array<RuleKindUi, 4> kinds{{
     {model::RuleKind::heading,
@@ -107,8 +130,6 @@ bool is_truthy(const model::Json& value)
 
 }  // namespace
 
-std::span<const RuleKindUi> rule_kinds_ui() { return kinds; }
-
 const RuleKindUi& rule_kind_ui(model::RuleKind kind)
 {
     return kinds[static_cast<std::size_t>(kind)];
@@ -143,9 +164,9 @@ QString cell_text(const FieldUi& field, const model::Json& value)
 QStringList cell_texts(const RuleKindUi& kind, const model::Json& rule)
 {
     QStringList cells;
-    for (std::size_t i = 0; i < kind.fields.size(); ++i) {
-        const bool present = rule.is_array() && i < rule.size();
-        cells << (present ? cell_text(kind.fields[i], rule[i]) : QString());
+    for (const FieldUi& field : kind.fields) {
+        const bool present = rule.is_array() && field.field < rule.size();
+        cells << (present ? cell_text(field, rule[field.field]) : QString());
     }
     return cells;
 }

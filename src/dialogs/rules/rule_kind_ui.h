@@ -31,7 +31,7 @@ struct ColumnWidth {
 };
 
 struct FieldUi {
-    std::string_view key;      // column key
+    std::size_t field;         // position in the record, named in model/rule_fields.h
     std::string_view caption;  // label in front of the editor, or the check box's text
     std::string_view heading;  // column heading
     FieldEditor editor;
@@ -94,17 +94,17 @@ struct SettingsTexts {
 struct RuleKindUi {
     model::RuleKind kind;
     std::string_view step_type;       // the Step "type" this kind's rules belong to
-    std::span<const FieldUi> fields;  // in record order
+    std::span<const FieldUi> fields;  // columns, in record order
     PanelTexts panel;
     PickerTexts picker;
     CheckedSaveTexts checked_save;
     SettingsTexts settings;
 
     const model::RuleKindInfo& library() const { return model::rule_kind_info(kind); }
+    // A field's column key: its name in the record.
+    std::string_view key(const FieldUi& field) const { return library().fields[field.field]; }
 };
 
-// In the order of the settings dialog's tabs.
-std::span<const RuleKindUi> rule_kinds_ui();
 const RuleKindUi& rule_kind_ui(model::RuleKind kind);
 // nullptr when the step type has no rules.
 const RuleKindUi* rule_kind_ui_for_step_type(std::string_view step_type);

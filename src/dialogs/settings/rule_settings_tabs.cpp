@@ -7,21 +7,6 @@ namespace {
 
 using model::RuleKind;
 
-const std::filesystem::path& library_path(const app::VellumoraApp& app, RuleKind kind)
-{
-    switch (kind) {
-        case RuleKind::heading:
-            return app.config_file;
-        case RuleKind::replace:
-            return app.replace_config_file;
-        case RuleKind::filename:
-            return app.filename_config_file;
-        case RuleKind::string_style:
-            return app.string_style_config_file;
-    }
-    return app.config_file;
-}
-
 std::size_t slot(RuleKind kind) { return static_cast<std::size_t>(kind); }
 
 }  // namespace
@@ -33,7 +18,7 @@ RuleSettingsTabs::RuleSettingsTabs(app::VellumoraApp& app, QObject* parent)
 
 RuleSettingsTab* RuleSettingsTabs::create_tab(RuleKind kind, QWidget* page)
 {
-    auto* tab = new RuleSettingsTab(rule_kind_ui(kind), app_, library_path(app_, kind), page);
+    auto* tab = new RuleSettingsTab(rule_kind_ui(kind), app_, app_.library_path(kind), page);
     tabs_[slot(kind)] = tab;
     tab->load_rules();
     return tab;

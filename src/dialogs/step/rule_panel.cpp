@@ -19,11 +19,13 @@ namespace {
 // Whether a picked rule has the same key as a working rule.
 bool same_key(PickMatch match, const model::Rule& working, const model::Rule& picked)
 {
-    if (working.empty() || picked.empty() || working[0] != picked[0]) {
+    const auto same_field = [&](std::size_t field) {
+        return working.size() > field && picked.size() > field && working[field] == picked[field];
+    };
+    if (!same_field(model::pattern_field)) {
         return false;
     }
-    return match == PickMatch::pattern_skip ||
-           (working.size() > 1 && picked.size() > 1 && working[1] == picked[1]);
+    return match == PickMatch::pattern_skip || same_field(model::KeyedField::key);
 }
 
 }  // namespace

@@ -48,12 +48,12 @@ SavedRulePicker::SavedRulePicker(const RuleKindUi& kind, std::vector<model::Rule
 
     auto* bottom = new QHBoxLayout;
     confirm_button_ = app::make_button(QStringLiteral("添加选中规则"));
-    cancel_button_ = app::make_button(QStringLiteral("取消"));
+    QPushButton* cancel_button = app::make_button(QStringLiteral("取消"));
     bottom->addWidget(confirm_button_);
     bottom->addStretch(1);
-    bottom->addWidget(cancel_button_);
+    bottom->addWidget(cancel_button);
     outer->addLayout(bottom);
-    connect(cancel_button_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
 
     for (std::size_t index = 0; index < records_.size(); ++index) {
         append_rule_row(table_, cell_texts(kind, records_[index]), static_cast<int>(index), true);

@@ -38,7 +38,6 @@ public:
     QPushButton* select_all_button() const { return select_all_button_; }
     QPushButton* deselect_all_button() const { return deselect_all_button_; }
     QPushButton* confirm_button() const { return confirm_button_; }
-    QPushButton* cancel_button() const { return cancel_button_; }
 
 private:
     void show_flags();
@@ -50,7 +49,6 @@ private:
     QPushButton* select_all_button_ = nullptr;
     QPushButton* deselect_all_button_ = nullptr;
     QPushButton* confirm_button_ = nullptr;
-    QPushButton* cancel_button_ = nullptr;
 };
 
 }  // namespace vellumora::dialogs

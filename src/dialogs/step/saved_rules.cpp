@@ -21,7 +21,7 @@ SavedRulePicker* StepConfigDialog::build_saved_rule_picker(RuleKind kind)
 {
     delete picker_;
     const RuleKindUi& ui = rule_kind_ui(kind);
-    const std::filesystem::path& path = library_path(kind);
+    const std::filesystem::path& path = app_.library_path(kind);
     const QString failed = QStringLiteral("加载保存的规则时出错: ");
     std::error_code missing;
     if (!std::filesystem::exists(path, missing)) {
@@ -96,7 +96,7 @@ void StepConfigDialog::save_checked_rules(RuleKind kind)
         return;
     }
     try {
-        model::merge_save_rule_library(ui.library(), library_path(kind), checked);
+        model::merge_save_rule_library(ui.library(), app_.library_path(kind), checked);
     } catch (const std::exception& failure) {
         if (texts.reports) {
             app_.dialogs().error(QStringLiteral("错误"),

@@ -232,8 +232,6 @@ RulePanel* StepConfigDialog::rule_panel(RuleKind kind) const
                                                                       : nullptr;
 }
 
-SavedRulePicker* StepConfigDialog::saved_rule_picker() const { return picker_; }
-
 RuleWorkingList& StepConfigDialog::working(RuleKind kind)
 {
     return working_lists_[static_cast<std::size_t>(kind)];
@@ -242,14 +240,6 @@ RuleWorkingList& StepConfigDialog::working(RuleKind kind)
 const RuleWorkingList& StepConfigDialog::working_list(RuleKind kind) const
 {
     return working_lists_[static_cast<std::size_t>(kind)];
-}
-
-const std::filesystem::path& StepConfigDialog::library_path(RuleKind kind) const
-{
-    static constexpr std::array<std::filesystem::path app::VellumoraApp::*, 4> paths{
-        &app::VellumoraApp::config_file, &app::VellumoraApp::replace_config_file,
-        &app::VellumoraApp::filename_config_file, &app::VellumoraApp::string_style_config_file};
-    return app_.*paths[static_cast<std::size_t>(kind)];
 }
 
 const std::vector<model::Rule>& StepConfigDialog::dialog_regex_rules() const

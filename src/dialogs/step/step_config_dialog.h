@@ -65,8 +65,6 @@ public:
     QString selected_font_var() const;
     // The rule panel shown, if it is of this kind.
     RulePanel* rule_panel(model::RuleKind kind) const;
-    // The open saved-rule picker, if any.
-    SavedRulePicker* saved_rule_picker() const;
 
     const RuleWorkingList& working_list(model::RuleKind kind) const;
     const std::vector<model::Rule>& dialog_regex_rules() const;
@@ -163,7 +161,6 @@ private:
     QWidget* build_font_panel();
     QWidget* build_rule_panel(model::RuleKind kind);
     void connect_picker(model::RuleKind kind);
-    const std::filesystem::path& library_path(model::RuleKind kind) const;
     RuleWorkingList& working(model::RuleKind kind);
 
     app::VellumoraApp& app_;
