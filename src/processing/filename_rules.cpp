@@ -15,7 +15,8 @@ FilenameRule::FilenameRule(std::string pattern, std::string replacement)
     }
 }
 
-std::string FilenameRule::apply(const std::string& name, RunObserver& observer) const
+std::string FilenameRule::apply_filename_regex_replace(const std::string& name,
+                                                       RunObserver& observer) const
 {
     observer.log("  -> 应用替换: 原始='" + name + "', 查找='" + pattern_ + "', 替换='" +
                  replacement_ + "'");

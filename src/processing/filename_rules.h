@@ -16,7 +16,7 @@ public:
     FilenameRule(std::string pattern, std::string replacement);
     // Logs the rule's lines and returns the new name, or `name` itself when
     // the rule is invalid or the engine fails on it.
-    std::string apply(const std::string& name, RunObserver& observer) const;
+    std::string apply_filename_regex_replace(const std::string& name, RunObserver& observer) const;
 
 private:
     std::string pattern_;

@@ -64,7 +64,7 @@ std::string PreparedSteps::output_name(const std::string& file_name, RunObserver
     }
     std::string stem = parts.stem;
     for (const FilenameRule& rule : filename_rules_) {
-        stem = rule.apply(stem, observer);
+        stem = rule.apply_filename_regex_replace(stem, observer);
     }
     if (!filename_error_.empty()) {
         throw Error(filename_error_);
