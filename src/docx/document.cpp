@@ -10,7 +10,9 @@
 
 #include <libxml/tree.h>
 
+#include <initializer_list>
 #include <unordered_map>
+#include <vector>
 
 namespace vellumora::docx {
 namespace {
@@ -22,15 +24,22 @@ bool is_wordprocessing_namespace(std::string_view uri)
     return uri == wml::transitional_namespace || uri == wml::strict_namespace;
 }
 
-std::optional<std::string> related_part(const PackageReader& package, const std::string& source,
-                                        std::string_view kind)
+// The parts `source` relates to by each of `kinds`, in that order; its
+// relationships part is read once.
+std::vector<std::optional<std::string>> related_parts(const PackageReader& package,
+                                                      const std::string& source,
+                                                      std::initializer_list<std::string_view> kinds)
 {
+    std::vector<std::optional<std::string>> parts(kinds.size());
     const std::string rels_name = relationships_part_of(source);
-    const auto rels = package.find(rels_name);
-    if (!rels) {
-        return std::nullopt;
+    if (const auto rels = package.find(rels_name)) {
+        const std::string rels_xml = package.read(*rels);
+        std::size_t at = 0;
+        for (std::string_view kind : kinds) {
+            parts[at++] = find_related_part(rels_name, rels_xml, source, kind);
+        }
     }
-    return find_related_part(rels_name, package.read(*rels), source, kind);
+    return parts;
 }
 
 }  // namespace
@@ -95,17 +104,17 @@ Document Document::open(const std::filesystem::path& path, MemoryBudget& budget)
     auto package = std::make_unique<Package>(PackageReader::open(path));
     const PackageReader& reader = package->reader;
 
-    const auto main_name = related_part(reader, "", "officeDocument");
+    const auto main_name = related_parts(reader, "", {"officeDocument"})[0];
     const auto main_index = main_name ? reader.find(*main_name) : std::nullopt;
     if (!main_index) {
         throw Error(invalid("找不到主文档部件"));
     }
     package->main_index = *main_index;
     package->main_name = main_name;
-    const auto styles_name = related_part(reader, *main_name, "styles");
+    const auto related = related_parts(reader, *main_name, {"styles", "numbering"});
+    const std::optional<std::string>& styles_name = related[0];
     package->styles_index = styles_name ? reader.find(*styles_name) : std::nullopt;
-
-    package->numbering_name = related_part(reader, *main_name, "numbering");
+    package->numbering_name = related[1];
     package->numbering_index =
         package->numbering_name ? reader.find(*package->numbering_name) : std::nullopt;
 

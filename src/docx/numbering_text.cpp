@@ -30,21 +30,6 @@ void remove(xmlNode* node)
     xmlFreeNode(node);
 }
 
-// The w:pPr of a paragraph, created as its first child where missing.
-xmlNode* paragraph_properties(xmlNode* paragraph)
-{
-    if (xmlNode* found = wml::first_child(paragraph, "pPr")) {
-        return found;
-    }
-    xmlNode* created = wml::new_element(paragraph, "pPr");
-    if (paragraph->children != nullptr) {
-        xmlAddPrevSibling(paragraph->children, created);
-    } else {
-        xmlAddChild(paragraph, created);
-    }
-    return created;
-}
-
 // Copies the WordprocessingML attributes of `from` (in another part, maybe)
 // onto `to`.
 void copy_attributes(const xmlNode* from, xmlNode* to)
@@ -145,7 +130,7 @@ void add_tab_stop(xmlNode* properties, const NumberingLabel::TabStop& stop)
 void write_label_as_text(Paragraph& paragraph, const NumberingLabel& label)
 {
     xmlNode* node = paragraph.node();
-    xmlNode* properties = paragraph_properties(node);
+    xmlNode* properties = wml::first_child_or_prepend(node, "pPr");
     const ChildOrder& order = paragraph_properties_order();
 
     std::string text = label.leading_tab ? "\t" + label.text : label.text;

@@ -46,25 +46,8 @@ void Paragraph::set_style(const Style& style)
     if (id.empty()) {
         throw Error("样式没有标识，无法应用");
     }
-    xmlNode* properties = wml::first_child(node_, "pPr");
-    if (properties == nullptr) {
-        properties = wml::new_element(node_, "pPr");
-        if (node_->children != nullptr) {
-            xmlAddPrevSibling(node_->children, properties);
-        } else {
-            xmlAddChild(node_, properties);
-        }
-    }
-    xmlNode* reference = wml::first_child(properties, "pStyle");
-    if (reference == nullptr) {
-        reference = wml::new_element(properties, "pStyle");
-        if (properties->children != nullptr) {
-            xmlAddPrevSibling(properties->children, reference);
-        } else {
-            xmlAddChild(properties, reference);
-        }
-    }
-    wml::set_attribute(reference, "val", id);
+    xmlNode* properties = wml::first_child_or_prepend(node_, "pPr");
+    wml::set_attribute(wml::first_child_or_prepend(properties, "pStyle"), "val", id);
     wml::mark_changed(node_);
 }
 

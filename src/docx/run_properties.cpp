@@ -16,19 +16,7 @@ constexpr auto after_style_run_properties =
 
 }  // namespace
 
-xmlNode* run_properties_of_run(xmlNode* run)
-{
-    if (xmlNode* found = wml::first_child(run, "rPr")) {
-        return found;
-    }
-    xmlNode* created = wml::new_element(run, "rPr");
-    if (run->children != nullptr) {
-        xmlAddPrevSibling(run->children, created);
-    } else {
-        xmlAddChild(run, created);
-    }
-    return created;
-}
+xmlNode* run_properties_of_run(xmlNode* run) { return wml::first_child_or_prepend(run, "rPr"); }
 
 xmlNode* run_properties_of_style(xmlNode* style)
 {

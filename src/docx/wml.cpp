@@ -56,6 +56,20 @@ xmlNode* new_element(const xmlNode* context, const char* local_name)
     return xmlNewDocNode(context->doc, XmlPart::of(context).ns(), xml(local_name), nullptr);
 }
 
+xmlNode* first_child_or_prepend(xmlNode* parent, const char* local_name)
+{
+    if (xmlNode* found = first_child(parent, local_name)) {
+        return found;
+    }
+    xmlNode* created = new_element(parent, local_name);
+    if (parent->children != nullptr) {
+        xmlAddPrevSibling(parent->children, created);
+    } else {
+        xmlAddChild(parent, created);
+    }
+    return created;
+}
+
 std::optional<std::string> attribute(const xmlNode* node, const char* local_name)
 {
     const XmlPart& part = XmlPart::of(node);

@@ -24,6 +24,9 @@ _xmlNode* first_child(const _xmlNode* parent, const char* local_name);
 _xmlNode* next_sibling(const _xmlNode* node, const char* local_name);
 // A new, unlinked element of the part of `context`.
 _xmlNode* new_element(const _xmlNode* context, const char* local_name);
+// The first child so named, created as `parent`'s first child where missing
+// (a paragraph's or a run's properties, a paragraph's style reference).
+_xmlNode* first_child_or_prepend(_xmlNode* parent, const char* local_name);
 
 std::optional<std::string> attribute(const _xmlNode* node, const char* local_name);
 void set_attribute(_xmlNode* node, const char* local_name, std::string_view value);

@@ -86,64 +86,49 @@ HistoryChooser::HistoryChooser(app::VellumoraApp& app) : QDialog(app.root), app_
     move(screen.width() / 2 - 300, screen.height() / 2 - 250);
 }
 
-std::optional<std::size_t> HistoryChooser::selected_entry()
+std::optional<HistoryChooser::Chosen> HistoryChooser::chosen_entry()
 {
     for (int row = 0; row < history_tree_->topLevelItemCount(); ++row) {
         const QTreeWidgetItem* item = history_tree_->topLevelItem(row);
-        if (item->isSelected()) {
-            return static_cast<std::size_t>(item->data(0, index_role).toULongLong());
+        if (!item->isSelected()) {
+            continue;
+        }
+        const auto index = static_cast<std::size_t>(item->data(0, index_role).toULongLong());
+        try {
+            return Chosen{index, entry_steps(app_.history_steps.at(index))};
+        } catch (const std::exception& failure) {
+            app_.dialogs().error(QStringLiteral("错误"), QStringLiteral("加载历史步骤时出错: ") +
+                                                             QString::fromUtf8(failure.what()));
+            return std::nullopt;
         }
     }
     app_.dialogs().warning(QStringLiteral("警告"), QStringLiteral("请先选择一个历史步骤"));
     return std::nullopt;
 }
 
-std::optional<std::vector<model::Step>> HistoryChooser::steps_of(std::size_t index)
+void HistoryChooser::finish(const QString& message)
 {
-    try {
-        return entry_steps(app_.history_steps.at(index));
-    } catch (const std::exception& failure) {
-        app_.dialogs().error(QStringLiteral("错误"), QStringLiteral("加载历史步骤时出错: ") +
-                                                         QString::fromUtf8(failure.what()));
-        return std::nullopt;
-    }
+    app_.update_steps_tree();
+    accept();
+    app_.log(message);
+    app_.dialogs().information(QStringLiteral("成功"), message);
 }
 
 void HistoryChooser::apply_selected_step()
 {
-    const std::optional<std::size_t> index = selected_entry();
-    if (!index) {
-        return;
+    if (std::optional<Chosen> chosen = chosen_entry()) {
+        app_.steps = std::move(chosen->steps);
+        finish(QStringLiteral("已加载历史步骤: ") +
+               text(entry_name(app_.history_steps[chosen->index]).value_or("未知")));
     }
-    std::optional<std::vector<model::Step>> steps = steps_of(*index);
-    if (!steps) {
-        return;
-    }
-    app_.steps = std::move(*steps);
-    app_.update_steps_tree();
-    accept();
-    const QString message = QStringLiteral("已加载历史步骤: ") +
-                            text(entry_name(app_.history_steps[*index]).value_or("未知"));
-    app_.log(message);
-    app_.dialogs().information(QStringLiteral("成功"), message);
 }
 
 void HistoryChooser::add_to_main_steps()
 {
-    const std::optional<std::size_t> index = selected_entry();
-    if (!index) {
-        return;
+    if (std::optional<Chosen> chosen = chosen_entry()) {
+        app_.steps.insert(app_.steps.end(), chosen->steps.begin(), chosen->steps.end());
+        finish(QStringLiteral("已将历史步骤添加到主界面"));
     }
-    std::optional<std::vector<model::Step>> steps = steps_of(*index);
-    if (!steps) {
-        return;
-    }
-    app_.steps.insert(app_.steps.end(), steps->begin(), steps->end());
-    app_.update_steps_tree();
-    accept();
-    const QString message = QStringLiteral("已将历史步骤添加到主界面");
-    app_.log(message);
-    app_.dialogs().information(QStringLiteral("成功"), message);
 }
 
 }  // namespace vellumora::history

@@ -33,11 +33,16 @@ public:
     void add_to_main_steps();
 
 private:
-    // The history index the first selected row remembers; warns without one.
-    std::optional<std::size_t> selected_entry();
-    // Copies of the steps of the entry at `index`; reports an entry that
-    // holds no usable steps and gives nothing then.
-    std::optional<std::vector<model::Step>> steps_of(std::size_t index);
+    struct Chosen {
+        std::size_t index;  // into the history
+        std::vector<model::Step> steps;
+    };
+    // The entry the first selected row remembers, with copies of its steps.
+    // Warns without a selection and reports an entry that holds no usable
+    // steps; gives nothing then.
+    std::optional<Chosen> chosen_entry();
+    // Shows the new step list, closes the chooser and tells of `message`.
+    void finish(const QString& message);
 
     app::VellumoraApp& app_;
     QTreeWidget* history_tree_;
