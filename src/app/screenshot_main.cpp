@@ -4,7 +4,7 @@
 //   vellumora-screenshot windows <folder>   main-window.png, files-dialog.png,
 //                                           step-dialog.png, question-box.png,
 //                                           settings-dialog.png, settings-rules.png,
-//                                           history-chooser.png
+//                                           history-chooser.png, rule-picker.png
 //   vellumora-screenshot screen <file.png>  the whole screen as it is now
 #include "app/qt_user_dialogs.h"
 #include "app/translations.h"
@@ -12,6 +12,7 @@
 #include "dialogs/rules/rule_form.h"
 #include "dialogs/settings/rule_settings_tabs.h"
 #include "dialogs/settings/settings_dialog.h"
+#include "dialogs/step/saved_rule_picker.h"
 #include "dialogs/step/step_config_dialog.h"
 #include "history/history_chooser.h"
 #include "history/history_store.h"
@@ -29,6 +30,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTreeWidget>
 
@@ -87,6 +89,10 @@ bool save(const QPixmap& picture, const QString& file)
 int render_windows(const QString& folder)
 {
     QDir().mkpath(folder);
+    // Rule libraries the pictures show are written here, never into the
+    // user's configuration folder.
+    QTemporaryDir config;
+    qputenv("VELLUMORA_CONFIG_DIR", config.path().toUtf8());
     QMainWindow root;
     vellumora::app::VellumoraApp app(&root, std::make_unique<vellumora::app::QtUserDialogs>(&root));
     root.setWindowState(Qt::WindowNoState);
@@ -154,6 +160,7 @@ int render_windows(const QString& folder)
         }
         tab->add_rule();
     }
+    tab->save_all_rules(true);
     settings->findChild<QTabWidget*>()->setCurrentIndex(1);
     settings->show();
     QApplication::processEvents();
@@ -164,6 +171,17 @@ int render_windows(const QString& folder)
     chooser->show();
     QApplication::processEvents();
     ok = save(chooser->grab(), QDir(folder).filePath(QStringLiteral("history-chooser.png"))) && ok;
+    chooser->hide();
+
+    // The saved find-and-replace rules, as the step dialog's picker lists them.
+    QDialog* picker =
+        app.step_config_dialog().build_saved_rule_picker(vellumora::model::RuleKind::replace);
+    if (picker == nullptr) {
+        return 1;
+    }
+    picker->show();
+    QApplication::processEvents();
+    ok = save(picker->grab(), QDir(folder).filePath(QStringLiteral("rule-picker.png"))) && ok;
     return ok ? 0 : 1;
 }
 
