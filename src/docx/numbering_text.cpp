@@ -8,6 +8,7 @@
 #include <libxml/tree.h>
 
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -125,6 +126,53 @@ void add_tab_stop(xmlNode* properties, const NumberingLabel::TabStop& stop)
     }
 }
 
+// A symbol font's glyphs sit at U+F000 to U+F0FF. Held as text, they would
+// show as boxes once a later step gives the run another font; w:sym carries
+// its own font, as Word writes such characters.
+bool is_symbol_character(std::string_view text, std::size_t at)
+{
+    return at + 2 < text.size() && static_cast<unsigned char>(text[at]) == 0xEF &&
+           (static_cast<unsigned char>(text[at + 1]) & 0xFC) == 0x80;
+}
+
+std::string symbol_code(std::string_view text, std::size_t at)
+{
+    const unsigned code = 0xF000 | ((static_cast<unsigned char>(text[at + 1]) & 0x03) << 6) |
+                          (static_cast<unsigned char>(text[at + 2]) & 0x3F);
+    char hex[5];
+    std::snprintf(hex, sizeof hex, "%04X", code);
+    return hex;
+}
+
+// The label's text, with its symbol-font characters as w:sym when the run
+// names the font they come from.
+void write_label_text(xmlNode* run, std::string_view text)
+{
+    const xmlNode* properties = wml::first_child(run, "rPr");
+    const xmlNode* fonts = properties ? wml::first_child(properties, "rFonts") : nullptr;
+    std::optional<std::string> font;
+    if (fonts != nullptr) {
+        font = wml::attribute(fonts, "ascii");
+        if (!font) {
+            font = wml::attribute(fonts, "hAnsi");
+        }
+    }
+    std::size_t plain = 0;
+    for (std::size_t at = 0; font && at < text.size(); ++at) {
+        if (!is_symbol_character(text, at)) {
+            continue;
+        }
+        insert_run_text(run, nullptr, text.substr(plain, at - plain));
+        xmlNode* symbol = wml::new_element(run, "sym");
+        xmlAddChild(run, symbol);
+        wml::set_attribute(symbol, "font", *font);
+        wml::set_attribute(symbol, "char", symbol_code(text, at));
+        at += 2;
+        plain = at + 1;
+    }
+    insert_run_text(run, nullptr, text.substr(plain));
+}
+
 }  // namespace
 
 void write_label_as_text(Paragraph& paragraph, const NumberingLabel& label)
@@ -143,7 +191,7 @@ void write_label_as_text(Paragraph& paragraph, const NumberingLabel& label)
         xmlNode* run = wml::new_element(node, "r");
         xmlAddNextSibling(properties, run);
         format_label(run, properties, label);
-        replace_run_text(run, text);
+        write_label_text(run, text);
     }
 
     xmlNode* numbering = wml::first_child(properties, "numPr");

@@ -245,6 +245,8 @@ TEST(RemoveAutomaticNumbering, AutomaticSpacingStaysAwayBetweenItems)
     EXPECT_EQ(spacing_of(3), "1001 1001");
 }
 
+// A symbol-font bullet is written as w:sym, so that a later change of the
+// run's font (the font step) cannot turn it into a box.
 TEST(RemoveAutomaticNumbering, BulletsKeepTheirGlyphAndFont)
 {
     const std::string numbering =
@@ -258,9 +260,12 @@ TEST(RemoveAutomaticNumbering, BulletsKeepTheirGlyphAndFont)
                                              "</w:rPr>")) +
                        num(1, 0) + num(2, 1));
     const Converted converted = convert(item("glyph", 1) + item("picture", 2), numbering);
-    EXPECT_EQ(converted.texts, (Texts{"\xEF\x82\xB7\tglyph", "•\tpicture"}));
+    EXPECT_EQ(converted.texts, (Texts{"\tglyph", "•\tpicture"}));
     const XmlProbe probe(converted.document);
     EXPECT_EQ(probe.text("//w:p[1]/w:r[1]/w:rPr/w:rFonts/@w:ascii"), "Symbol");
+    EXPECT_EQ(probe.text("//w:p[1]/w:r[1]/w:sym/@w:font"), "Symbol");
+    EXPECT_EQ(probe.text("//w:p[1]/w:r[1]/w:sym/@w:char"), "F0B7");
+    EXPECT_TRUE(probe.exists("//w:p[1]/w:r[1]/w:sym/following-sibling::w:tab"));
     EXPECT_FALSE(probe.exists("//w:p[2]/w:r[1]/w:rPr"));
 }
 
