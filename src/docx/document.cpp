@@ -10,6 +10,7 @@
 
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <unordered_map>
 #include <vector>
@@ -40,6 +41,23 @@ std::vector<std::optional<std::string>> related_parts(const PackageReader& packa
         }
     }
     return parts;
+}
+
+// Parts are copied on save as stored; a damaged one is refused now rather
+// than carried into the output. Declared sizes may lie, so the inflated total
+// (`inflated`, which counts the parsed parts too) is capped as well.
+void verify_stored_entries(const PackageReader& reader,
+                           std::initializer_list<std::optional<std::size_t>> parsed,
+                           std::uint64_t& inflated)
+{
+    for (std::size_t index = 0; index < reader.entry_count(); ++index) {
+        if (std::find(parsed.begin(), parsed.end(), index) == parsed.end()) {
+            inflated += reader.verify(index);
+        }
+        if (inflated > PackageReader::max_package_size) {
+            throw Error("文档过大，无法处理");
+        }
+    }
 }
 
 }  // namespace
@@ -99,7 +117,7 @@ Document::~Document() = default;
 Document::Document(Document&&) noexcept = default;
 Document& Document::operator=(Document&&) noexcept = default;
 
-Document Document::open(const std::filesystem::path& path, MemoryBudget& budget)
+Document Document::open(const std::filesystem::path& path, MemoryBudget& budget, Contents contents)
 {
     auto package = std::make_unique<Package>(PackageReader::open(path));
     const PackageReader& reader = package->reader;
@@ -118,6 +136,12 @@ Document Document::open(const std::filesystem::path& path, MemoryBudget& budget)
     package->numbering_index =
         package->numbering_name ? reader.find(*package->numbering_name) : std::nullopt;
 
+    std::uint64_t inflated = 0;
+    if (contents == Contents::stored) {
+        verify_stored_entries(reader, {}, inflated);
+        return Document(std::move(package));
+    }
+
     // The trees are paid for before they are built; the numbering part's
     // now too, since a step may read it later, when waiting for memory
     // while holding some could leave two documents waiting on each other.
@@ -128,8 +152,6 @@ Document Document::open(const std::filesystem::path& path, MemoryBudget& budget)
         }
     }
     package->memory = budget.reserve(xml_bytes * MemoryBudget::tree_bytes_per_xml_byte);
-
-    std::uint64_t inflated = 0;
     {
         const std::string bytes = reader.read(*main_index);
         inflated += bytes.size();
@@ -150,24 +172,15 @@ Document Document::open(const std::filesystem::path& path, MemoryBudget& budget)
         }
         package->index_styles();
     }
-    // Parts are copied on save as stored; a damaged one is refused now rather
-    // than carried into the output. Declared sizes may lie, so the inflated
-    // total is capped as well.
-    for (std::size_t index = 0; index < reader.entry_count(); ++index) {
-        if (index != *main_index && index != package->styles_index) {
-            inflated += reader.verify(index);
-        }
-        if (inflated > PackageReader::max_package_size) {
-            throw Error("文档过大，无法处理");
-        }
-    }
+    verify_stored_entries(reader, {*main_index, package->styles_index}, inflated);
     return Document(std::move(package));
 }
 
 std::vector<Paragraph> Document::body_paragraphs()
 {
     std::vector<Paragraph> paragraphs;
-    const xmlNode* body = wml::first_child(package_->main->root(), "body");
+    const xmlNode* body =
+        package_->main ? wml::first_child(package_->main->root(), "body") : nullptr;
     if (body == nullptr) {
         return paragraphs;
     }
@@ -207,7 +220,8 @@ void collect_story_paragraphs(Document& doc, xmlNode* parent, std::vector<Paragr
 std::vector<Paragraph> Document::story_paragraphs()
 {
     std::vector<Paragraph> paragraphs;
-    if (xmlNode* body = wml::first_child(package_->main->root(), "body")) {
+    if (xmlNode* body =
+            package_->main ? wml::first_child(package_->main->root(), "body") : nullptr) {
         collect_story_paragraphs(*this, body, paragraphs);
     }
     return paragraphs;

@@ -97,11 +97,17 @@ private:
 // byte for byte as stored.
 class Document {
 public:
+    // What open() builds: the trees the steps work on, or nothing, for a run
+    // whose steps change no document; it then checks the package as
+    // `parsed` does, short of parsing its XML, and save() copies it.
+    enum class Contents { parsed, stored };
+
     // Throws vellumora::Error with a readable message for a missing file, a
     // broken or encrypted package, a missing main part or malformed XML, and
     // for a document whose XML trees would need more than the budget. The
     // document holds its share of `budget` while it lives.
-    static Document open(const std::filesystem::path& path, MemoryBudget& budget);
+    static Document open(const std::filesystem::path& path, MemoryBudget& budget,
+                         Contents contents = Contents::parsed);
     ~Document();
     Document(Document&&) noexcept;
     Document& operator=(Document&&) noexcept;

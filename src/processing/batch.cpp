@@ -26,7 +26,10 @@ void process_single_file(const std::string& path, const PreparedSteps& steps,
                          docx::MemoryBudget& memory, RunObserver& observer)
 {
     const std::filesystem::path input = platform::path_from_utf8(path);
-    docx::Document doc = docx::Document::open(input, memory);
+    docx::Document doc =
+        docx::Document::open(input, memory,
+                             steps.changes_documents() ? docx::Document::Contents::parsed
+                                                       : docx::Document::Contents::stored);
     steps.apply(doc, observer);
 
     const std::string output_name = steps.output_name(file_name_of(path), observer);

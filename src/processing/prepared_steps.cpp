@@ -6,6 +6,8 @@
 #include "processing/rule_fields.h"
 #include "processing/step_operations.h"
 
+#include <algorithm>
+
 namespace vellumora::processing {
 
 PreparedSteps::PreparedSteps(const std::vector<model::Step>& steps)
@@ -54,6 +56,11 @@ void PreparedSteps::apply(docx::Document& doc, RunObserver& observer) const
         observer.log("  -> 步骤 " + std::to_string(i + 1) + " (" + steps_[i].label + ") 完成");
         observer.redraw();
     }
+}
+
+bool PreparedSteps::changes_documents() const
+{
+    return std::ranges::any_of(steps_, [](const Prepared& step) { return bool(step.operation); });
 }
 
 std::string PreparedSteps::output_name(const std::string& file_name, RunObserver& observer) const

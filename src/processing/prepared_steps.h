@@ -24,6 +24,10 @@ public:
     // a redraw. Throws at the first Step that fails.
     void apply(docx::Document& doc, RunObserver& observer) const;
 
+    // False when every Step leaves the documents alone (file-name rules
+    // only), so that they need not be parsed.
+    bool changes_documents() const;
+
     // The output name for a document's file name: the rules of the first
     // regex_filename Step applied to the stem, or stem + "_processed".
     std::string output_name(const std::string& file_name, RunObserver& observer) const;

@@ -28,10 +28,11 @@ std::string relationships(const std::string& type, const std::string& target)
            relationship_base + type + "\" Target=\"" + target + "\"/></Relationships>";
 }
 
-std::string open_error(const std::filesystem::path& path)
+std::string open_error(const std::filesystem::path& path,
+                       Document::Contents contents = Document::Contents::parsed)
 {
     try {
-        testing::open_document(path);
+        testing::open_document(path, contents);
     } catch (const Error& error) {
         return error.what();
     }
@@ -185,6 +186,34 @@ TEST(DocumentOpen, RefusesBrokenEncryptedAndHostileDocuments)
     EXPECT_EQ(open_error(dir / "absent.docx"),
               "无法打开文件: " + platform::path_to_utf8(dir / "absent.docx"));
     EXPECT_EQ(open_error(dir.path()), "无法打开文件: " + platform::path_to_utf8(dir.path()));
+}
+
+// For a run whose steps change no document: the package is checked as ever,
+// its parts included, but no XML is parsed, and the copy keeps every part.
+TEST(DocumentOpen, StoredContentsAreCheckedButNotParsed)
+{
+    TempDir dir;
+    testing::write_docx(dir / "good.docx", "<w:p><w:r><w:t>text</w:t></w:r></w:p>");
+    const std::string good_bytes = testing::read_bytes(dir / "good.docx");
+    testing::write_docx(dir / "malformed.docx", "<w:p>");
+    {
+        Document stored =
+            testing::open_document(dir / "malformed.docx", Document::Contents::stored);
+        EXPECT_TRUE(stored.body_paragraphs().empty());
+        EXPECT_TRUE(stored.story_paragraphs().empty());
+        stored.save(dir / "copy.docx");
+    }
+    EXPECT_EQ(testing::read_part(dir / "copy.docx", "word/document.xml"),
+              testing::read_part(dir / "malformed.docx", "word/document.xml"));
+
+    for (const char* part : {"word/document.xml", "[Content_Types].xml"}) {
+        SCOPED_TRACE(part);
+        testing::write_bytes(dir / "damaged.docx",
+                             with_field(good_bytes, part, 14, 16, 0x12345678));
+        EXPECT_EQ(open_error(dir / "damaged.docx", Document::Contents::stored)
+                      .rfind("不是有效的 .docx 文件: " + std::string(part) + ": ", 0),
+                  0u);
+    }
 }
 
 TEST(DocumentOpen, DocumentsOpenAndSaveOnSeveralThreadsAtOnce)

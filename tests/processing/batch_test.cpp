@@ -238,6 +238,26 @@ TEST(Batch, LogLinesFollowDocumentOrderWhateverTheParallelism)
     }
 }
 
+// File-name rules alone leave the content as it is: such a run copies each
+// document without reading its XML, so even a malformed main part passes.
+TEST(Batch, RenamingAloneCopiesTheDocument)
+{
+    TempDir dir;
+    testing::write_docx(dir / "malformed.docx", "<w:p>");
+    const auto rename =
+        model::Step::with_rules("regex_filename", model::Json::parse(R"([["^mal", "", ""]])"));
+    RecordingObserver observer;
+    EXPECT_EQ(
+        run_batch({utf8(dir / "malformed.docx")}, {rename}, utf8(dir.path()), observer).succeeded,
+        1);
+    EXPECT_EQ(testing::read_part(dir / "formed.docx", "word/document.xml"),
+              testing::read_part(dir / "malformed.docx", "word/document.xml"));
+    EXPECT_EQ(run_batch({utf8(dir / "malformed.docx")}, {model::Step::heading_to_text(), rename},
+                        utf8(dir.path()), observer)
+                  .failed,
+              1);
+}
+
 TEST(Batch, DocumentsBeyondTheMemoryLimitFailAlone)
 {
     TempDir dir;

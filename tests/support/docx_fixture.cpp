@@ -133,10 +133,10 @@ std::string read_part(const std::filesystem::path& docx, std::string_view part_n
     return package.read(*index);
 }
 
-docx::Document open_document(const std::filesystem::path& path)
+docx::Document open_document(const std::filesystem::path& path, docx::Document::Contents contents)
 {
     static docx::MemoryBudget budget;
-    return docx::Document::open(path, budget);
+    return docx::Document::open(path, budget, contents);
 }
 
 std::string stored_bytes(const docx::PackageReader& package, std::size_t index)

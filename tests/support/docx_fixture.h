@@ -34,7 +34,8 @@ void write_docx(const std::filesystem::path& path, std::string_view body_xml,
 
 // Opens a document against one budget of the default limit that every
 // test shares.
-docx::Document open_document(const std::filesystem::path& path);
+docx::Document open_document(const std::filesystem::path& path,
+                             docx::Document::Contents contents = docx::Document::Contents::parsed);
 
 // The stored (compressed) bytes of one entry as they stand in the archive.
 std::string stored_bytes(const docx::PackageReader& package, std::size_t index);
