@@ -86,6 +86,9 @@ struct Document::Package {
 
     explicit Package(PackageReader package) : reader(std::move(package)) {}
 
+    // Null when there is none, or when the main part was not parsed.
+    xmlNode* body() const { return main ? wml::first_child(main->root(), "body") : nullptr; }
+
     void index_styles()
     {
         for (xmlNode* style = wml::first_child(styles->root(), "style"); style != nullptr;
@@ -179,8 +182,7 @@ Document Document::open(const std::filesystem::path& path, MemoryBudget& budget,
 std::vector<Paragraph> Document::body_paragraphs()
 {
     std::vector<Paragraph> paragraphs;
-    const xmlNode* body =
-        package_->main ? wml::first_child(package_->main->root(), "body") : nullptr;
+    const xmlNode* body = package_->body();
     if (body == nullptr) {
         return paragraphs;
     }
@@ -220,8 +222,7 @@ void collect_story_paragraphs(Document& doc, xmlNode* parent, std::vector<Paragr
 std::vector<Paragraph> Document::story_paragraphs()
 {
     std::vector<Paragraph> paragraphs;
-    if (xmlNode* body =
-            package_->main ? wml::first_child(package_->main->root(), "body") : nullptr) {
+    if (xmlNode* body = package_->body()) {
         collect_story_paragraphs(*this, body, paragraphs);
     }
     return paragraphs;
