@@ -1,7 +1,6 @@
 // A .docx package from bytes: open, every step type, save.
 #include "docx/document.h"
 #include "docx/memory_budget.h"
-#include "docx/xml_part.h"
 #include "fuzz_target.h"
 #include "platform/error.h"
 #include "platform/paths.h"
@@ -9,7 +8,9 @@
 #include "processing/output_guard.h"
 #include "processing/prepared_steps.h"
 #include "scratch_dir.h"
+#include "well_formed.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string_view>
@@ -60,15 +61,16 @@ void docx_package(const std::uint8_t* data, std::size_t size)
     try {
         processing::process_single_file(path, every_step_type(), platform::path_to_utf8(dir),
                                         processing::OutputGuard({path}), memory, observer);
-    } catch (const Error& error) {
-        // A refused document is a correct outcome, but a part we wrote that
-        // does not parse is our fault; anything else escapes.
-        if (std::string_view(error.what()).starts_with(docx::unparsable_output_message)) {
-            std::abort();
-        }
+    } catch (const Error&) {
+        // A refused document is a correct outcome; anything else escapes.
         return;
     }
-    // What was saved opens again.
+    // Every part we wrote is well-formed to a conforming parser, and what
+    // was saved opens again.
+    if (const auto fault = rewritten_part_fault(input, dir / "in_out.docx")) {
+        std::fprintf(stderr, "malformed output: %s\n", fault->c_str());
+        std::abort();
+    }
     (void)docx::Document::open(dir / "in_out.docx", memory);
 }
 

@@ -2,7 +2,6 @@
 
 #include "docx/wml.h"
 
-#include <libxml/tree.h>
 
 namespace vellumora::docx {
 
@@ -24,34 +23,26 @@ std::size_t ChildOrder::rank_of_name(std::string_view local_name) const
     return found == ranks_.end() ? ranks_.size() : found->second;
 }
 
-std::size_t ChildOrder::rank(const xmlNode* element) const
+std::size_t ChildOrder::rank(Node element) const
 {
     if (!wml::in_part_namespace(element)) {
         return ranks_.size();
     }
-    return rank_of_name(reinterpret_cast<const char*>(element->name));
+    return rank_of_name(wml::local_name(element));
 }
 
-void ChildOrder::insert(xmlNode* parent, xmlNode* child) const
+Node ChildOrder::child(Node parent, const char* local_name) const
 {
-    const std::size_t wanted = rank(child);
-    for (xmlNode* sibling = parent->children; sibling != nullptr; sibling = sibling->next) {
-        if (sibling->type == XML_ELEMENT_NODE && rank(sibling) > wanted) {
-            xmlAddPrevSibling(sibling, child);
-            return;
-        }
-    }
-    xmlAddChild(parent, child);
-}
-
-xmlNode* ChildOrder::child(xmlNode* parent, const char* local_name) const
-{
-    if (xmlNode* found = wml::first_child(parent, local_name)) {
+    if (Node found = wml::first_child(parent, local_name)) {
         return found;
     }
-    xmlNode* created = wml::new_element(parent, local_name);
-    insert(parent, created);
-    return created;
+    const std::size_t wanted = rank_of_name(local_name);
+    for (Node sibling = parent.first(); sibling; sibling = sibling.next()) {
+        if (sibling.is_element() && rank(sibling) > wanted) {
+            return wml::insert_before(sibling, local_name);
+        }
+    }
+    return wml::append_child(parent, local_name);
 }
 
 const ChildOrder& run_properties_order()

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "docx/xml_node.h"
+
 #include <initializer_list>
 #include <string_view>
 #include <unordered_map>
-
-struct _xmlNode;
 
 namespace vellumora::docx {
 
@@ -18,12 +18,10 @@ public:
     ChildOrder(std::initializer_list<const char*> sequence, const char* change_record);
 
     // The child `local_name` of `parent`, created in its place where missing.
-    _xmlNode* child(_xmlNode* parent, const char* local_name) const;
-    // Links the unlinked element `child` into `parent` at its place.
-    void insert(_xmlNode* parent, _xmlNode* child) const;
+    Node child(Node parent, const char* local_name) const;
 
 private:
-    std::size_t rank(const _xmlNode* element) const;
+    std::size_t rank(Node element) const;
     std::size_t rank_of_name(std::string_view local_name) const;
 
     std::unordered_map<std::string_view, std::size_t> ranks_;

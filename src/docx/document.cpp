@@ -8,9 +8,8 @@
 #include "docx/wml.h"
 #include "docx/xml_part.h"
 
-#include <libxml/tree.h>
-
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <unordered_map>
 #include <vector>
@@ -31,16 +30,11 @@ std::vector<std::optional<std::string>> related_parts(const PackageReader& packa
                                                       const std::string& source,
                                                       std::initializer_list<std::string_view> kinds)
 {
-    std::vector<std::optional<std::string>> parts(kinds.size());
-    const std::string rels_name = relationships_part_of(source);
+    std::string rels_name = relationships_part_of(source);
     if (const auto rels = package.find(rels_name)) {
-        const std::string rels_xml = package.read(*rels);
-        std::size_t at = 0;
-        for (std::string_view kind : kinds) {
-            parts[at++] = find_related_part(rels_name, rels_xml, source, kind);
-        }
+        return find_related_parts(std::move(rels_name), package.read(*rels), source, kinds);
     }
-    return parts;
+    return std::vector<std::optional<std::string>>(kinds.size());
 }
 
 // Parts are copied on save as stored; a damaged one is refused now rather
@@ -73,7 +67,7 @@ struct Document::Package {
     struct StyleEntry {
         std::string name;
         bool paragraph = false;
-        xmlNode* node = nullptr;
+        Node node;
     };
     std::unordered_map<std::string, StyleEntry> styles_by_id;
     std::unordered_map<std::string, StyleEntry> styles_by_name;
@@ -81,21 +75,63 @@ struct Document::Package {
     std::optional<std::string> main_name;
     std::optional<std::string> numbering_name;
     std::optional<std::size_t> numbering_index;
+    // Read, and paid for, on opening; parsed on first use.
+    std::string numbering_bytes;
     bool numbering_read = false;
     std::unique_ptr<XmlPart> numbering;
 
     explicit Package(PackageReader package) : reader(std::move(package)) {}
 
-    // Null when there is none, or when the main part was not parsed.
-    xmlNode* body() const { return main ? wml::first_child(main->root(), "body") : nullptr; }
+    // The bytes of the main, styles and numbering parts, read once the
+    // memory they and their trees need is reserved: first their declared
+    // size, then, from the bytes, a bound on the trees (XmlPart::memory_bound)
+    // and room for writing the main and styles parts out again.
+    std::array<std::string, 3> reserve_and_read(MemoryBudget& budget)
+    {
+        const std::array<std::optional<std::size_t>, 3> indices{main_index, styles_index,
+                                                                numbering_index};
+        const auto read_all = [&] {
+            std::array<std::string, 3> bytes;
+            for (std::size_t at = 0; at < indices.size(); ++at) {
+                if (indices[at]) {
+                    bytes[at] = reader.read(*indices[at]);
+                }
+            }
+            return bytes;
+        };
+        std::uint64_t declared = 0;
+        for (const auto& index : indices) {
+            declared += index ? reader.size(*index) : 0;
+        }
+        memory = budget.reserve(declared);
+        std::array<std::string, 3> bytes = read_all();
+        std::uint64_t needed = 0;
+        for (std::size_t at = 0; at < bytes.size(); ++at) {
+            // A rewritten part is held as text and deflated before it is written.
+            const std::uint64_t rewritten = at < 2 ? 2 * bytes[at].size() : 0;
+            needed += XmlPart::memory_bound(bytes[at]) + rewritten;
+        }
+        if (!budget.try_grow(memory, needed)) {
+            // Waiting while holding memory could leave documents waiting on
+            // each other; this one lets go of all it holds first.
+            bytes = {};
+            memory = {};
+            memory = budget.reserve(needed);
+            bytes = read_all();
+        }
+        return bytes;
+    }
+
+    // Empty when there is none, or when the main part was not parsed.
+    Node body() const { return main ? wml::first_child(main->root(), "body") : Node(); }
 
     void index_styles()
     {
-        for (xmlNode* style = wml::first_child(styles->root(), "style"); style != nullptr;
+        for (Node style = wml::first_child(styles->root(), "style"); style;
              style = wml::next_sibling(style, "style")) {
             const std::string id = wml::attribute(style, "styleId").value_or("");
             std::string stored = id;
-            if (const xmlNode* name = wml::first_child(style, "name")) {
+            if (const Node name = wml::first_child(style, "name")) {
                 stored = wml::attribute(name, "val").value_or(id);
             }
             const bool paragraph =
@@ -145,48 +181,38 @@ Document Document::open(const std::filesystem::path& path, MemoryBudget& budget,
         return Document(std::move(package));
     }
 
-    // The trees are paid for before they are built; the numbering part's
-    // now too, since a step may read it later, when waiting for memory
-    // while holding some could leave two documents waiting on each other.
-    std::uint64_t xml_bytes = reader.size(*main_index);
-    for (const auto& index : {package->styles_index, package->numbering_index}) {
-        if (index) {
-            xml_bytes += reader.size(*index);
-        }
+    std::array<std::string, 3> bytes = package->reserve_and_read(budget);
+    for (const std::string& part : bytes) {
+        inflated += part.size();
     }
-    package->memory = budget.reserve(xml_bytes * MemoryBudget::tree_bytes_per_xml_byte);
-    {
-        const std::string bytes = reader.read(*main_index);
-        inflated += bytes.size();
-        package->main = XmlPart::parse(*main_name, bytes);
-    }
+    package->main = XmlPart::parse(*main_name, std::move(bytes[0]));
     if (!is_wordprocessing_namespace(package->main->ns_uri()) ||
         !wml::is(package->main->root(), "document")) {
         throw Error(invalid(*main_name + " 不是 Word 文档的正文部件"));
     }
 
+    package->numbering_bytes = std::move(bytes[2]);
     if (package->styles_index) {
-        const std::string bytes = reader.read(*package->styles_index);
-        inflated += bytes.size();
-        package->styles = XmlPart::parse(*styles_name, bytes);
+        package->styles = XmlPart::parse(*styles_name, std::move(bytes[1]));
         if (!is_wordprocessing_namespace(package->styles->ns_uri()) ||
             !wml::is(package->styles->root(), "styles")) {
             throw Error(invalid(*styles_name + " 不是样式部件"));
         }
         package->index_styles();
     }
-    verify_stored_entries(reader, {*main_index, package->styles_index}, inflated);
+    verify_stored_entries(
+        reader, {*main_index, package->styles_index, package->numbering_index}, inflated);
     return Document(std::move(package));
 }
 
 std::vector<Paragraph> Document::body_paragraphs()
 {
     std::vector<Paragraph> paragraphs;
-    const xmlNode* body = package_->body();
-    if (body == nullptr) {
+    const Node body = package_->body();
+    if (!body) {
         return paragraphs;
     }
-    for (xmlNode* paragraph = wml::first_child(body, "p"); paragraph != nullptr;
+    for (Node paragraph = wml::first_child(body, "p"); paragraph;
          paragraph = wml::next_sibling(paragraph, "p")) {
         paragraphs.emplace_back(*this, paragraph);
     }
@@ -196,22 +222,23 @@ std::vector<Paragraph> Document::body_paragraphs()
 namespace {
 
 // Block-level containers whose paragraphs belong to the story that holds them.
-bool holds_story_blocks(const xmlNode* node)
+bool holds_story_blocks(std::string_view local_name)
 {
     for (const char* name : {"tbl", "tr", "tc", "sdt", "sdtContent", "customXml"}) {
-        if (wml::is(node, name)) {
+        if (local_name == name) {
             return true;
         }
     }
     return false;
 }
 
-void collect_story_paragraphs(Document& doc, xmlNode* parent, std::vector<Paragraph>& out)
+void collect_story_paragraphs(Document& doc, Node parent, std::vector<Paragraph>& out)
 {
-    for (xmlNode* child = parent->children; child != nullptr; child = child->next) {
-        if (wml::is(child, "p")) {
+    for (Node child = parent.first(); child; child = child.next()) {
+        const std::string_view name = wml::local_name(child);
+        if (name == "p") {
             out.emplace_back(doc, child);
-        } else if (holds_story_blocks(child)) {
+        } else if (!name.empty() && holds_story_blocks(name)) {
             collect_story_paragraphs(doc, child, out);
         }
     }
@@ -222,18 +249,18 @@ void collect_story_paragraphs(Document& doc, xmlNode* parent, std::vector<Paragr
 std::vector<Paragraph> Document::story_paragraphs()
 {
     std::vector<Paragraph> paragraphs;
-    if (xmlNode* body = package_->body()) {
+    if (const Node body = package_->body()) {
         collect_story_paragraphs(*this, body, paragraphs);
     }
     return paragraphs;
 }
 
-const xmlNode* Document::styles_root() const
+Node Document::styles_root() const
 {
-    return package_->styles ? package_->styles->root() : nullptr;
+    return package_->styles ? package_->styles->root() : Node();
 }
 
-const xmlNode* Document::numbering_root()
+Node Document::numbering_root()
 {
     Package& package = *package_;
     if (!package.numbering_read) {
@@ -241,7 +268,7 @@ const xmlNode* Document::numbering_root()
         try {
             if (package.numbering_index) {
                 auto part = XmlPart::parse(*package.numbering_name,
-                                           package.reader.read(*package.numbering_index));
+                                           std::move(package.numbering_bytes));
                 if (is_wordprocessing_namespace(part->ns_uri()) &&
                     wml::is(part->root(), "numbering")) {
                     package.numbering = std::move(part);
@@ -251,7 +278,7 @@ const xmlNode* Document::numbering_root()
             // A damaged numbering part means a document without numbering.
         }
     }
-    return package.numbering ? package.numbering->root() : nullptr;
+    return package.numbering ? package.numbering->root() : Node();
 }
 
 std::optional<Style> Document::find_style(std::string_view name)
@@ -286,9 +313,7 @@ void Document::save(const std::filesystem::path& path)
             part = package.styles.get();
         }
         if (part != nullptr && part->changed()) {
-            std::string bytes = part->serialise();
-            XmlPart::check_well_formed(part->name(), bytes);
-            writer.add(package.reader.entry_name(index), bytes);
+            writer.add(package.reader.entry_name(index), part->serialise());
         } else {
             writer.add_copy(package.reader, index);
         }

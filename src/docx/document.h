@@ -1,5 +1,6 @@
 #pragma once
 
+#include "docx/xml_node.h"
 #include "platform/error.h"
 
 #include <filesystem>
@@ -9,15 +10,12 @@
 #include <string_view>
 #include <vector>
 
-// libxml2's node type, without pulling its headers into every user.
-struct _xmlNode;
-
 namespace vellumora::docx {
 
 // A direct run (w:r) of a body paragraph.
 class Run {
 public:
-    explicit Run(_xmlNode* node) : node_(node) {}
+    explicit Run(Node node) : node_(node) {}
 
     // w:t text, w:tab as "\t", w:br and w:cr as "\n".
     std::string text() const;
@@ -39,22 +37,22 @@ public:
     void set_underline(bool on);                 // single line, or explicitly none
     void set_highlight(std::string_view value);  // "yellow", "blue", ...
 
-    _xmlNode* node() const { return node_; }
+    Node node() const { return node_; }
 
 private:
-    _xmlNode* node_;
+    Node node_;
 };
 
 // A style of the document, found by its name as Word shows it.
 class Style {
 public:
-    explicit Style(_xmlNode* node) : node_(node) {}
+    explicit Style(Node node) : node_(node) {}
     std::string id() const;
     // As Run::set_font, on the style's run properties (created where missing).
     void set_font(std::string_view font);
 
 private:
-    _xmlNode* node_;
+    Node node_;
 };
 
 class Document;
@@ -65,7 +63,7 @@ class MemoryBudget;
 // unmoved, and while their element stays in it.
 class Paragraph {
 public:
-    Paragraph(Document& document, _xmlNode* node) : document_(&document), node_(node) {}
+    Paragraph(Document& document, Node node) : document_(&document), node_(node) {}
 
     // The text of the direct runs, in order. Always valid UTF-8: the parser
     // refuses malformed parts and Run::set_text repairs what it writes.
@@ -84,12 +82,12 @@ public:
     // A new run without run properties, after the paragraph's last child.
     Run append_run(std::string_view text);
 
-    _xmlNode* node() const { return node_; }
+    Node node() const { return node_; }
 
 private:
     friend class SavedParagraph;
     Document* document_;
-    _xmlNode* node_;
+    Node node_;
 };
 
 // An open .docx package. The main part and the styles part are parsed on
@@ -119,11 +117,11 @@ public:
     std::vector<Paragraph> story_paragraphs();
 
     // The styles part's root (w:styles), or null when there is none.
-    const _xmlNode* styles_root() const;
+    Node styles_root() const;
     // The numbering part's root (w:numbering), read on first use; null when
     // the document has none or it cannot be read. The part is only read,
     // never changed.
-    const _xmlNode* numbering_root();
+    Node numbering_root();
 
     // Style names as Word shows them ("Normal", "Heading 1" for the stored
     // built-in names "normal", "heading 1"). Exact, case-sensitive lookup.
@@ -133,8 +131,8 @@ public:
 
     // Writes a temporary file in the target's folder and renames it into
     // place. Deterministic: the same input and edits give the same bytes.
-    // Every rewritten part is parsed again first; one that is not
-    // well-formed fails the save and nothing is written.
+    // Rewritten parts are well-formed by construction: the parser admits
+    // well-formed parts only and every edit keeps them so.
     void save(const std::filesystem::path& path);
 
 private:

@@ -39,12 +39,34 @@ MemoryBudget::Reservation::~Reservation()
     }
 }
 
-MemoryBudget::Reservation MemoryBudget::reserve(std::uint64_t bytes)
+void MemoryBudget::check_limit(std::uint64_t bytes) const
 {
     if (bytes > limit_) {
         throw Error("文档过大，无法处理: 约需 " + megabytes(bytes) + " 内存，超过上限 " +
                     megabytes(limit_));
     }
+}
+
+bool MemoryBudget::try_grow(Reservation& reservation, std::uint64_t bytes)
+{
+    check_limit(bytes);
+    if (bytes <= reservation.bytes_) {
+        return true;
+    }
+    const std::lock_guard lock(mutex_);
+    const std::uint64_t more = bytes - reservation.bytes_;
+    if (in_use_ + more > limit_) {
+        return false;
+    }
+    in_use_ += more;
+    reservation.budget_ = this;
+    reservation.bytes_ = bytes;
+    return true;
+}
+
+MemoryBudget::Reservation MemoryBudget::reserve(std::uint64_t bytes)
+{
+    check_limit(bytes);
     std::unique_lock lock(mutex_);
     released_.wait(lock, [&] { return in_use_ + bytes <= limit_; });
     in_use_ += bytes;

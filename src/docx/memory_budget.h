@@ -12,8 +12,6 @@ namespace vellumora::docx {
 class MemoryBudget {
 public:
     static constexpr std::uint64_t default_limit = 2048ull * 1024 * 1024;
-    // Measured: a libxml2 tree of document.xml takes about 14 times the XML.
-    static constexpr std::uint64_t tree_bytes_per_xml_byte = 14;
 
     explicit MemoryBudget(std::uint64_t limit = default_limit) : limit_(limit) {}
     MemoryBudget(const MemoryBudget&) = delete;
@@ -29,6 +27,8 @@ public:
         Reservation& operator=(Reservation&& other) noexcept;
         ~Reservation();
 
+        std::uint64_t bytes() const { return bytes_; }
+
     private:
         friend class MemoryBudget;
         Reservation(MemoryBudget* budget, std::uint64_t bytes) : budget_(budget), bytes_(bytes) {}
@@ -39,8 +39,13 @@ public:
     // Blocks until `bytes` fit beside the other reservations. Throws
     // vellumora::Error when they exceed the limit on their own.
     Reservation reserve(std::uint64_t bytes);
+    // Grows `reservation` to `bytes` in all if that fits now; never waits,
+    // since a document that waits while holding memory could wait forever
+    // on another that does the same. Throws as reserve() does.
+    bool try_grow(Reservation& reservation, std::uint64_t bytes);
 
 private:
+    void check_limit(std::uint64_t bytes) const;
     void release(std::uint64_t bytes);
 
     const std::uint64_t limit_;

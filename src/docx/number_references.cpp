@@ -1,9 +1,8 @@
 #include "docx/number_references.h"
 
 #include "docx/document.h"
+#include "docx/run_text.h"
 #include "docx/wml.h"
-
-#include <libxml/tree.h>
 
 #include <algorithm>
 #include <cctype>
@@ -12,18 +11,12 @@
 namespace vellumora::docx {
 namespace {
 
-void remove(xmlNode* node)
-{
-    xmlUnlinkNode(node);
-    xmlFreeNode(node);
-}
-
 // Elements below `parent` in document order, leaving out text boxes, whose
 // paragraphs are stories of their own.
-void descendants(xmlNode* parent, std::vector<xmlNode*>& found)
+void descendants(Node parent, std::vector<Node>& found)
 {
-    for (xmlNode* child = parent->children; child != nullptr; child = child->next) {
-        if (child->type != XML_ELEMENT_NODE || wml::is(child, "txbxContent")) {
+    for (Node child = parent.first(); child; child = child.next()) {
+        if (!child.is_element() || wml::is(child, "txbxContent")) {
             continue;
         }
         found.push_back(child);
@@ -63,30 +56,30 @@ bool shows_number_of(const std::string& instruction,
 }
 
 struct Field {
-    std::vector<xmlNode*> markup;  // fldChar and instrText elements
+    std::vector<Node> markup;  // fldChar and instrText elements
     std::string instruction;
     bool separated = false;
 };
 
 // A run left with nothing but its properties shows nothing.
-void remove_if_empty(xmlNode* run)
+void remove_if_empty(Node run)
 {
-    for (xmlNode* child = run->children; child != nullptr; child = child->next) {
-        if (child->type == XML_ELEMENT_NODE && !wml::is(child, "rPr")) {
+    for (Node child = run.first(); child; child = child.next()) {
+        if (child.is_element() && !wml::is(child, "rPr")) {
             return;
         }
     }
-    remove(run);
+    wml::remove(run);
 }
 
 void freeze(Paragraph& paragraph, const std::unordered_set<std::string>& bookmarks)
 {
-    std::vector<xmlNode*> elements;
+    std::vector<Node> elements;
     descendants(paragraph.node(), elements);
     std::vector<Field> open;
-    std::vector<xmlNode*> doomed;
-    std::vector<xmlNode*> simple;
-    for (xmlNode* element : elements) {
+    std::vector<Node> doomed;
+    std::vector<Node> simple;
+    for (Node element : elements) {
         if (wml::is(element, "fldSimple")) {
             if (shows_number_of(wml::attribute(element, "instr").value_or(""), bookmarks)) {
                 simple.push_back(element);
@@ -108,26 +101,22 @@ void freeze(Paragraph& paragraph, const std::unordered_set<std::string>& bookmar
             }
         } else if (wml::is(element, "instrText") && !open.empty() && !open.back().separated) {
             open.back().markup.push_back(element);
-            xmlChar* content = xmlNodeGetContent(element);
-            open.back().instruction += content != nullptr ? reinterpret_cast<char*>(content) : "";
-            xmlFree(content);
+            append_text_content(element, open.back().instruction);
         }
     }
-    for (xmlNode* element : doomed) {
-        xmlNode* run = element->parent;
-        remove(element);
+    for (Node element : doomed) {
+        const Node run = element.parent();
+        wml::remove(element);
         if (wml::is(run, "r")) {
             remove_if_empty(run);
         }
     }
     // A simple field gives way to the runs of its result.
-    for (xmlNode* field : simple) {
-        while (field->children != nullptr) {
-            xmlNode* child = field->children;
-            xmlUnlinkNode(child);
-            xmlAddPrevSibling(field, child);
+    for (Node field : simple) {
+        while (const Node child = field.first()) {
+            wml::move_before(child, field);
         }
-        remove(field);
+        wml::remove(field);
     }
     if (!doomed.empty() || !simple.empty()) {
         wml::mark_changed(paragraph.node());
@@ -138,9 +127,9 @@ void freeze(Paragraph& paragraph, const std::unordered_set<std::string>& bookmar
 
 void collect_bookmarks(const Paragraph& paragraph, std::unordered_set<std::string>& names)
 {
-    std::vector<xmlNode*> elements;
+    std::vector<Node> elements;
     descendants(paragraph.node(), elements);
-    for (xmlNode* element : elements) {
+    for (Node element : elements) {
         if (wml::is(element, "bookmarkStart")) {
             if (auto name = wml::attribute(element, "name")) {
                 names.insert(*name);

@@ -4,8 +4,6 @@
 #include "docx/number_formats.h"
 #include "docx/wml.h"
 
-#include <libxml/tree.h>
-
 #include <charconv>
 #include <string_view>
 #include <unordered_map>
@@ -14,7 +12,6 @@
 namespace vellumora::docx {
 namespace {
 
-using Node = const xmlNode*;
 constexpr std::size_t level_count = 9;
 // basedOn chains and style links are followed this far, so that a cycle in
 // a damaged document ends.
@@ -38,8 +35,8 @@ std::optional<long long> parse_number(const std::optional<std::string>& text)
 
 std::optional<std::string> child_value(Node parent, const char* local_name)
 {
-    Node child = parent != nullptr ? wml::first_child(parent, local_name) : nullptr;
-    return child != nullptr ? wml::attribute(child, "val") : std::nullopt;
+    Node child = parent ? wml::first_child(parent, local_name) : Node();
+    return child ? wml::attribute(child, "val") : std::nullopt;
 }
 
 std::optional<long long> child_number(Node parent, const char* local_name)
@@ -49,8 +46,8 @@ std::optional<long long> child_number(Node parent, const char* local_name)
 
 Node properties_child(Node owner, const char* properties, const char* local_name)
 {
-    Node found = owner != nullptr ? wml::first_child(owner, properties) : nullptr;
-    return found != nullptr ? wml::first_child(found, local_name) : nullptr;
+    Node found = owner ? wml::first_child(owner, properties) : Node();
+    return found ? wml::first_child(found, local_name) : Node();
 }
 
 // w:numFmt, also where Word 2010 wraps it in mc:AlternateContent with a
@@ -60,14 +57,13 @@ std::string number_format(Node level)
     if (auto format = child_value(level, "numFmt")) {
         return *format;
     }
-    for (Node child = level->children; child != nullptr; child = child->next) {
-        if (child->type != XML_ELEMENT_NODE || wml::in_part_namespace(child) ||
-            std::string_view(reinterpret_cast<const char*>(child->name)) != "AlternateContent") {
+    for (Node child = level.first(); child; child = child.next()) {
+        if (!child.is_element() || wml::in_part_namespace(child) ||
+            wml::unqualified_name(child) != "AlternateContent") {
             continue;
         }
-        for (Node branch = child->children; branch != nullptr; branch = branch->next) {
-            if (branch->type == XML_ELEMENT_NODE &&
-                std::string_view(reinterpret_cast<const char*>(branch->name)) == "Fallback") {
+        for (Node branch = child.first(); branch; branch = branch.next()) {
+            if (branch.is_element() && wml::unqualified_name(branch) == "Fallback") {
                 if (auto format = child_value(branch, "numFmt")) {
                     return *format;
                 }
@@ -80,7 +76,7 @@ std::string number_format(Node level)
 // One w:num: its abstract definition (after style links) and the levels it
 // shows, with its overrides applied.
 struct List {
-    Node definition = nullptr;
+    Node definition;
     std::array<Node, level_count> levels{};
     std::array<bool, level_count> overridden{};
     std::array<std::optional<long long>, level_count> start_override{};
@@ -131,12 +127,11 @@ using Indent = std::array<std::optional<std::pair<std::string, std::string>>, in
 // Fills the groups `indent` lacks from the w:ind element.
 void add_indent(Indent& indent, Node ind)
 {
-    if (ind == nullptr) {
+    if (!ind) {
         return;
     }
-    for (const xmlAttr* attribute = ind->properties; attribute != nullptr;
-         attribute = attribute->next) {
-        const std::string name(reinterpret_cast<const char*>(attribute->name));
+    for (pugi::xml_attribute attribute : ind.xml().attributes()) {
+        const std::string name(wml::unqualified_name(attribute.name()));
         const auto group = indent_group(name);
         if (!group || indent[*group]) {
             continue;
@@ -164,7 +159,7 @@ struct Numbering::State {
     Node style(const std::string& id) const
     {
         const auto found = styles.find(id);
-        return found == styles.end() ? nullptr : found->second;
+        return found == styles.end() ? Node() : found->second;
     }
 
     // The paragraph style and its basedOn ancestors, nearest first.
@@ -175,7 +170,7 @@ struct Numbering::State {
             id = *named;
         }
         std::vector<Node> chain;
-        for (Node current = style(id); current != nullptr && chain.size() < longest_chain;
+        for (Node current = style(id); current && chain.size() < longest_chain;
              current = style(child_value(current, "basedOn").value_or(""))) {
             chain.push_back(current);
         }
@@ -187,8 +182,8 @@ struct Numbering::State {
 
 void Numbering::State::read(Node numbering, Node styles_root)
 {
-    if (styles_root != nullptr) {
-        for (Node node = wml::first_child(styles_root, "style"); node != nullptr;
+    if (styles_root) {
+        for (Node node = wml::first_child(styles_root, "style"); node;
              node = wml::next_sibling(node, "style")) {
             const std::string id = wml::attribute(node, "styleId").value_or("");
             styles.try_emplace(id, node);
@@ -200,14 +195,14 @@ void Numbering::State::read(Node numbering, Node styles_root)
         }
     }
     std::unordered_map<long long, Node> definitions;
-    for (Node node = wml::first_child(numbering, "abstractNum"); node != nullptr;
+    for (Node node = wml::first_child(numbering, "abstractNum"); node;
          node = wml::next_sibling(node, "abstractNum")) {
         if (auto id = parse_number(wml::attribute(node, "abstractNumId"))) {
             definitions.try_emplace(*id, node);
         }
     }
     std::unordered_map<long long, Node> nums;
-    for (Node node = wml::first_child(numbering, "num"); node != nullptr;
+    for (Node node = wml::first_child(numbering, "num"); node;
          node = wml::next_sibling(node, "num")) {
         if (auto id = parse_number(wml::attribute(node, "numId"))) {
             nums.try_emplace(*id, node);
@@ -215,7 +210,7 @@ void Numbering::State::read(Node numbering, Node styles_root)
     }
     const auto definition_of = [&](Node num) -> Node {
         const auto found = definitions.find(child_number(num, "abstractNumId").value_or(-1));
-        return found == definitions.end() ? nullptr : found->second;
+        return found == definitions.end() ? Node() : found->second;
     };
 
     for (const auto& [id, num] : nums) {
@@ -223,29 +218,29 @@ void Numbering::State::read(Node numbering, Node styles_root)
         list.definition = definition_of(num);
         // A definition that links to a numbering style takes its levels from
         // the definition that style numbers with.
-        for (int step = 0; list.definition != nullptr && step < longest_chain; ++step) {
+        for (int step = 0; list.definition && step < longest_chain; ++step) {
             const auto link = child_value(list.definition, "numStyleLink");
             if (!link) {
                 break;
             }
             const auto linked_num = nums.find(
                 child_number(properties_child(style(*link), "pPr", "numPr"), "numId").value_or(-1));
-            Node linked = linked_num == nums.end() ? nullptr : definition_of(linked_num->second);
-            if (linked == nullptr || linked == list.definition) {
+            Node linked = linked_num == nums.end() ? Node() : definition_of(linked_num->second);
+            if (!linked || linked == list.definition) {
                 break;
             }
             list.definition = linked;
         }
-        if (list.definition == nullptr) {
+        if (!list.definition) {
             continue;
         }
-        for (Node level = wml::first_child(list.definition, "lvl"); level != nullptr;
+        for (Node level = wml::first_child(list.definition, "lvl"); level;
              level = wml::next_sibling(level, "lvl")) {
-            if (auto index = level_index(level); index && list.levels[*index] == nullptr) {
+            if (auto index = level_index(level); index && !list.levels[*index]) {
                 list.levels[*index] = level;
             }
         }
-        for (Node override_ = wml::first_child(num, "lvlOverride"); override_ != nullptr;
+        for (Node override_ = wml::first_child(num, "lvlOverride"); override_;
              override_ = wml::next_sibling(override_, "lvlOverride")) {
             const auto index = level_index(override_);
             if (!index) {
@@ -272,7 +267,7 @@ Numbering& Numbering::operator=(Numbering&&) noexcept = default;
 std::optional<Numbering> Numbering::of(Document& doc)
 {
     Node root = doc.numbering_root();
-    if (root == nullptr) {
+    if (!root) {
         return std::nullopt;
     }
     auto state = std::make_unique<State>();
@@ -284,12 +279,12 @@ std::optional<NumberingLabel> Numbering::next_label(const Paragraph& paragraph)
 {
     State& state = *state_;
     Node properties = wml::first_child(paragraph.node(), "pPr");
-    Node own = properties != nullptr ? wml::first_child(properties, "numPr") : nullptr;
+    Node own = properties ? wml::first_child(properties, "numPr") : Node();
     const std::vector<Node> styles = state.style_chain(properties);
 
     std::optional<long long> style_id;
     std::optional<long long> style_level;
-    Node numbering_style = nullptr;
+    Node numbering_style;
     for (Node style : styles) {
         Node numbering = properties_child(style, "pPr", "numPr");
         if (!style_id) {
@@ -313,11 +308,11 @@ std::optional<NumberingLabel> Numbering::next_label(const Paragraph& paragraph)
     if (!level_number) {
         level_number = style_level;
     }
-    if (!level_number && from_style && numbering_style != nullptr) {
+    if (!level_number && from_style && numbering_style) {
         // A heading style tied to a level through the level's w:pStyle.
         const auto style_name = wml::attribute(numbering_style, "styleId");
         for (std::size_t index = 0; index < level_count; ++index) {
-            if (list.levels[index] != nullptr &&
+            if (list.levels[index] &&
                 child_value(list.levels[index], "pStyle") == style_name) {
                 level_number = static_cast<long long>(index);
             }
@@ -325,7 +320,7 @@ std::optional<NumberingLabel> Numbering::next_label(const Paragraph& paragraph)
     }
     const long long level_value = level_number.value_or(0);
     const bool defined = level_value >= 0 && level_value < static_cast<long long>(level_count) &&
-                         list.levels[static_cast<std::size_t>(level_value)] != nullptr;
+                         static_cast<bool>(list.levels[static_cast<std::size_t>(level_value)]);
     NumberingLabel label;
     label.style_numbers = style_id.value_or(0) != 0;
     label.list = id;
@@ -380,10 +375,10 @@ std::optional<NumberingLabel> Numbering::next_label(const Paragraph& paragraph)
     const std::string format = number_format(definition);
     const std::string text = child_value(definition, "lvlText").value_or("");
     if (format == "bullet") {
-        label.picture_bullet = wml::first_child(definition, "lvlPicBulletId") != nullptr;
+        label.picture_bullet = static_cast<bool>(wml::first_child(definition, "lvlPicBulletId"));
         label.text = label.picture_bullet ? "•" : text;
     } else {
-        const bool legal = wml::first_child(definition, "isLgl") != nullptr &&
+        const bool legal = wml::first_child(definition, "isLgl") &&
                            wml::is_on(child_value(definition, "isLgl").value_or("1"));
         for (std::size_t at = 0; at < text.size(); ++at) {
             if (text[at] != '%' || at + 1 == text.size() || text[at + 1] < '1' ||
@@ -416,7 +411,7 @@ std::optional<NumberingLabel> Numbering::next_label(const Paragraph& paragraph)
     // Indentation: the paragraph's own wins; numbering given to the paragraph
     // itself beats its style's, numbering from the style yields to it.
     Indent own_indent{};
-    add_indent(own_indent, properties != nullptr ? wml::first_child(properties, "ind") : nullptr);
+    add_indent(own_indent, properties ? wml::first_child(properties, "ind") : Node());
     Indent style_indent{};
     for (Node style : styles) {
         add_indent(style_indent, properties_child(style, "pPr", "ind"));
@@ -458,7 +453,7 @@ std::optional<NumberingLabel> Numbering::next_label(const Paragraph& paragraph)
 
     if (label.suffix == NumberingLabel::Suffix::tab) {
         if (Node tabs = properties_child(definition, "pPr", "tabs")) {
-            for (Node tab = wml::first_child(tabs, "tab"); tab != nullptr;
+            for (Node tab = wml::first_child(tabs, "tab"); tab;
                  tab = wml::next_sibling(tab, "tab")) {
                 std::string tab_alignment = wml::attribute(tab, "val").value_or("left");
                 if (tab_alignment == "clear") {

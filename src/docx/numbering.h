@@ -1,13 +1,13 @@
 #pragma once
 
+#include "docx/xml_node.h"
+
 #include <array>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
-
-struct _xmlNode;
 
 namespace vellumora::docx {
 
@@ -26,7 +26,7 @@ struct NumberingLabel {
     bool leading_tab = false;
     // The list level (w:lvl): its w:rPr formats the label on top of the
     // paragraph mark's run properties.
-    const _xmlNode* level = nullptr;
+    Node level;
     // A picture bullet is written as "•", without the level's fonts and sizes.
     bool picture_bullet = false;
     // The level's w:ind attributes that showed and that neither the paragraph

@@ -5,8 +5,6 @@
 #include "docx/wml.h"
 #include "docx/xml_part.h"
 
-#include <libxml/tree.h>
-
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -15,36 +13,25 @@
 namespace vellumora::docx {
 namespace {
 
-bool named(const xmlNode* node, std::initializer_list<const char*> names)
+bool named(Node node, std::initializer_list<const char*> names)
 {
+    const std::string_view local_name = wml::local_name(node);
     for (const char* name : names) {
-        if (wml::is(node, name)) {
+        if (local_name == name) {
             return true;
         }
     }
     return false;
 }
 
-void remove(xmlNode* node)
-{
-    xmlUnlinkNode(node);
-    xmlFreeNode(node);
-}
-
 // Copies the WordprocessingML attributes of `from` (in another part, maybe)
 // onto `to`.
-void copy_attributes(const xmlNode* from, xmlNode* to)
+void copy_attributes(Node from, Node to)
 {
-    const std::string& uri = XmlPart::of(from).ns_uri();
-    for (const xmlAttr* attribute = from->properties; attribute != nullptr;
-         attribute = attribute->next) {
-        if (attribute->ns == nullptr ||
-            std::strcmp(reinterpret_cast<const char*>(attribute->ns->href), uri.c_str()) != 0) {
-            continue;
-        }
-        const char* name = reinterpret_cast<const char*>(attribute->name);
-        if (auto value = wml::attribute(from, name)) {
-            wml::set_attribute(to, name, *value);
+    for (pugi::xml_attribute attribute : from.xml().attributes()) {
+        if (from.part().in_namespace(from.xml(), attribute)) {
+            const std::string name(wml::unqualified_name(attribute.name()));
+            wml::set_attribute(to, name.c_str(), attribute.value());
         }
     }
 }
@@ -54,39 +41,37 @@ void copy_attributes(const xmlNode* from, xmlNode* to)
 // property is replaced whole. Revision marks are no run properties. The font
 // and size of a level with a picture bullet are those of a glyph the picture
 // replaced; its "•" takes the paragraph's, so that the line keeps its height.
-void lay_over(xmlNode* properties, const xmlNode* from, bool picture_bullet)
+void lay_over(Node properties, Node from, bool picture_bullet)
 {
-    for (const xmlNode* child = from != nullptr ? from->children : nullptr; child != nullptr;
-         child = child->next) {
-        if (child->type != XML_ELEMENT_NODE || !wml::in_part_namespace(child) ||
+    for (Node child = from ? from.first() : Node(); child; child = child.next()) {
+        if (!wml::in_part_namespace(child) ||
             named(child, {"ins", "del", "moveFrom", "moveTo", "rPrChange"}) ||
             (picture_bullet && named(child, {"rFonts", "sz", "szCs"}))) {
             continue;
         }
-        const char* name = reinterpret_cast<const char*>(child->name);
-        if (xmlNode* existing = wml::first_child(properties, name);
-            existing && !wml::is(child, "rFonts")) {
-            remove(existing);
+        const std::string name(wml::local_name(child));
+        if (Node existing = wml::first_child(properties, name.c_str());
+            existing && name != "rFonts") {
+            wml::remove(existing);
         }
-        copy_attributes(child, run_properties_order().child(properties, name));
+        copy_attributes(child, run_properties_order().child(properties, name.c_str()));
     }
 }
 
 // The label's run properties: those of the paragraph mark, which Word gives
 // the number, with the list level's on top.
-void format_label(xmlNode* run, xmlNode* paragraph_properties, const NumberingLabel& label)
+void format_label(Node run, Node paragraph_properties, const NumberingLabel& label)
 {
-    xmlNode* properties = wml::new_element(run, "rPr");
-    xmlAddChild(run, properties);
+    const Node properties = wml::append_child(run, "rPr");
     lay_over(properties, wml::first_child(paragraph_properties, "rPr"), false);
-    lay_over(properties, label.level ? wml::first_child(label.level, "rPr") : nullptr,
+    lay_over(properties, label.level ? wml::first_child(label.level, "rPr") : Node(),
              label.picture_bullet);
-    if (properties->children == nullptr) {
-        remove(properties);
+    if (!properties.first()) {
+        wml::remove(properties);
     }
 }
 
-std::optional<long long> twips(const xmlNode* tab)
+std::optional<long long> twips(Node tab)
 {
     const auto text = wml::attribute(tab, "pos");
     long long value = 0;
@@ -97,33 +82,27 @@ std::optional<long long> twips(const xmlNode* tab)
     return value;
 }
 
-void add_tab_stop(xmlNode* properties, const NumberingLabel::TabStop& stop)
+void add_tab_stop(Node properties, const NumberingLabel::TabStop& stop)
 {
-    xmlNode* tabs = paragraph_properties_order().child(properties, "tabs");
+    const Node tabs = paragraph_properties_order().child(properties, "tabs");
     long long position = 0;
     std::from_chars(stop.position.data(), stop.position.data() + stop.position.size(), position);
-    xmlNode* after = nullptr;
-    for (xmlNode* tab = wml::first_child(tabs, "tab"); tab != nullptr;
-         tab = wml::next_sibling(tab, "tab")) {
+    Node after;
+    for (Node tab = wml::first_child(tabs, "tab"); tab; tab = wml::next_sibling(tab, "tab")) {
         const auto at = twips(tab);
         if (at == position) {
             return;
         }
-        if (at && *at > position && after == nullptr) {
+        if (at && *at > position && !after) {
             after = tab;
         }
     }
-    xmlNode* tab = wml::new_element(tabs, "tab");
+    const Node tab = after ? wml::insert_before(after, "tab") : wml::append_child(tabs, "tab");
     wml::set_attribute(tab, "val", stop.alignment);
     if (!stop.leader.empty()) {
         wml::set_attribute(tab, "leader", stop.leader);
     }
     wml::set_attribute(tab, "pos", stop.position);
-    if (after != nullptr) {
-        xmlAddPrevSibling(after, tab);
-    } else {
-        xmlAddChild(tabs, tab);
-    }
 }
 
 // A symbol font's glyphs sit at U+F000 to U+F0FF. Held as text, they would
@@ -146,12 +125,12 @@ std::string symbol_code(std::string_view text, std::size_t at)
 
 // The label's text, with its symbol-font characters as w:sym when the run
 // names the font they come from.
-void write_label_text(xmlNode* run, std::string_view text)
+void write_label_text(Node run, std::string_view text)
 {
-    const xmlNode* properties = wml::first_child(run, "rPr");
-    const xmlNode* fonts = properties ? wml::first_child(properties, "rFonts") : nullptr;
+    const Node properties = wml::first_child(run, "rPr");
+    const Node fonts = properties ? wml::first_child(properties, "rFonts") : Node();
     std::optional<std::string> font;
-    if (fonts != nullptr) {
+    if (fonts) {
         font = wml::attribute(fonts, "ascii");
         if (!font) {
             font = wml::attribute(fonts, "hAnsi");
@@ -162,23 +141,22 @@ void write_label_text(xmlNode* run, std::string_view text)
         if (!is_symbol_character(text, at)) {
             continue;
         }
-        insert_run_text(run, nullptr, text.substr(plain, at - plain));
-        xmlNode* symbol = wml::new_element(run, "sym");
-        xmlAddChild(run, symbol);
+        insert_run_text(run, Node(), text.substr(plain, at - plain));
+        const Node symbol = wml::append_child(run, "sym");
         wml::set_attribute(symbol, "font", *font);
         wml::set_attribute(symbol, "char", symbol_code(text, at));
         at += 2;
         plain = at + 1;
     }
-    insert_run_text(run, nullptr, text.substr(plain));
+    insert_run_text(run, Node(), text.substr(plain));
 }
 
 }  // namespace
 
 void write_label_as_text(Paragraph& paragraph, const NumberingLabel& label)
 {
-    xmlNode* node = paragraph.node();
-    xmlNode* properties = wml::first_child_or_prepend(node, "pPr");
+    const Node node = paragraph.node();
+    const Node properties = wml::first_child_or_prepend(node, "pPr");
     const ChildOrder& order = paragraph_properties_order();
 
     std::string text = label.leading_tab ? "\t" + label.text : label.text;
@@ -188,26 +166,23 @@ void write_label_as_text(Paragraph& paragraph, const NumberingLabel& label)
         text += ' ';
     }
     if (!text.empty()) {
-        xmlNode* run = wml::new_element(node, "r");
-        xmlAddNextSibling(properties, run);
+        const Node run = wml::insert_after(properties, "r");
         format_label(run, properties, label);
         write_label_text(run, text);
     }
 
-    xmlNode* numbering = wml::first_child(properties, "numPr");
+    Node numbering = wml::first_child(properties, "numPr");
     if (label.style_numbers) {
         numbering = order.child(properties, "numPr");
-        while (numbering->children != nullptr) {
-            remove(numbering->children);
+        while (const Node child = numbering.first()) {
+            wml::remove(child);
         }
-        xmlNode* id = wml::new_element(numbering, "numId");
-        xmlAddChild(numbering, id);
-        wml::set_attribute(id, "val", "0");
-    } else if (numbering != nullptr) {
-        remove(numbering);
+        wml::set_attribute(wml::append_child(numbering, "numId"), "val", "0");
+    } else if (numbering) {
+        wml::remove(numbering);
     }
     if (!label.indent.empty()) {
-        xmlNode* indent = order.child(properties, "ind");
+        const Node indent = order.child(properties, "ind");
         for (const auto& [name, value] : label.indent) {
             // firstLine and hanging exclude each other.
             if (name == "hanging") {
@@ -223,7 +198,7 @@ void write_label_as_text(Paragraph& paragraph, const NumberingLabel& label)
     const bool no_space_before = label.auto_space_before && label.follows_item;
     const bool no_space_after = label.auto_space_after && label.precedes_item;
     if (no_space_before || no_space_after) {
-        xmlNode* spacing = order.child(properties, "spacing");
+        const Node spacing = order.child(properties, "spacing");
         if (no_space_before) {
             wml::set_attribute(spacing, "before", "0");
             wml::set_attribute(spacing, "beforeAutospacing", "0");
@@ -234,9 +209,8 @@ void write_label_as_text(Paragraph& paragraph, const NumberingLabel& label)
         }
     }
     // A list tab stop means nothing without the list; it stays a plain one.
-    if (xmlNode* tabs = wml::first_child(properties, "tabs")) {
-        for (xmlNode* tab = wml::first_child(tabs, "tab"); tab != nullptr;
-             tab = wml::next_sibling(tab, "tab")) {
+    if (const Node tabs = wml::first_child(properties, "tabs")) {
+        for (Node tab = wml::first_child(tabs, "tab"); tab; tab = wml::next_sibling(tab, "tab")) {
             if (wml::attribute(tab, "val") == "num") {
                 wml::set_attribute(tab, "val", "left");
             }
@@ -245,8 +219,8 @@ void write_label_as_text(Paragraph& paragraph, const NumberingLabel& label)
     for (const NumberingLabel::TabStop& stop : label.tab_stops) {
         add_tab_stop(properties, stop);
     }
-    if (properties->children == nullptr) {
-        remove(properties);
+    if (!properties.first()) {
+        wml::remove(properties);
     }
     wml::mark_changed(node);
 }

@@ -2,15 +2,12 @@
 #include "docx/run_text.h"
 #include "docx/wml.h"
 
-#include <libxml/tree.h>
-
 namespace vellumora::docx {
 
 std::string Paragraph::text() const
 {
     std::string out;
-    for (const xmlNode* run = wml::first_child(node_, "r"); run != nullptr;
-         run = wml::next_sibling(run, "r")) {
+    for (Node run = wml::first_child(node_, "r"); run; run = wml::next_sibling(run, "r")) {
         append_run_text(run, out);
     }
     return out;
@@ -19,8 +16,7 @@ std::string Paragraph::text() const
 std::vector<Run> Paragraph::runs() const
 {
     std::vector<Run> found;
-    for (xmlNode* run = wml::first_child(node_, "r"); run != nullptr;
-         run = wml::next_sibling(run, "r")) {
+    for (Node run = wml::first_child(node_, "r"); run; run = wml::next_sibling(run, "r")) {
         found.emplace_back(run);
     }
     return found;
@@ -28,8 +24,8 @@ std::vector<Run> Paragraph::runs() const
 
 std::string Paragraph::style_name() const
 {
-    if (const xmlNode* properties = wml::first_child(node_, "pPr")) {
-        if (const xmlNode* style = wml::first_child(properties, "pStyle")) {
+    if (const Node properties = wml::first_child(node_, "pPr")) {
+        if (const Node style = wml::first_child(properties, "pStyle")) {
             // Word shows an unknown style reference as the default style.
             std::string name = document_->style_name_of(wml::attribute(style, "val").value_or(""));
             if (!name.empty()) {
@@ -46,31 +42,27 @@ void Paragraph::set_style(const Style& style)
     if (id.empty()) {
         throw Error("样式没有标识，无法应用");
     }
-    xmlNode* properties = wml::first_child_or_prepend(node_, "pPr");
+    const Node properties = wml::first_child_or_prepend(node_, "pPr");
     wml::set_attribute(wml::first_child_or_prepend(properties, "pStyle"), "val", id);
     wml::mark_changed(node_);
 }
 
 void Paragraph::remove_run(const Run& run)
 {
-    xmlNode* node = run.node();
-    if (node->parent != node_) {
+    const Node node = run.node();
+    if (node.parent() != node_) {
         throw Error("要删除的文本段不属于该段落");
     }
     if (!holds_only_text(node)) {
         replace_run_text(node, "");
         return;
     }
-    wml::mark_changed(node_);
-    xmlUnlinkNode(node);
-    xmlFreeNode(node);
+    wml::remove(node);
 }
 
 Run Paragraph::append_run(std::string_view text)
 {
-    xmlNode* run = wml::new_element(node_, "r");
-    xmlAddChild(node_, run);
-    Run added(run);
+    Run added(wml::append_child(node_, "r"));
     added.set_text(text);
     return added;
 }

@@ -2,9 +2,7 @@
 
 #include "docx/xml_part.h"
 
-#include <libxml/tree.h>
-
-#include <vector>
+#include <cstring>
 
 namespace vellumora::docx {
 namespace {
@@ -14,15 +12,13 @@ constexpr std::string_view relationship_type_bases[] = {
     "http://purl.oclc.org/ooxml/officeDocument/relationships/",
 };
 
-std::optional<std::string> plain_attribute(const xmlNode* node, const char* name)
+// An attribute without a prefix: relationships carry no namespaced ones.
+std::optional<std::string> plain_attribute(pugi::xml_node node, const char* name)
 {
-    xmlChar* value = xmlGetNoNsProp(node, reinterpret_cast<const xmlChar*>(name));
-    if (value == nullptr) {
-        return std::nullopt;
+    if (const pugi::xml_attribute found = node.attribute(name)) {
+        return std::string(found.value());
     }
-    std::string text(reinterpret_cast<const char*>(value));
-    xmlFree(value);
-    return text;
+    return std::nullopt;
 }
 
 bool has_kind(std::string_view type, std::string_view kind)
@@ -110,24 +106,34 @@ std::string relationships_part_of(std::string_view part_name)
     return std::string(folder) + "_rels/" + std::string(file) + ".rels";
 }
 
-std::optional<std::string> find_related_part(std::string_view rels_name, std::string_view rels_xml,
-                                             std::string_view source_part, std::string_view kind)
+std::vector<std::optional<std::string>> find_related_parts(
+    std::string rels_name, std::string rels_xml, std::string_view source_part,
+    std::initializer_list<std::string_view> kinds)
 {
-    const auto rels = XmlPart::parse(std::string(rels_name), rels_xml);
-    for (const xmlNode* node = rels->root()->children; node != nullptr; node = node->next) {
-        if (node->type != XML_ELEMENT_NODE ||
-            std::string_view(reinterpret_cast<const char*>(node->name)) != "Relationship") {
+    std::vector<std::optional<std::string>> found(kinds.size());
+    const auto rels = XmlPart::parse(std::move(rels_name), std::move(rels_xml));
+    for (pugi::xml_node node = rels->root().xml().first_child(); node; node = node.next_sibling()) {
+        // Matched by local name, as the package's other readers do.
+        const char* colon = std::strchr(node.name(), ':');
+        if (node.type() != pugi::node_element ||
+            std::string_view(colon != nullptr ? colon + 1 : node.name()) != "Relationship") {
             continue;
         }
         const auto type = plain_attribute(node, "Type");
         const auto target = plain_attribute(node, "Target");
-        if (!type || !target || !has_kind(*type, kind) ||
+        if (!type || !target ||
             plain_attribute(node, "TargetMode").value_or("Internal") == "External") {
             continue;
         }
-        return resolved(source_part, *target);
+        std::size_t at = 0;
+        for (std::string_view kind : kinds) {
+            if (!found[at] && has_kind(*type, kind)) {
+                found[at] = resolved(source_part, *target);
+            }
+            ++at;
+        }
     }
-    return std::nullopt;
+    return found;
 }
 
 }  // namespace vellumora::docx

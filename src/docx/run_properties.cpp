@@ -3,8 +3,6 @@
 #include "docx/child_order.h"
 #include "docx/wml.h"
 
-#include <libxml/tree.h>
-
 #include <array>
 
 namespace vellumora::docx {
@@ -16,43 +14,40 @@ constexpr auto after_style_run_properties =
 
 }  // namespace
 
-xmlNode* run_properties_of_run(xmlNode* run) { return wml::first_child_or_prepend(run, "rPr"); }
+Node run_properties_of_run(Node run) { return wml::first_child_or_prepend(run, "rPr"); }
 
-xmlNode* run_properties_of_style(xmlNode* style)
+Node run_properties_of_style(Node style)
 {
-    if (xmlNode* found = wml::first_child(style, "rPr")) {
+    if (Node found = wml::first_child(style, "rPr")) {
         return found;
     }
-    xmlNode* created = wml::new_element(style, "rPr");
-    for (xmlNode* child = style->children; child != nullptr; child = child->next) {
+    for (Node child = style.first(); child; child = child.next()) {
         for (const char* name : after_style_run_properties) {
             if (wml::is(child, name)) {
-                xmlAddPrevSibling(child, created);
-                return created;
+                return wml::insert_before(child, "rPr");
             }
         }
     }
-    xmlAddChild(style, created);
-    return created;
+    return wml::append_child(style, "rPr");
 }
 
-xmlNode* property(xmlNode* properties, const char* local_name)
+Node property(Node properties, const char* local_name)
 {
     return run_properties_order().child(properties, local_name);
 }
 
-void set_font(xmlNode* properties, std::string_view font)
+void set_font(Node properties, std::string_view font)
 {
-    xmlNode* fonts = property(properties, "rFonts");
+    Node fonts = property(properties, "rFonts");
     for (const char* name : {"ascii", "hAnsi", "eastAsia"}) {
         wml::set_attribute(fonts, name, font);
     }
     wml::remove_attributes(fonts, {"asciiTheme", "hAnsiTheme", "eastAsiaTheme"});
 }
 
-void set_flag(xmlNode* properties, const char* local_name, bool on)
+void set_flag(Node properties, const char* local_name, bool on)
 {
-    xmlNode* flag = property(properties, local_name);
+    Node flag = property(properties, local_name);
     if (on) {
         wml::remove_attributes(flag, {"val"});
     } else {
@@ -60,7 +55,7 @@ void set_flag(xmlNode* properties, const char* local_name, bool on)
     }
 }
 
-void set_value(xmlNode* properties, const char* local_name, std::string_view value)
+void set_value(Node properties, const char* local_name, std::string_view value)
 {
     wml::set_attribute(property(properties, local_name), "val", value);
 }

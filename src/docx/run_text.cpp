@@ -2,20 +2,29 @@
 
 #include "docx/wml.h"
 #include "docx/xml_chars.h"
-
-#include <libxml/tree.h>
+#include "docx/xml_part.h"
 
 #include <vector>
 
 namespace vellumora::docx {
 namespace {
 
-bool is_text_element(const xmlNode* node)
+bool is_text_element(Node node)
 {
-    return wml::is(node, "t") || wml::is(node, "tab") || wml::is(node, "br") || wml::is(node, "cr");
+    const std::string_view name = wml::local_name(node);
+    return name == "t" || name == "tab" || name == "br" || name == "cr";
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+void set_space_preserve(pugi::xml_node element)
+{
+    pugi::xml_attribute space = element.attribute("xml:space");
+    if (!space) {
+        space = element.append_attribute("xml:space");
+    }
+    space.set_value("preserve");
+}
 
 }  // namespace
 
@@ -24,37 +33,48 @@ bool needs_space_preserve(std::string_view text)
     return !text.empty() && (is_blank(text.front()) || is_blank(text.back()));
 }
 
-void append_text_content(const xmlNode* element, std::string& out)
+void append_text_content(Node element, std::string& out)
 {
-    for (const xmlNode* text = element->children; text != nullptr; text = text->next) {
-        if ((text->type == XML_TEXT_NODE || text->type == XML_CDATA_SECTION_NODE) &&
-            text->content != nullptr) {
-            out += reinterpret_cast<const char*>(text->content);
+    for (pugi::xml_node text = element.xml().first_child(); text; text = text.next_sibling()) {
+        if (text.type() == pugi::node_pcdata || text.type() == pugi::node_cdata) {
+            out += text.value();
         }
     }
 }
 
-void append_run_text(const xmlNode* run, std::string& out)
+void set_text_content(Node element, std::string_view content)
 {
-    for (const xmlNode* child = run->children; child != nullptr; child = child->next) {
-        if (wml::is(child, "t")) {
+    pugi::xml_node xml = element.xml();
+    while (pugi::xml_node old = xml.first_child()) {
+        xml.remove_child(old);
+    }
+    if (!content.empty()) {
+        xml.append_child(pugi::node_pcdata).set_value(std::string(content).c_str());
+    }
+    if (needs_space_preserve(content)) {
+        set_space_preserve(xml);
+    }
+    wml::mark_changed(element);
+}
+
+void append_run_text(Node run, std::string& out)
+{
+    for (Node child = run.first(); child; child = child.next()) {
+        const std::string_view name = wml::local_name(child);
+        if (name == "t") {
             append_text_content(child, out);
-        } else if (wml::is(child, "tab")) {
+        } else if (name == "tab") {
             out += '\t';
-        } else if (wml::is(child, "br") || wml::is(child, "cr")) {
+        } else if (name == "br" || name == "cr") {
             out += '\n';
         }
     }
 }
 
-void insert_run_text(xmlNode* run, xmlNode* before, std::string_view text)
+void insert_run_text(Node run, Node before, std::string_view text)
 {
-    const auto place = [&](xmlNode* element) {
-        if (before != nullptr) {
-            xmlAddPrevSibling(before, element);
-        } else {
-            xmlAddChild(run, element);
-        }
+    const auto place = [&](const char* name) {
+        return before ? wml::insert_before(before, name) : wml::append_child(run, name);
     };
 
     std::string repaired;
@@ -64,20 +84,13 @@ void insert_run_text(xmlNode* run, xmlNode* before, std::string_view text)
         if (end == chunk_start) {
             return;
         }
-        const std::string_view chunk = safe.substr(chunk_start, end - chunk_start);
-        xmlNode* element = wml::new_element(run, "t");
-        xmlNodeAddContentLen(element, reinterpret_cast<const xmlChar*>(chunk.data()),
-                             static_cast<int>(chunk.size()));
-        if (needs_space_preserve(chunk)) {
-            xmlNodeSetSpacePreserve(element, 1);
-        }
-        place(element);
+        set_text_content(place("t"), safe.substr(chunk_start, end - chunk_start));
     };
     for (std::size_t i = 0; i < safe.size(); ++i) {
         const char c = safe[i];
         if (c == '\t' || c == '\n' || c == '\r') {
             flush(i);
-            place(wml::new_element(run, c == '\t' ? "tab" : "br"));
+            place(c == '\t' ? "tab" : "br");
             // CR LF is one line break.
             if (c == '\r' && i + 1 < safe.size() && safe[i + 1] == '\n') {
                 ++i;
@@ -89,27 +102,26 @@ void insert_run_text(xmlNode* run, xmlNode* before, std::string_view text)
     wml::mark_changed(run);
 }
 
-void replace_run_text(xmlNode* run, std::string_view text)
+void replace_run_text(Node run, std::string_view text)
 {
-    std::vector<xmlNode*> old;
-    for (xmlNode* child = run->children; child != nullptr; child = child->next) {
+    std::vector<Node> old;
+    for (Node child = run.first(); child; child = child.next()) {
         if (is_text_element(child)) {
             old.push_back(child);
         }
     }
     // New elements go where the old text stood: before its first element, or
     // at the end of the run.
-    insert_run_text(run, old.empty() ? nullptr : old.front(), text);
-    for (xmlNode* element : old) {
-        xmlUnlinkNode(element);
-        xmlFreeNode(element);
+    insert_run_text(run, old.empty() ? Node() : old.front(), text);
+    for (Node element : old) {
+        wml::remove(element);
     }
 }
 
-bool holds_only_text(const xmlNode* run)
+bool holds_only_text(Node run)
 {
-    for (const xmlNode* child = run->children; child != nullptr; child = child->next) {
-        if (child->type == XML_ELEMENT_NODE && !is_text_element(child) && !wml::is(child, "rPr")) {
+    for (Node child = run.first(); child; child = child.next()) {
+        if (child.is_element() && !is_text_element(child) && !wml::is(child, "rPr")) {
             return false;
         }
     }

@@ -3,8 +3,6 @@
 #include "docx/run_text.h"
 #include "docx/wml.h"
 
-#include <libxml/tree.h>
-
 #include <algorithm>
 #include <array>
 
@@ -46,17 +44,15 @@ constexpr std::array run_markers{"rPr", "lastRenderedPageBreak", "instrText", "d
                                  "delInstrText"};
 
 template <std::size_t N>
-bool is_one_of(const xmlNode* node, const std::array<const char*, N>& names)
+bool is_one_of(std::string_view local_name, const std::array<const char*, N>& names)
 {
     return std::any_of(names.begin(), names.end(),
-                       [&](const char* name) { return wml::is(node, name); });
+                       [&](const char* name) { return local_name == name; });
 }
-
-bool is_element(const xmlNode* node) { return node->type == XML_ELEMENT_NODE; }
 
 // w:br without a type, or of the default type, is a line break; page and
 // column breaks are layout, not text.
-bool is_line_break(const xmlNode* node)
+bool is_line_break(Node node)
 {
     if (!wml::is(node, "br")) {
         return false;
@@ -65,11 +61,11 @@ bool is_line_break(const xmlNode* node)
     return !type || *type == "textWrapping";
 }
 
-bool is_hidden(const xmlNode* run)
+bool is_hidden(Node run)
 {
-    const xmlNode* properties = wml::first_child(run, "rPr");
-    const xmlNode* vanish = properties ? wml::first_child(properties, "vanish") : nullptr;
-    if (vanish == nullptr) {
+    const Node properties = wml::first_child(run, "rPr");
+    const Node vanish = properties ? wml::first_child(properties, "vanish") : Node();
+    if (!vanish) {
         return false;
     }
     const auto value = wml::attribute(vanish, "val");
@@ -84,15 +80,19 @@ public:
     {
     }
 
-    void read_children(xmlNode* parent)
+    void read_children(Node parent)
     {
-        for (xmlNode* child = parent->children; child != nullptr; child = child->next) {
-            if (!is_element(child) || is_one_of(child, left_out)) {
+        for (Node child = parent.first(); child; child = child.next()) {
+            if (!child.is_element()) {
                 continue;
             }
-            if (wml::is(child, "r")) {
+            const std::string_view name = wml::local_name(child);
+            if (is_one_of(name, left_out)) {
+                continue;
+            }
+            if (name == "r") {
                 read_run(child);
-            } else if (is_one_of(child, wrappers)) {
+            } else if (is_one_of(name, wrappers)) {
                 ++stretch_;
                 read_children(child);
                 ++stretch_;
@@ -103,11 +103,11 @@ public:
     }
 
 private:
-    void read_run(xmlNode* run)
+    void read_run(Node run)
     {
         if (is_hidden(run)) {
             // Fields may begin or end in hidden runs all the same.
-            for (const xmlNode* child = run->children; child != nullptr; child = child->next) {
+            for (Node child = run.first(); child; child = child.next()) {
                 if (wml::is(child, "fldChar")) {
                     field_character(child);
                 }
@@ -115,28 +115,30 @@ private:
             fixed_point();
             return;
         }
-        for (xmlNode* child = run->children; child != nullptr; child = child->next) {
-            if (!is_element(child) || is_one_of(child, run_markers)) {
+        for (Node child = run.first(); child; child = child.next()) {
+            if (!child.is_element()) {
                 continue;
             }
-            if (wml::is(child, "fldChar")) {
+            const std::string_view name = wml::local_name(child);
+            if (is_one_of(name, run_markers)) {
+                continue;
+            }
+            if (name == "fldChar") {
                 field_character(child);
             } else if (in_instruction_ > 0) {
                 continue;
-            } else if (wml::is(child, "t")) {
-                std::string content;
-                append_text_content(child, content);
-                add(run, child, content);
-            } else if (wml::is(child, "tab")) {
+            } else if (name == "t") {
+                add_text(run, child);
+            } else if (name == "tab") {
                 add(run, child, "\t");
-            } else if (is_line_break(child) || wml::is(child, "cr")) {
+            } else if (is_line_break(child) || name == "cr") {
                 add(run, child, "\n");
-            } else if (wml::is(child, "noBreakHyphen")) {
+            } else if (name == "noBreakHyphen") {
                 add(run, child, "\u2011");
-            } else if (wml::is(child, "softHyphen")) {
+            } else if (name == "softHyphen") {
                 add(run, child, "\u00AD");
-            } else if (wml::is(child, "ruby")) {
-                if (xmlNode* base = wml::first_child(child, "rubyBase")) {
+            } else if (name == "ruby") {
+                if (Node base = wml::first_child(child, "rubyBase")) {
                     ++stretch_;
                     read_children(base);
                     ++stretch_;
@@ -147,7 +149,17 @@ private:
         }
     }
 
-    void add(xmlNode* run, xmlNode* element, std::string_view content)
+    // A w:t's text goes straight into the paragraph's.
+    void add_text(Node run, Node element)
+    {
+        const std::size_t start = text_.size();
+        append_text_content(element, text_);
+        if (text_.size() > start) {
+            pieces_.push_back({run, element, start, text_.size(), stretch_});
+        }
+    }
+
+    void add(Node run, Node element, std::string_view content)
     {
         if (content.empty()) {
             return;
@@ -158,7 +170,7 @@ private:
 
     // Between a field's begin and separate characters stands its
     // instruction; between separate and end its result, which is shown.
-    void field_character(const xmlNode* character)
+    void field_character(Node character)
     {
         ++stretch_;
         const std::string type = wml::attribute(character, "fldCharType").value_or("");
@@ -184,25 +196,26 @@ private:
     int in_instruction_ = 0;
 };
 
-bool is_plain_run_child(const xmlNode* child)
+bool is_plain_run_child(Node child)
 {
-    return wml::is(child, "rPr") || wml::is(child, "t") || wml::is(child, "tab") ||
-           wml::is(child, "cr") || (wml::is(child, "br") && !wml::attribute(child, "type"));
+    const std::string_view name = wml::local_name(child);
+    return name == "rPr" || name == "t" || name == "tab" || name == "cr" ||
+           (name == "br" && !wml::attribute(child, "type"));
 }
 
 }  // namespace
 
 bool holds_plain_text(const Paragraph& paragraph)
 {
-    for (const xmlNode* child = paragraph.node()->children; child != nullptr; child = child->next) {
-        if (!is_element(child) || wml::is(child, "pPr")) {
+    for (Node child = paragraph.node().first(); child; child = child.next()) {
+        if (!child.is_element() || wml::is(child, "pPr")) {
             continue;
         }
         if (!wml::is(child, "r") || is_hidden(child)) {
             return false;
         }
-        for (const xmlNode* part = child->children; part != nullptr; part = part->next) {
-            if (is_element(part) && !is_plain_run_child(part)) {
+        for (Node part = child.first(); part; part = part.next()) {
+            if (part.is_element() && !is_plain_run_child(part)) {
                 return false;
             }
         }

@@ -7,8 +7,6 @@
 #include <string_view>
 #include <vector>
 
-struct _xmlNode;
-
 namespace vellumora::docx {
 
 // Whether the paragraph holds nothing but its properties and runs of visible
@@ -41,8 +39,8 @@ public:
     // A stretch of text held by one element of one run: w:t, or a single
     // character for w:tab, w:br, w:cr and the hyphens.
     struct Piece {
-        _xmlNode* run;
-        _xmlNode* element;
+        Node run;
+        Node element;
         std::size_t start;  // byte offsets into text()
         std::size_t end;
         int stretch;
@@ -73,7 +71,6 @@ std::vector<Run> isolate_visible_text(Paragraph& paragraph, std::size_t start, s
 class SavedParagraph {
 public:
     explicit SavedParagraph(const Paragraph& paragraph);
-    ~SavedParagraph();
     SavedParagraph(const SavedParagraph&) = delete;
     SavedParagraph& operator=(const SavedParagraph&) = delete;
 
@@ -81,7 +78,9 @@ public:
     void restore(Paragraph& paragraph);
 
 private:
-    _xmlNode* copy_;
+    // The copy lives in a document of its own until it is put back.
+    pugi::xml_document copy_;
+    bool restored_ = false;
 };
 
 }  // namespace vellumora::docx

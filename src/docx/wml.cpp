@@ -3,108 +3,174 @@
 #include "docx/xml_chars.h"
 #include "docx/xml_part.h"
 
-#include <libxml/tree.h>
-
 #include <cstring>
 
 namespace vellumora::docx::wml {
 namespace {
 
-const xmlChar* xml(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
+// The part of a qualified name after its prefix.
+const char* local_part(const char* name)
+{
+    const char* colon = std::strchr(name, ':');
+    return colon == nullptr ? name : colon + 1;
+}
+
+// The attribute of `node` whose local name is `local_name` in the part's namespace.
+pugi::xml_attribute find_attribute(Node node, const char* local_name)
+{
+    for (pugi::xml_attribute attribute : node.xml().attributes()) {
+        if (std::strcmp(local_part(attribute.name()), local_name) == 0 &&
+            node.part().in_namespace(node.xml(), attribute)) {
+            return attribute;
+        }
+    }
+    return {};
+}
+
+Node named(pugi::xml_node element, XmlPart& part, const char* local_name)
+{
+    part.name_element(element, local_name);
+    part.mark_changed();
+    return {element, &part};
+}
 
 }  // namespace
 
-bool in_part_namespace(const xmlNode* node)
+bool in_part_namespace(Node node)
 {
-    if (node->ns == nullptr) {
-        return false;
-    }
-    const XmlPart& part = XmlPart::of(node);
-    return node->ns == part.ns() ||
-           std::strcmp(reinterpret_cast<const char*>(node->ns->href), part.ns_uri().c_str()) == 0;
+    return node.is_element() && node.part().in_namespace(node.xml());
 }
 
-bool is(const xmlNode* node, const char* local_name)
+bool is(Node node, const char* local_name)
 {
-    return node != nullptr && node->type == XML_ELEMENT_NODE &&
-           std::strcmp(reinterpret_cast<const char*>(node->name), local_name) == 0 &&
-           in_part_namespace(node);
+    return node.is_element() && std::strcmp(local_part(node.xml().name()), local_name) == 0 &&
+           node.part().in_namespace(node.xml());
 }
 
-xmlNode* first_child(const xmlNode* parent, const char* local_name)
+std::string_view local_name(Node node)
 {
-    for (xmlNode* child = parent->children; child != nullptr; child = child->next) {
+    return in_part_namespace(node) ? local_part(node.xml().name()) : std::string_view();
+}
+
+std::string_view unqualified_name(Node node) { return local_part(node.xml().name()); }
+
+std::string_view unqualified_name(const char* qualified_name) { return local_part(qualified_name); }
+
+Node first_child(Node parent, const char* local_name)
+{
+    for (Node child = parent.first(); child; child = child.next()) {
         if (is(child, local_name)) {
             return child;
         }
     }
-    return nullptr;
+    return {};
 }
 
-xmlNode* next_sibling(const xmlNode* node, const char* local_name)
+Node next_sibling(Node node, const char* local_name)
 {
-    for (xmlNode* next = node->next; next != nullptr; next = next->next) {
+    for (Node next = node.next(); next; next = next.next()) {
         if (is(next, local_name)) {
             return next;
         }
     }
-    return nullptr;
+    return {};
 }
 
-xmlNode* new_element(const xmlNode* context, const char* local_name)
+Node append_child(Node parent, const char* local_name)
 {
-    return xmlNewDocNode(context->doc, XmlPart::of(context).ns(), xml(local_name), nullptr);
+    return named(parent.xml().append_child(pugi::node_element), parent.part(), local_name);
 }
 
-xmlNode* first_child_or_prepend(xmlNode* parent, const char* local_name)
+Node prepend_child(Node parent, const char* local_name)
 {
-    if (xmlNode* found = first_child(parent, local_name)) {
+    return named(parent.xml().prepend_child(pugi::node_element), parent.part(), local_name);
+}
+
+Node insert_before(Node sibling, const char* local_name)
+{
+    return named(sibling.xml().parent().insert_child_before(pugi::node_element, sibling.xml()),
+                 sibling.part(), local_name);
+}
+
+Node insert_after(Node sibling, const char* local_name)
+{
+    return named(sibling.xml().parent().insert_child_after(pugi::node_element, sibling.xml()),
+                 sibling.part(), local_name);
+}
+
+Node first_child_or_prepend(Node parent, const char* local_name)
+{
+    if (Node found = first_child(parent, local_name)) {
         return found;
     }
-    xmlNode* created = new_element(parent, local_name);
-    if (parent->children != nullptr) {
-        xmlAddPrevSibling(parent->children, created);
-    } else {
-        xmlAddChild(parent, created);
-    }
-    return created;
+    return prepend_child(parent, local_name);
 }
 
-std::optional<std::string> attribute(const xmlNode* node, const char* local_name)
+void remove(Node node)
 {
-    const XmlPart& part = XmlPart::of(node);
-    xmlChar* value = xmlGetNsProp(node, xml(local_name), xml(part.ns_uri().c_str()));
-    if (value == nullptr) {
-        return std::nullopt;
-    }
-    std::string text(reinterpret_cast<const char*>(value));
-    xmlFree(value);
-    return text;
+    node.part().mark_changed();
+    node.xml().parent().remove_child(node.xml());
 }
 
-void set_attribute(xmlNode* node, const char* local_name, std::string_view value)
+void move_before(Node node, Node sibling)
+{
+    XmlPart& part = node.part();
+    const XmlPart::Declarations before = part.inner_declarations(node.xml().parent());
+    sibling.xml().parent().insert_move_before(node.xml(), sibling.xml());
+    part.keep_declarations(node.xml(), before);
+    part.mark_changed();
+}
+
+void move_to_end(Node node, Node parent)
+{
+    XmlPart& part = node.part();
+    const XmlPart::Declarations before = part.inner_declarations(node.xml().parent());
+    parent.xml().append_move(node.xml());
+    part.keep_declarations(node.xml(), before);
+    part.mark_changed();
+}
+
+Node copy_to_end(Node node, Node parent)
+{
+    XmlPart& part = parent.part();
+    const XmlPart::Declarations before = node.part().inner_declarations(node.xml().parent());
+    const pugi::xml_node copy = parent.xml().append_copy(node.xml());
+    part.keep_declarations(copy, before);
+    part.mark_changed();
+    return {copy, &part};
+}
+
+std::optional<std::string> attribute(Node node, const char* local_name)
+{
+    if (const pugi::xml_attribute found = find_attribute(node, local_name)) {
+        return std::string(found.value());
+    }
+    return std::nullopt;
+}
+
+void set_attribute(Node node, const char* local_name, std::string_view value)
 {
     // A font name may come from a user's rule; XML cannot carry every character.
     std::string repaired;
     const std::string text(xml_safe(value, repaired));
-    xmlSetNsProp(node, XmlPart::of(node).attribute_ns(), xml(local_name), xml(text.c_str()));
+    pugi::xml_attribute target = find_attribute(node, local_name);
+    if (!target) {
+        target = node.xml().append_attribute(
+            node.part().attribute_name(node.xml(), local_name).c_str());
+    }
+    target.set_value(text.c_str());
+    node.part().mark_changed();
 }
 
-void remove_attributes(xmlNode* node, std::initializer_list<const char*> local_names)
+void remove_attributes(Node node, std::initializer_list<const char*> local_names)
 {
-    const XmlPart& part = XmlPart::of(node);
-    const auto in_part_namespace = [&](const xmlAttr* attribute) {
-        return attribute->ns != nullptr &&
-               (attribute->ns == part.ns() ||
-                std::strcmp(reinterpret_cast<const char*>(attribute->ns->href),
-                            part.ns_uri().c_str()) == 0);
-    };
-    for (xmlAttr* attribute = node->properties; attribute != nullptr;) {
-        xmlAttr* const next = attribute->next;
+    for (pugi::xml_attribute attribute = node.xml().first_attribute(); attribute;) {
+        const pugi::xml_attribute next = attribute.next_attribute();
         for (const char* name : local_names) {
-            if (std::strcmp(reinterpret_cast<const char*>(attribute->name), name) == 0) {
-                if (in_part_namespace(attribute)) {
-                    xmlRemoveProp(attribute);
+            if (std::strcmp(local_part(attribute.name()), name) == 0) {
+                if (node.part().in_namespace(node.xml(), attribute)) {
+                    node.xml().remove_attribute(attribute);
+                    node.part().mark_changed();
                 }
                 break;
             }
@@ -115,6 +181,6 @@ void remove_attributes(xmlNode* node, std::initializer_list<const char*> local_n
 
 bool is_on(std::string_view value) { return value == "1" || value == "true" || value == "on"; }
 
-void mark_changed(const xmlNode* node) { XmlPart::of(node).mark_changed(); }
+void mark_changed(Node node) { node.part().mark_changed(); }
 
 }  // namespace vellumora::docx::wml

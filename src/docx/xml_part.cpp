@@ -1,14 +1,11 @@
 #include "docx/xml_part.h"
 
+#include "docx/xml_input.h"
 #include "docx/xml_writer.h"
 #include "platform/error.h"
 
-#include <libxml/parser.h>
-#include <libxml/parserInternals.h>
-#include <libxml/tree.h>
-
-#include <climits>
-#include <mutex>
+#include <algorithm>
+#include <cstring>
 
 namespace vellumora::docx {
 namespace {
@@ -18,179 +15,287 @@ std::string invalid(const std::string& part, const std::string& detail)
     return "不是有效的 .docx 文件: " + part + ": " + detail;
 }
 
-void initialise_libxml()
+// pugixml's node and attribute records on a 64-bit machine, and the share
+// its 32 KB pages add (measured on the corpus: see memory_bound's test).
+constexpr std::uint64_t node_bytes = 64;
+constexpr std::uint64_t attribute_bytes = 40;
+constexpr std::uint64_t page_overhead_percent = 4;
+
+std::string_view prefix_of(const char* name)
 {
-    // xmlInitParser is not safe to race; documents open on several threads.
-    static std::once_flag once;
-    std::call_once(once, [] { xmlInitParser(); });
+    const char* colon = std::strchr(name, ':');
+    return colon == nullptr ? std::string_view() : std::string_view(name, colon - name);
 }
 
-struct ParseState {
-    bool saw_doctype = false;
-};
-
-void refuse_doctype(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
+// "xmlns" declares the default namespace, "xmlns:p" the prefix p.
+bool declares(const char* attribute, std::string_view prefix)
 {
-    auto* parser = static_cast<xmlParserCtxtPtr>(context);
-    static_cast<ParseState*>(parser->_private)->saw_doctype = true;
-    xmlStopParser(parser);
-}
-
-// Errors are read from the parser context; nothing goes to stderr.
-void ignore_error(void*, xmlErrorPtr) {}
-
-std::string trimmed(const char* message)
-{
-    std::string text = message != nullptr ? message : "";
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
-        text.pop_back();
+    if (std::strncmp(attribute, "xmlns", 5) != 0) {
+        return false;
     }
-    return text;
+    if (prefix.empty()) {
+        return attribute[5] == '\0';
+    }
+    return attribute[5] == ':' && std::string_view(attribute + 6) == prefix;
 }
+
+bool is_declaration(const char* attribute)
+{
+    return std::strncmp(attribute, "xmlns", 5) == 0 && (attribute[5] == '\0' || attribute[5] == ':');
+}
+
+std::string qualified(std::string_view prefix, std::string_view local)
+{
+    std::string name;
+    name.reserve(prefix.size() + 1 + local.size());
+    if (!prefix.empty()) {
+        name.append(prefix).append(":");
+    }
+    return name.append(local);
+}
+
+constexpr const char* xml_namespace = "http://www.w3.org/XML/1998/namespace";
 
 }  // namespace
 
-XmlPart::XmlPart(std::string name, xmlDoc* document) : name_(std::move(name)), document_(document)
+std::uint64_t XmlPart::memory_bound(std::string_view bytes)
 {
-    document_->_private = this;
-    xmlNode* top = xmlDocGetRootElement(document_);
-    if (top != nullptr && top->ns != nullptr) {
-        ns_ = top->ns;
-        ns_uri_ = reinterpret_cast<const char*>(top->ns->href);
+    std::uint64_t open = 0;
+    std::uint64_t close = 0;
+    std::uint64_t equals = 0;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        const char c = bytes[at];
+        open += c == '<';
+        equals += c == '=';
+        close += c == '/' && at > 0 && bytes[at - 1] == '<';
     }
+    // Every node but text begins with "<" and is no end tag; every text
+    // node ends before a "<" or at the end.
+    const std::uint64_t nodes = 2 * open - close + 2;
+    const std::uint64_t tree = (nodes * node_bytes + equals * attribute_bytes) *
+                               (100 + page_overhead_percent) / 100;
+    // A UTF-16 part is converted, so both forms are held for a while.
+    const bool utf16 = bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0' ||
+                                             static_cast<unsigned char>(bytes[0]) >= 0xFE);
+    return tree + bytes.size() + (utf16 ? bytes.size() * 3 / 2 : 0);
 }
 
-XmlPart::~XmlPart() { xmlFreeDoc(document_); }
-
-std::unique_ptr<XmlPart> XmlPart::parse(std::string name, std::string_view bytes)
+XmlPart::XmlPart(std::string name, std::string bytes)
+    : name_(std::move(name)), bytes_(std::move(bytes))
 {
-    initialise_libxml();
-    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
+}
+
+XmlPart::~XmlPart() = default;
+
+std::unique_ptr<XmlPart> XmlPart::parse(std::string name, std::string bytes)
+{
+    std::unique_ptr<XmlPart> part;
+    try {
+        part.reset(new XmlPart(name, xml_input::to_checked_utf8(std::move(bytes))));
+    } catch (const Error& error) {
+        throw Error(invalid(name, error.what()));
+    }
+    std::string& text = part->bytes_;
+    const pugi::xml_parse_result result = part->document_.load_buffer_inplace(
+        text.data(), text.size(), xml_input::parse_options, pugi::encoding_utf8);
+    if (result.status == pugi::status_out_of_memory) {
         throw Error("文档部件过大，无法处理: " + name);
     }
-    xmlParserCtxtPtr parser =
-        xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size()));
-    if (parser == nullptr) {
-        throw Error(invalid(name, "无法解析 XML"));
+    if (!result) {
+        throw Error(invalid(name, "XML 格式错误 (第 " +
+                                      std::to_string(xml_input::line_at(
+                                          text, static_cast<std::size_t>(result.offset))) +
+                                      " 行: " + result.description() + ")"));
     }
-    // Documents of tens of megabytes parse within libxml2's default limits;
-    // XML_PARSE_HUGE stays off so its guards against hostile input hold.
-    xmlCtxtUseOptions(
-        parser, XML_PARSE_NONET | XML_PARSE_COMPACT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    ParseState state;
-    parser->_private = &state;
-    parser->sax->internalSubset = refuse_doctype;
-    parser->sax->externalSubset = refuse_doctype;
-    parser->sax->serror = ignore_error;
-
-    xmlParseDocument(parser);
-    xmlDocPtr document = parser->myDoc;
-    parser->myDoc = nullptr;
-    const bool well_formed = parser->wellFormed != 0;
-    std::string detail;
-    if (state.saw_doctype) {
-        detail = "含有 DOCTYPE 声明";
-    } else if (!well_formed || document == nullptr) {
-        detail = "XML 格式错误 (第 " + std::to_string(parser->lastError.line) +
-                 " 行: " + trimmed(parser->lastError.message) + ")";
+    xml_input::Declarations declarations;
+    try {
+        declarations = xml_input::check(part->document_);
+    } catch (const Error& error) {
+        throw Error(invalid(name, error.what()));
     }
-    xmlFreeParserCtxt(parser);
-    if (!detail.empty()) {
-        if (document != nullptr) {
-            xmlFreeDoc(document);
-        }
-        throw Error(invalid(name, detail));
-    }
-    if (xmlDocGetRootElement(document) == nullptr) {
-        xmlFreeDoc(document);
-        throw Error(invalid(name, "没有根元素"));
-    }
-    return std::unique_ptr<XmlPart>(new XmlPart(std::move(name), document));
-}
-
-xmlNode* XmlPart::root() const { return xmlDocGetRootElement(document_); }
-
-std::string XmlPart::serialise() const { return write_xml(document_); }
-
-xmlNs* XmlPart::attribute_ns()
-{
-    if (attribute_ns_ != nullptr) {
-        return attribute_ns_;
-    }
-    if (ns_ == nullptr || ns_->prefix != nullptr) {
-        return attribute_ns_ = ns_;
-    }
-    xmlNode* top = root();
-    for (xmlNs* declared = top->nsDef; declared != nullptr; declared = declared->next) {
-        if (declared->prefix != nullptr && xmlStrEqual(declared->href, ns_->href)) {
-            return attribute_ns_ = declared;
+    if (const pugi::xml_node declaration = part->document_.first_child();
+        declaration.type() == pugi::node_declaration) {
+        part->version_ = declaration.attribute("version").value();
+        if (const pugi::xml_attribute standalone = declaration.attribute("standalone")) {
+            part->standalone_ = std::string_view(standalone.value()) == "yes" ? 1 : 0;
         }
     }
-    std::string prefix = "w";
-    for (int suffix = 0;
-         xmlSearchNs(document_, top, reinterpret_cast<const xmlChar*>(prefix.c_str())) != nullptr;
-         ++suffix) {
-        prefix = "w" + std::to_string(suffix);
-    }
-    return attribute_ns_ =
-               xmlNewNs(top, ns_->href, reinterpret_cast<const xmlChar*>(prefix.c_str()));
+    part->index_declarations(declarations.root, declarations.inner);
+    return part;
 }
 
-namespace {
-
-// What makes a written part unusable beyond plain well-formedness: names in
-// no namespace, or an attribute twice. Other namespace complaints (a URI
-// libxml2 finds odd) stand in many real documents and are accepted on input.
-struct WrittenPartCheck {
-    bool broken = false;
-    std::string detail;
-};
-
-void record_error(void* context, xmlErrorPtr error)
+void XmlPart::index_declarations(
+    const std::vector<std::pair<std::string_view, std::string_view>>& root,
+    const std::vector<std::pair<std::string_view, std::string_view>>& inner)
 {
-    auto* check = static_cast<WrittenPartCheck*>(context);
-    const bool fatal = error->level == XML_ERR_FATAL ||
-                       error->code == XML_NS_ERR_UNDEFINED_NAMESPACE ||
-                       error->code == XML_NS_ERR_ATTRIBUTE_REDEFINED;
-    if (fatal && !check->broken) {
-        check->broken = true;
-        check->detail = "第 " + std::to_string(error->line) + " 行: " + trimmed(error->message);
+    for (const auto& [prefix, uri] : root) {
+        root_bindings_.emplace_back(prefix, uri);
+    }
+    element_prefix_ = prefix_of(document_.document_element().name());
+    if (const char* uri = resolve(document_.document_element(), element_prefix_)) {
+        ns_uri_ = uri;
+    }
+    for (const auto& [prefix, uri] : root_bindings_) {
+        if (uri == ns_uri_ && !ns_uri_.empty()) {
+            part_prefixes_.push_back(prefix);
+            if (!has_attribute_prefix_ && !prefix.empty()) {
+                attribute_prefix_ = prefix;
+                has_attribute_prefix_ = true;
+            }
+        }
+    }
+    if (!element_prefix_.empty() && !ns_uri_.empty()) {
+        attribute_prefix_ = element_prefix_;
+        has_attribute_prefix_ = true;
+    }
+    has_inner_declarations_ = !inner.empty();
+    for (const auto& [prefix, uri] : inner) {
+        inner_prefixes_.emplace(prefix);
+        const bool part_prefix =
+            std::find(part_prefixes_.begin(), part_prefixes_.end(), prefix) != part_prefixes_.end();
+        if (part_prefix != (uri == ns_uri_)) {
+            varying_prefixes_.emplace(prefix);
+        }
     }
 }
 
-}  // namespace
-
-void XmlPart::check_well_formed(const std::string& name, std::string_view bytes)
+const char* XmlPart::resolve(pugi::xml_node element, std::string_view prefix) const
 {
-    initialise_libxml();
-    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
-        throw Error("文档部件过大，无法处理: " + name);
+    if (prefix == "xml") {
+        return xml_namespace;
     }
-    // A handler without callbacks: the parser checks everything, keeps nothing.
-    xmlSAXHandler handler{};
-    handler.initialized = XML_SAX2_MAGIC;
-    handler.serror = record_error;
-    xmlParserCtxtPtr parser =
-        xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size()));
-    if (parser == nullptr) {
-        throw Error(std::string(unparsable_output_message) + name + " 无法解析");
+    const pugi::xml_node top = document_.document_element();
+    if (has_inner_declarations_) {
+        for (pugi::xml_node at = element; at && at != top; at = at.parent()) {
+            for (pugi::xml_attribute attribute : at.attributes()) {
+                if (declares(attribute.name(), prefix)) {
+                    return attribute.value();
+                }
+            }
+        }
     }
-    WrittenPartCheck check;
-    *parser->sax = handler;
-    parser->userData = &check;
-    xmlCtxtUseOptions(parser, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    xmlParseDocument(parser);
-    if (parser->wellFormed == 0 && !check.broken) {
-        check.broken = true;
-        check.detail = trimmed(parser->lastError.message);
+    for (pugi::xml_attribute attribute : top.attributes()) {
+        if (declares(attribute.name(), prefix)) {
+            return attribute.value();
+        }
     }
-    xmlFreeParserCtxt(parser);
-    if (check.broken) {
-        throw Error(std::string(unparsable_output_message) + name + " 不是格式正确的 XML (" +
-                    check.detail + ")");
+    return nullptr;
+}
+
+bool XmlPart::prefix_in_namespace(pugi::xml_node element, std::string_view prefix) const
+{
+    if (!varying_prefixes_.empty() && varying_prefixes_.find(prefix) != varying_prefixes_.end()) {
+        const char* uri = resolve(element, prefix);
+        return uri != nullptr && !ns_uri_.empty() && ns_uri_ == uri;
+    }
+    for (const std::string& part_prefix : part_prefixes_) {
+        if (part_prefix == prefix) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool XmlPart::in_namespace(pugi::xml_node element) const
+{
+    return prefix_in_namespace(element, prefix_of(element.name()));
+}
+
+bool XmlPart::in_namespace(pugi::xml_node element, pugi::xml_attribute attribute) const
+{
+    // An attribute without a prefix is in no namespace.
+    const std::string_view prefix = prefix_of(attribute.name());
+    return !prefix.empty() && prefix_in_namespace(element, prefix);
+}
+
+void XmlPart::declare(pugi::xml_node element, const std::string& prefix, const std::string& uri)
+{
+    const std::string name = prefix.empty() ? "xmlns" : "xmlns:" + prefix;
+    element.append_attribute(name.c_str()).set_value(uri.c_str());
+    if (element != document_.document_element()) {
+        has_inner_declarations_ = true;
+        inner_prefixes_.insert(prefix);
+        varying_prefixes_.insert(prefix);
     }
 }
 
-XmlPart& XmlPart::of(const xmlNode* node) { return *static_cast<XmlPart*>(node->doc->_private); }
+void XmlPart::name_element(pugi::xml_node element, std::string_view local)
+{
+    element.set_name(qualified(element_prefix_, local).c_str());
+    if (varying_prefixes_.find(element_prefix_) != varying_prefixes_.end() &&
+        !prefix_in_namespace(element, element_prefix_)) {
+        declare(element, element_prefix_, ns_uri_);
+    }
+}
+
+std::string XmlPart::attribute_name(pugi::xml_node element, std::string_view local)
+{
+    if (!has_attribute_prefix_) {
+        // A part whose root uses a default namespace gets a prefix for its
+        // attributes, which never take a default namespace.
+        std::string prefix = "w";
+        for (int suffix = 0; resolve(document_.document_element(), prefix) != nullptr ||
+                             inner_prefixes_.find(prefix) != inner_prefixes_.end();
+             ++suffix) {
+            prefix = "w" + std::to_string(suffix);
+        }
+        declare(document_.document_element(), prefix, ns_uri_);
+        root_bindings_.emplace_back(prefix, ns_uri_);
+        part_prefixes_.push_back(prefix);
+        attribute_prefix_ = prefix;
+        has_attribute_prefix_ = true;
+    }
+    if (varying_prefixes_.find(attribute_prefix_) != varying_prefixes_.end() &&
+        !prefix_in_namespace(element, attribute_prefix_)) {
+        declare(element, attribute_prefix_, ns_uri_);
+    }
+    return qualified(attribute_prefix_, local);
+}
+
+XmlPart::Declarations XmlPart::inner_declarations(pugi::xml_node node) const
+{
+    Declarations found;
+    if (!has_inner_declarations_) {
+        return found;
+    }
+    const pugi::xml_node top = document_.document_element();
+    for (pugi::xml_node at = node; at && at != top; at = at.parent()) {
+        for (pugi::xml_attribute attribute : at.attributes()) {
+            if (!is_declaration(attribute.name())) {
+                continue;
+            }
+            const char* name = attribute.name();
+            const std::string prefix = name[5] == ':' ? name + 6 : "";
+            const bool shadowed = std::any_of(found.begin(), found.end(),
+                                              [&](const auto& binding) { return binding.first == prefix; });
+            if (!shadowed) {
+                found.emplace_back(prefix, attribute.value());
+            }
+        }
+    }
+    return found;
+}
+
+void XmlPart::keep_declarations(pugi::xml_node moved, const Declarations& before)
+{
+    if (moved.type() != pugi::node_element) {
+        return;
+    }
+    for (const auto& [prefix, uri] : before) {
+        const char* now = resolve(moved, prefix);
+        if (now == nullptr || uri != now) {
+            declare(moved, prefix, uri);
+        }
+    }
+}
+
+std::string XmlPart::serialise() const
+{
+    std::string out;
+    // Rewritten parts keep about their size; one allocation holds most.
+    out.reserve(bytes_.size() + bytes_.size() / 16 + 256);
+    write_xml(document_, version_, standalone_, out);
+    return out;
+}
 
 }  // namespace vellumora::docx

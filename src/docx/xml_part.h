@@ -1,62 +1,97 @@
 #pragma once
 
+#include "docx/xml_node.h"
+
+#include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
-
-struct _xmlDoc;
-struct _xmlNode;
-struct _xmlNs;
+#include <utility>
+#include <vector>
 
 namespace vellumora::docx {
 
-// How the message of a save refused by XmlPart::check_well_formed begins.
-inline constexpr std::string_view unparsable_output_message = "保存文档失败: 写出的部件 ";
-
-// One parsed XML part of a package. Every node of the part reaches it
-// through its document (xmlDoc::_private), so that edits made through a Run
-// or a Style mark the right part as changed.
+// One parsed XML part of a package: a pugixml tree built in place over the
+// part's own bytes, which it keeps. Names are resolved to namespaces by URI,
+// whatever prefixes the part binds: from the root's declarations, and by
+// looking at the ancestors only for a prefix that the part declares below
+// its root as well in a way that could change what it stands for.
 class XmlPart {
 public:
-    // Parses safely: no network, no DTD loading, no entity substitution, and a
-    // part carrying a DOCTYPE is refused outright (OOXML never has one, and
-    // that shuts out entity expansion attacks). Throws vellumora::Error.
-    static std::unique_ptr<XmlPart> parse(std::string name, std::string_view bytes);
+    // At most the memory parse() takes for a part of these bytes: the bytes
+    // themselves and a node for every "<" or text between tags, an attribute
+    // for every "=". Exact enough to reserve before parsing, and cheap.
+    static std::uint64_t memory_bound(std::string_view bytes);
+
+    // Refuses, with vellumora::Error naming the part, what is not
+    // well-formed namespace-aware XML (see xml_input.h): a DOCTYPE among
+    // others, so that no entity is ever expanded and nothing is fetched.
+    static std::unique_ptr<XmlPart> parse(std::string name, std::string bytes);
     ~XmlPart();
     XmlPart(const XmlPart&) = delete;
     XmlPart& operator=(const XmlPart&) = delete;
 
     const std::string& name() const { return name_; }
-    _xmlDoc* document() const { return document_; }
-    _xmlNode* root() const;
-    // The root element's namespace, used for lookups and new elements.
-    _xmlNs* ns() const { return ns_; }
+    Node root() { return {document_.document_element(), this}; }
+    // The root element's namespace: the part's elements are looked up in it.
     const std::string& ns_uri() const { return ns_uri_; }
-    // The namespace for new attributes: attributes never take a default
-    // namespace, so a part whose root uses one gets a prefix bound as well.
-    _xmlNs* attribute_ns();
 
     bool changed() const { return changed_; }
     void mark_changed() { changed_ = true; }
 
-    // UTF-8, keeping the declaration's standalone="yes" when there was one.
+    // UTF-8, keeping the declaration's version and standalone.
     std::string serialise() const;
 
-    static XmlPart& of(const _xmlNode* node);
+    // Whether the element's own name, or the attribute's name, is in the
+    // part's namespace.
+    bool in_namespace(pugi::xml_node element) const;
+    bool in_namespace(pugi::xml_node element, pugi::xml_attribute attribute) const;
+    // Gives `element`, already in its place, the name `local` in the part's
+    // namespace, with a prefix bound to it there; where none is, it declares one.
+    void name_element(pugi::xml_node element, std::string_view local);
+    // The qualified name for an attribute `local` of the part's namespace on
+    // `element`, declaring a prefix where none is bound there.
+    std::string attribute_name(pugi::xml_node element, std::string_view local);
 
-    // Parses `bytes` as parse() does, namespaces included, without building a
-    // tree; throws vellumora::Error naming the part when they are not
-    // well-formed. A rewritten part passes this before it is saved.
-    static void check_well_formed(const std::string& name, std::string_view bytes);
+    // Namespace declarations in force at `node` that the root does not make;
+    // empty for most parts. Taken before a subtree moves or is copied to
+    // another place and handed to keep_declarations() after, so that its
+    // prefixes keep their meaning there.
+    using Declarations = std::vector<std::pair<std::string, std::string>>;
+    Declarations inner_declarations(pugi::xml_node node) const;
+    void keep_declarations(pugi::xml_node moved, const Declarations& before);
 
 private:
-    XmlPart(std::string name, _xmlDoc* document);
+    XmlPart(std::string name, std::string bytes);
+    void index_declarations(const std::vector<std::pair<std::string_view, std::string_view>>& root,
+                            const std::vector<std::pair<std::string_view, std::string_view>>& inner);
+    bool prefix_in_namespace(pugi::xml_node element, std::string_view prefix) const;
+    // The URI `prefix` stands for at `element`; null when unbound.
+    const char* resolve(pugi::xml_node element, std::string_view prefix) const;
+    void declare(pugi::xml_node element, const std::string& prefix, const std::string& uri);
+
     std::string name_;
-    _xmlDoc* document_;
-    _xmlNs* ns_ = nullptr;
-    _xmlNs* attribute_ns_ = nullptr;
+    std::string bytes_;
+    pugi::xml_document document_;
+    std::string version_;
+    int standalone_ = -1;  // -1 unsaid, 0 "no", 1 "yes"
     std::string ns_uri_;
     bool changed_ = false;
+
+    std::vector<std::pair<std::string, std::string>> root_bindings_;
+    // Prefixes the root binds to ns_uri_, and the ones elements and
+    // attributes it creates take.
+    std::vector<std::string> part_prefixes_;
+    std::string element_prefix_;
+    std::string attribute_prefix_;
+    bool has_attribute_prefix_ = false;
+    // Every prefix declared below the root, and among them those whose
+    // meaning there may differ from the root's for ns_uri_: these alone are
+    // looked up through the ancestors.
+    bool has_inner_declarations_ = false;
+    std::set<std::string, std::less<>> inner_prefixes_;
+    std::set<std::string, std::less<>> varying_prefixes_;
 };
 
 }  // namespace vellumora::docx

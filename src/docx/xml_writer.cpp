@@ -2,21 +2,10 @@
 
 #include "platform/error.h"
 
-#include <libxml/parserInternals.h>
-#include <libxml/tree.h>
-
-#include <cstring>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 namespace vellumora::docx {
 namespace {
-
-std::string_view view(const xmlChar* text)
-{
-    return text == nullptr ? std::string_view() : reinterpret_cast<const char*>(text);
-}
 
 // Copies `text`, replacing the characters for which `entity` gives a
 // reference; runs of plain characters are copied whole.
@@ -80,82 +69,23 @@ void append_quoted(std::string& out, std::string_view value)
     }
 }
 
-void append_name(std::string& out, const xmlNs* ns, const xmlChar* name)
-{
-    if (ns != nullptr && ns->prefix != nullptr) {
-        out.append(view(ns->prefix)).append(":");
-    }
-    out.append(view(name));
-}
-
-// A namespace URI as libxml2 writes it, unless it holds what a quoted value
-// cannot carry as it stands; then it is escaped like an attribute value.
-// Parsing without entity substitution, libxml2 keeps an escaped ampersand of
-// a declaration as "&#38;" in the URI, so that stands for one ampersand.
+// A namespace URI as libxml2 writes it: as it stands, quoted, unless it
+// holds what a quoted value cannot carry; then escaped like an attribute.
 void append_namespace_uri(std::string& out, std::string_view uri)
 {
     if (uri.find_first_of("<&\n\r\t") == std::string_view::npos) {
         append_quoted(out, uri);
         return;
     }
-    constexpr std::string_view kept_ampersand = "&#38;";
     out += '"';
-    for (std::size_t at = 0; at < uri.size();) {
-        const std::size_t next = uri.find(kept_ampersand, at);
-        append_escaped(out, uri.substr(at, next - at), attribute_entity);
-        if (next == std::string_view::npos) {
-            break;
-        }
-        out += "&amp;";
-        at = next + kept_ampersand.size();
-    }
+    append_escaped(out, uri, attribute_entity);
     out += '"';
 }
 
-void append_declaration(std::string& out, std::string_view prefix, std::string_view uri)
+bool is_declaration(std::string_view name)
 {
-    out += prefix.empty() ? " xmlns" : " xmlns:";
-    out.append(prefix).append("=");
-    append_namespace_uri(out, uri);
+    return name == "xmlns" || name.starts_with("xmlns:");
 }
-
-// The namespace declarations in scope below the root element. A node created
-// after parsing refers to the root's namespace, whose prefix an element
-// between may have bound to another URI; such a node declares its own
-// binding, so that it stays in its namespace. Documents without inner
-// declarations never look anything up.
-class Scope {
-public:
-    std::size_t depth() const { return bindings_.size(); }
-    void leave(std::size_t depth) { bindings_.resize(depth); }
-    void bind(std::string_view prefix, std::string_view uri)
-    {
-        bindings_.emplace_back(prefix, uri);
-    }
-
-    // Declares `ns` on the element being opened when its prefix means
-    // something else here.
-    void keep(std::string& out, const xmlNs* ns)
-    {
-        if (bindings_.empty() || ns == nullptr || view(ns->prefix) == "xml") {
-            return;
-        }
-        const std::string_view prefix = view(ns->prefix);
-        const std::string_view uri = view(ns->href);
-        for (auto binding = bindings_.rbegin(); binding != bindings_.rend(); ++binding) {
-            if (binding->first == prefix) {
-                if (binding->second != uri) {
-                    append_declaration(out, prefix, uri);
-                    bind(prefix, uri);
-                }
-                return;
-            }
-        }
-    }
-
-private:
-    std::vector<std::pair<std::string_view, std::string_view>> bindings_;
-};
 
 void append_cdata(std::string& out, std::string_view content)
 {
@@ -166,118 +96,98 @@ void append_cdata(std::string& out, std::string_view content)
         out.append("<![CDATA[").append(content.substr(start, end + 2 - start)).append("]]>");
         start = end + 2;
     }
-    if (start < content.size() || content.empty()) {
+    if (start < content.size()) {
         out.append("<![CDATA[").append(content.substr(start)).append("]]>");
     }
 }
 
-void append_node(std::string& out, const xmlNode* node, Scope& scope)
+void append_node(std::string& out, pugi::xml_node node)
 {
-    switch (node->type) {
-        case XML_ELEMENT_NODE: {
+    switch (node.type()) {
+        case pugi::node_element: {
+            const std::string_view name = node.name();
             out += '<';
-            append_name(out, node->ns, node->name);
-            const std::size_t depth = scope.depth();
-            const bool inner = node->parent != nullptr && node->parent->type != XML_DOCUMENT_NODE;
-            for (const xmlNs* ns = node->nsDef; ns != nullptr; ns = ns->next) {
-                if (ns->type != XML_LOCAL_NAMESPACE || ns->href == nullptr ||
-                    view(ns->prefix) == "xml") {
-                    continue;
-                }
-                append_declaration(out, view(ns->prefix), view(ns->href));
-                if (inner) {
-                    scope.bind(view(ns->prefix), view(ns->href));
+            out.append(name);
+            for (pugi::xml_attribute attribute : node.attributes()) {
+                const std::string_view attribute_name = attribute.name();
+                if (is_declaration(attribute_name) && attribute_name != "xmlns:xml") {
+                    out += ' ';
+                    out.append(attribute_name).append("=");
+                    append_namespace_uri(out, attribute.value());
                 }
             }
-            scope.keep(out, node->ns);
-            for (const xmlAttr* attribute = node->properties; attribute != nullptr;
-                 attribute = attribute->next) {
-                scope.keep(out, attribute->ns);
-            }
-            for (const xmlAttr* attribute = node->properties; attribute != nullptr;
-                 attribute = attribute->next) {
-                out += ' ';
-                append_name(out, attribute->ns, attribute->name);
-                out += "=\"";
-                for (const xmlNode* value = attribute->children; value != nullptr;
-                     value = value->next) {
-                    if (value->type == XML_TEXT_NODE) {
-                        append_escaped(out, view(value->content), attribute_entity);
-                    } else if (value->type == XML_ENTITY_REF_NODE) {
-                        out.append("&").append(view(value->name)).append(";");
-                    }
+            for (pugi::xml_attribute attribute : node.attributes()) {
+                const std::string_view attribute_name = attribute.name();
+                if (!is_declaration(attribute_name)) {
+                    out += ' ';
+                    out.append(attribute_name).append("=\"");
+                    append_escaped(out, attribute.value(), attribute_entity);
+                    out += '"';
                 }
-                out += '"';
             }
-            if (node->children == nullptr) {
+            pugi::xml_node child = node.first_child();
+            if (!child) {
                 out += "/>";
-                scope.leave(depth);
                 return;
             }
             out += '>';
-            for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
-                append_node(out, child, scope);
+            for (; child; child = child.next_sibling()) {
+                append_node(out, child);
             }
-            out += "</";
-            append_name(out, node->ns, node->name);
-            out += '>';
-            scope.leave(depth);
+            out.append("</").append(name).append(">");
             return;
         }
-        case XML_TEXT_NODE:
-            if (node->name == xmlStringTextNoenc) {
-                out.append(view(node->content));
-            } else {
-                append_escaped(out, view(node->content), text_entity);
+        case pugi::node_pcdata:
+            append_escaped(out, node.value(), text_entity);
+            return;
+        case pugi::node_cdata:
+            // libxml2 keeps no node for an empty section.
+            if (*node.value() != '\0') {
+                append_cdata(out, node.value());
             }
             return;
-        case XML_CDATA_SECTION_NODE:
-            append_cdata(out, view(node->content));
+        case pugi::node_comment:
+            out.append("<!--").append(node.value()).append("-->");
             return;
-        case XML_COMMENT_NODE:
-            if (node->content != nullptr) {
-                out.append("<!--").append(view(node->content)).append("-->");
-            }
-            return;
-        case XML_PI_NODE:
-            out.append("<?").append(view(node->name));
-            if (node->content != nullptr) {
-                out.append(" ").append(view(node->content));
+        case pugi::node_pi:
+            out.append("<?").append(node.name());
+            if (*node.value() != '\0') {
+                out.append(" ").append(node.value());
             }
             out += "?>";
             return;
-        case XML_ENTITY_REF_NODE:
-            out.append("&").append(view(node->name)).append(";");
-            return;
         default:
-            throw Error("保存文档失败: 无法写出的 XML 节点类型 " + std::to_string(node->type));
+            throw Error("保存文档失败: 无法写出的 XML 节点类型 " + std::to_string(node.type()));
     }
 }
 
 }  // namespace
 
-std::string write_xml(const xmlDoc* document)
+void write_xml(const pugi::xml_document& document, const std::string& version, int standalone,
+               std::string& out)
 {
-    std::string out;
     out += "<?xml version=";
-    if (document->version != nullptr) {
-        append_quoted(out, view(document->version));
+    if (!version.empty()) {
+        append_quoted(out, version);
     } else {
         out += "\"1.0\"";
     }
     out += " encoding=\"UTF-8\"";
-    if (document->standalone == 0) {
+    if (standalone == 0) {
         out += " standalone=\"no\"";
-    } else if (document->standalone == 1) {
+    } else if (standalone == 1) {
         out += " standalone=\"yes\"";
     }
     out += "?>\n";
-    Scope scope;
-    for (const xmlNode* child = document->children; child != nullptr; child = child->next) {
-        append_node(out, child, scope);
+    for (pugi::xml_node child : document.children()) {
+        // The declaration is written above; blanks between top-level nodes
+        // are not kept.
+        if (child.type() == pugi::node_declaration || child.type() == pugi::node_pcdata) {
+            continue;
+        }
+        append_node(out, child);
         out += '\n';
     }
-    return out;
 }
 
 }  // namespace vellumora::docx

@@ -1,6 +1,5 @@
 #include "docx/document.h"
 #include "docx/memory_budget.h"
-#include "docx/xml_part.h"
 #include "support/docx_fixture.h"
 #include "support/temp_dir.h"
 
@@ -64,24 +63,6 @@ TEST(OutputSafety, EditedPartsStayWellFormedAndInTheirNamespace)
                         HasSubstr(c.part_holds));
         } catch (const Error& error) {
             ADD_FAILURE() << error.what();
-        }
-    }
-}
-
-TEST(OutputSafety, RewrittenPartsAreCheckedBeforeSaving)
-{
-    XmlPart::check_well_formed("word/document.xml", "<a xmlns:w=\"u\"><w:b/></a>");
-    const char* broken[] = {
-        "<a><b></a>",      "<a><w:b/></a>",      "<a xmlns:w=\"u\" xmlns:w=\"v\"/>",
-        "<a x=\"\x01\"/>", "<a>&undefined;</a>",
-    };
-    for (const char* xml : broken) {
-        SCOPED_TRACE(xml);
-        try {
-            XmlPart::check_well_formed("word/document.xml", xml);
-            ADD_FAILURE() << "accepted";
-        } catch (const Error& error) {
-            EXPECT_THAT(error.what(), HasSubstr("word/document.xml"));
         }
     }
 }

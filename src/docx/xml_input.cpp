@@ -1,0 +1,530 @@
+#include "docx/xml_input.h"
+
+#include "docx/xml_chars.h"
+#include "platform/error.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace vellumora::docx::xml_input {
+namespace {
+
+[[noreturn]] void malformed(const std::string& detail)
+{
+    throw Error("XML 格式错误 (" + detail + ")");
+}
+
+bool allowed_in_xml(std::uint32_t code)
+{
+    return code == '\t' || code == '\n' || code == '\r' || (code >= 0x20 && code <= 0xD7FF) ||
+           (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+}
+
+// UTF-16 as a BOM or the "<?" of a declaration shows it; false otherwise.
+bool is_utf16(std::string_view bytes, bool& big_endian)
+{
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    if (bytes.size() >= 2 && ((at(0) == 0xFE && at(1) == 0xFF) || (at(0) == 0xFF && at(1) == 0xFE))) {
+        big_endian = at(0) == 0xFE;
+        return true;
+    }
+    if (bytes.size() >= 4 && ((bytes.substr(0, 4) == std::string_view("\0<\0?", 4)) ||
+                              bytes.substr(0, 4) == std::string_view("<\0?\0", 4))) {
+        big_endian = bytes[0] == '\0';
+        return true;
+    }
+    return false;
+}
+
+std::string utf16_to_utf8(std::string_view bytes, bool big_endian)
+{
+    if (bytes.size() % 2 != 0) {
+        malformed("UTF-16 文本的字节数为奇数");
+    }
+    const auto unit = [&](std::size_t i) -> std::uint32_t {
+        const auto a = static_cast<unsigned char>(bytes[i]);
+        const auto b = static_cast<unsigned char>(bytes[i + 1]);
+        return big_endian ? (a << 8 | b) : (b << 8 | a);
+    };
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    if (bytes.size() >= 2 && unit(0) == 0xFEFF) {
+        i = 2;
+    }
+    for (; i < bytes.size(); i += 2) {
+        std::uint32_t code = unit(i);
+        if (code >= 0xD800 && code <= 0xDBFF && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 &&
+            unit(i + 2) <= 0xDFFF) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+            i += 2;
+        } else if (code >= 0xD800 && code <= 0xDFFF) {
+            malformed("UTF-16 文本中有落单的代理项");
+        }
+        append_utf8(out, code);
+    }
+    return out;
+}
+
+// Whether the eight bytes at `p` are all printable ASCII, the usual case,
+// which then needs no further look.
+bool printable_ascii_word(const char* p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    // A byte below 0x20 or at or above 0x80 sets its high bit here.
+    return ((word - ones * 0x20) | word) & highs ? false : true;
+}
+
+// Decodes the UTF-8 sequence at `at`, advancing past it; 0xFFFFFFFF when it
+// is malformed.
+std::uint32_t decode_checked(std::string_view text, std::size_t& at)
+{
+    const auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t length = 0;
+    std::uint32_t code = 0;
+    std::uint32_t minimum = 0;
+    if (lead < 0x80) {
+        ++at;
+        return lead;
+    }
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2, code = lead & 0x1F, minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, code = lead & 0x0F, minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, code = lead & 0x07, minimum = 0x10000;
+    } else {
+        return 0xFFFFFFFF;
+    }
+    if (at + length > text.size()) {
+        return 0xFFFFFFFF;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[at + i]);
+        if ((next & 0xC0) != 0x80) {
+            return 0xFFFFFFFF;
+        }
+        code = (code << 6) | (next & 0x3F);
+    }
+    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        return 0xFFFFFFFF;
+    }
+    at += length;
+    return code;
+}
+
+void check_characters(std::string_view text)
+{
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (at + 8 <= text.size() && printable_ascii_word(text.data() + at)) {
+            at += 8;
+            continue;
+        }
+        const std::size_t start = at;
+        const std::uint32_t code = decode_checked(text, at);
+        if (code == 0xFFFFFFFF) {
+            malformed("第 " + std::to_string(line_at(text, start)) + " 行: 不是有效的 UTF-8");
+        }
+        if (!allowed_in_xml(code)) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
+            malformed("第 " + std::to_string(line_at(text, start)) + " 行: XML 不允许的字符 " +
+                      hex);
+        }
+    }
+}
+
+// XML names: pugixml takes any byte from 0x80 up as a name character, so
+// names with such bytes are checked against the ranges XML allows.
+bool name_start(std::uint32_t c)
+{
+    return c == ':' || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+           (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
+           (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) ||
+           (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
+           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
+           (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool name_character(std::uint32_t c)
+{
+    return name_start(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+bool is_xml_name(std::string_view name)
+{
+    if (name.empty()) {
+        return false;
+    }
+    std::size_t at = 0;
+    for (bool first = true; at < name.size(); first = false) {
+        const std::uint32_t code = decode_checked(name, at);
+        if (code == 0xFFFFFFFF || !(first ? name_start(code) : name_character(code))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A qualified name: one colon at most, with a name on each side.
+bool is_qualified_name(const char* name)
+{
+    const std::string_view text(name);
+    const bool ascii = std::all_of(text.begin(), text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii && !is_xml_name(text)) {
+        return false;
+    }
+    const std::size_t colon = text.find(':');
+    return colon == std::string_view::npos ||
+           (colon > 0 && colon + 1 < text.size() &&
+            text.find(':', colon + 1) == std::string_view::npos);
+}
+
+std::string_view prefix_of(std::string_view name)
+{
+    const std::size_t colon = name.find(':');
+    return colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
+}
+
+std::string_view local_of(std::string_view name)
+{
+    const std::size_t colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+// "xmlns" declares the default namespace, "xmlns:p" the prefix p.
+bool declared_prefix(std::string_view attribute, std::string_view& prefix)
+{
+    if (attribute == "xmlns") {
+        prefix = {};
+        return true;
+    }
+    if (attribute.starts_with("xmlns:")) {
+        prefix = attribute.substr(6);
+        return true;
+    }
+    return false;
+}
+
+constexpr std::string_view xml_namespace = "http://www.w3.org/XML/1998/namespace";
+constexpr std::string_view xmlns_namespace = "http://www.w3.org/2000/xmlns/";
+
+// Replaces the references in the zero-terminated `text` by their characters.
+// The result is never longer, so it is written over the reference.
+void decode_references(char* text)
+{
+    char* out = std::strchr(text, '&');
+    if (out == nullptr) {
+        return;
+    }
+    const char* in = out;
+    while (*in != '\0') {
+        if (*in != '&') {
+            *out++ = *in++;
+            continue;
+        }
+        const char* end = std::strchr(in, ';');
+        if (end == nullptr) {
+            malformed("未结束的引用");
+        }
+        const std::string_view name(in + 1, static_cast<std::size_t>(end - in - 1));
+        static constexpr std::pair<std::string_view, char> predefined[] = {
+            {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"apos", '\''}, {"quot", '"'}};
+        const auto entity = std::find_if(std::begin(predefined), std::end(predefined),
+                                         [&](const auto& e) { return e.first == name; });
+        if (entity != std::end(predefined)) {
+            *out++ = entity->second;
+        } else if (name.size() >= 2 && name[0] == '#') {
+            const bool hex = name[1] == 'x';
+            const std::string_view digits = name.substr(hex ? 2 : 1);
+            std::uint32_t code = 0;
+            for (const char c : digits) {
+                const int digit = c >= '0' && c <= '9'                  ? c - '0'
+                                  : hex && c >= 'a' && c <= 'f'          ? c - 'a' + 10
+                                  : hex && c >= 'A' && c <= 'F'          ? c - 'A' + 10
+                                                                         : -1;
+                if (digit < 0 || code > 0x10FFFF) {
+                    malformed("无效的字符引用 &" + std::string(name) + ";");
+                }
+                code = code * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
+            }
+            if (digits.empty() || !allowed_in_xml(code)) {
+                malformed("无效的字符引用 &" + std::string(name) + ";");
+            }
+            std::string encoded;
+            append_utf8(encoded, code);
+            std::memcpy(out, encoded.data(), encoded.size());
+            out += encoded.size();
+        } else {
+            malformed("未声明的实体 &" + std::string(name) + ";");
+        }
+        in = end + 1;
+    }
+    *out = '\0';
+}
+
+char* writable(const char* text) { return const_cast<char*>(text); }
+
+class TreeCheck {
+public:
+    Declarations check(pugi::xml_document& document)
+    {
+        pugi::xml_node root;
+        bool first = true;
+        for (pugi::xml_node child : document.children()) {
+            switch (child.type()) {
+                case pugi::node_declaration:
+                    if (!first) {
+                        malformed("XML 声明不在开头");
+                    }
+                    check_declaration(child);
+                    break;
+                case pugi::node_doctype:
+                    throw Error("含有 DOCTYPE 声明");
+                case pugi::node_element:
+                    if (root) {
+                        malformed("根元素之外还有元素");
+                    }
+                    root = child;
+                    break;
+                case pugi::node_pcdata:
+                case pugi::node_cdata:
+                    if (child.type() == pugi::node_cdata ||
+                        std::string_view(child.value()).find_first_not_of(" \t\r\n") !=
+                            std::string_view::npos) {
+                        malformed("根元素之外有文本");
+                    }
+                    break;
+                default:
+                    check_other(child);
+            }
+            first = false;
+        }
+        if (!root) {
+            malformed("没有根元素");
+        }
+        walk(root);
+        return std::move(declarations_);
+    }
+
+private:
+    static void check_declaration(pugi::xml_node declaration)
+    {
+        const std::string_view version = declaration.attribute("version").value();
+        if (version.size() < 3 || !version.starts_with("1.") ||
+            version.find_first_not_of("0123456789", 2) != std::string_view::npos) {
+            malformed("XML 声明的版本无效");
+        }
+        const pugi::xml_attribute standalone = declaration.attribute("standalone");
+        if (standalone && std::string_view(standalone.value()) != "yes" &&
+            std::string_view(standalone.value()) != "no") {
+            malformed("XML 声明的 standalone 无效");
+        }
+    }
+
+    // Comments, processing instructions and CDATA sections anywhere.
+    static void check_other(pugi::xml_node node)
+    {
+        switch (node.type()) {
+            case pugi::node_comment: {
+                const std::string_view text = node.value();
+                if (text.find("--") != std::string_view::npos || text.ends_with('-')) {
+                    malformed("注释中含有 \"--\"");
+                }
+                return;
+            }
+            case pugi::node_pi: {
+                std::string target = node.name();
+                std::transform(target.begin(), target.end(), target.begin(),
+                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                if (target == "xml" || !is_xml_name(node.name())) {
+                    malformed("处理指令的名称无效");
+                }
+                return;
+            }
+            case pugi::node_declaration:
+                malformed("XML 声明不在开头");
+            case pugi::node_doctype:
+                throw Error("含有 DOCTYPE 声明");
+            default:
+                return;
+        }
+    }
+
+    // Elements depth first, without recursion; bindings declared on an
+    // element are dropped when the walk leaves it.
+    void walk(pugi::xml_node root)
+    {
+        struct Open {
+            pugi::xml_node element;
+            std::size_t bindings;
+        };
+        std::vector<Open> open;
+        open.push_back({root, enter(root, true)});
+        pugi::xml_node node = root.first_child();
+        while (!open.empty()) {
+            if (!node) {
+                scope_.resize(open.back().bindings);
+                node = open.back().element.next_sibling();
+                open.pop_back();
+                continue;
+            }
+            if (node.type() == pugi::node_element) {
+                if (open.size() >= max_depth) {
+                    malformed("元素嵌套超过 " + std::to_string(max_depth) + " 层");
+                }
+                open.push_back({node, enter(node, false)});
+                node = node.first_child();
+                continue;
+            }
+            if (node.type() == pugi::node_pcdata) {
+                decode_references(writable(node.value()));
+            } else {
+                check_other(node);
+            }
+            node = node.next_sibling();
+        }
+    }
+
+    // Checks an element's names and attributes and binds its declarations;
+    // returns the size of the scope before them.
+    std::size_t enter(pugi::xml_node element, bool is_root)
+    {
+        const std::size_t before = scope_.size();
+        std::size_t attributes = 0;
+        for (pugi::xml_attribute attribute : element.attributes()) {
+            ++attributes;
+            const char* raw = attribute.value();
+            if (std::strchr(raw, '<') != nullptr) {
+                malformed("属性值中含有 \"<\": " + std::string(attribute.name()));
+            }
+            decode_references(writable(raw));
+            std::string_view prefix;
+            if (declared_prefix(attribute.name(), prefix)) {
+                bind(prefix, attribute.value(), is_root);
+            }
+        }
+        if (!is_qualified_name(element.name())) {
+            malformed("无效的元素名 " + std::string(element.name()));
+        }
+        require_bound(element.name());
+        for (pugi::xml_attribute attribute : element.attributes()) {
+            std::string_view prefix;
+            if (!declared_prefix(attribute.name(), prefix)) {
+                if (!is_qualified_name(attribute.name())) {
+                    malformed("无效的属性名 " + std::string(attribute.name()));
+                }
+                require_bound(attribute.name());
+            }
+        }
+        if (attributes > 1) {
+            check_unique(element, attributes);
+        }
+        return before;
+    }
+
+    void bind(std::string_view prefix, std::string_view uri, bool on_root)
+    {
+        if (prefix == "xmlns" || (prefix == "xml") != (uri == xml_namespace) ||
+            uri == xmlns_namespace || (!prefix.empty() && uri.empty())) {
+            malformed("无效的命名空间声明 " + std::string(prefix));
+        }
+        if (prefix == "xml") {
+            return;
+        }
+        scope_.emplace_back(prefix, uri);
+        (on_root ? declarations_.root : declarations_.inner).emplace_back(prefix, uri);
+    }
+
+    // Where in the scope the binding of `prefix` in force stands; npos when
+    // the prefix stands for nothing here.
+    std::size_t find(std::string_view prefix) const
+    {
+        for (std::size_t at = scope_.size(); at-- > 0;) {
+            if (scope_[at].first == prefix) {
+                return at;
+            }
+        }
+        return std::string_view::npos;
+    }
+
+    void require_bound(std::string_view name)
+    {
+        const std::string_view prefix = prefix_of(name);
+        if (prefix.empty() || prefix == "xml" || prefix == last_root_prefix_) {
+            return;
+        }
+        const std::size_t at = find(prefix);
+        if (at == std::string_view::npos) {
+            malformed("前缀 " + std::string(prefix) + " 未绑定命名空间: " + std::string(name));
+        }
+        // Most names share a prefix bound on the root, which stays bound
+        // everywhere, since a prefix cannot be unbound.
+        if (at < declarations_.root.size()) {
+            last_root_prefix_ = prefix;
+        }
+    }
+
+    // No attribute twice, neither by name nor, through two prefixes bound to
+    // one URI, by namespace and local name.
+    void check_unique(pugi::xml_node element, std::size_t count)
+    {
+        std::vector<std::string_view> names;
+        names.reserve(count);
+        for (pugi::xml_attribute attribute : element.attributes()) {
+            names.emplace_back(attribute.name());
+        }
+        std::sort(names.begin(), names.end());
+        if (std::adjacent_find(names.begin(), names.end()) != names.end()) {
+            malformed("属性重复: " + std::string(element.name()));
+        }
+        std::vector<std::pair<std::string_view, std::string_view>> expanded;
+        for (std::string_view name : names) {
+            const std::string_view prefix = prefix_of(name);
+            std::string_view ignored;
+            if (prefix.empty() || declared_prefix(name, ignored)) {
+                continue;
+            }
+            const std::string_view uri = prefix == "xml" ? xml_namespace : scope_[find(prefix)].second;
+            expanded.emplace_back(uri, local_of(name));
+        }
+        std::sort(expanded.begin(), expanded.end());
+        if (std::adjacent_find(expanded.begin(), expanded.end()) != expanded.end()) {
+            malformed("属性重复: " + std::string(element.name()));
+        }
+    }
+
+    Bindings scope_;
+    Declarations declarations_;
+    std::string_view last_root_prefix_;
+};
+
+}  // namespace
+
+std::size_t line_at(std::string_view text, std::size_t offset)
+{
+    offset = std::min(offset, text.size());
+    return 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+}
+
+std::string to_checked_utf8(std::string bytes)
+{
+    bool big_endian = false;
+    if (is_utf16(bytes, big_endian)) {
+        bytes = utf16_to_utf8(bytes, big_endian);
+    }
+    check_characters(bytes);
+    return bytes;
+}
+
+Declarations check(pugi::xml_document& document) { return TreeCheck().check(document); }
+
+}  // namespace vellumora::docx::xml_input
