@@ -36,20 +36,18 @@ Node named(pugi::xml_node element, XmlPart& part, const char* local_name)
 
 }  // namespace
 
-bool in_part_namespace(Node node)
-{
-    return node.is_element() && node.part().in_namespace(node.xml());
-}
+bool in_part_namespace(Node node) { return node.part().local_name(node.xml()) != nullptr; }
 
 bool is(Node node, const char* local_name)
 {
-    return node.is_element() && std::strcmp(local_part(node.xml().name()), local_name) == 0 &&
-           node.part().in_namespace(node.xml());
+    const char* local = node.part().local_name(node.xml());
+    return local != nullptr && std::strcmp(local, local_name) == 0;
 }
 
 std::string_view local_name(Node node)
 {
-    return in_part_namespace(node) ? local_part(node.xml().name()) : std::string_view();
+    const char* local = node.part().local_name(node.xml());
+    return local != nullptr ? std::string_view(local) : std::string_view();
 }
 
 std::string_view unqualified_name(Node node) { return local_part(node.xml().name()); }

@@ -157,6 +157,7 @@ void XmlPart::index_declarations(
             varying_prefixes_.emplace(prefix);
         }
     }
+    choose_fast_prefix();
 }
 
 const char* XmlPart::resolve(pugi::xml_node element, std::string_view prefix) const
@@ -196,6 +197,29 @@ bool XmlPart::prefix_in_namespace(pugi::xml_node element, std::string_view prefi
     return false;
 }
 
+const char* XmlPart::local_name_slowly(pugi::xml_node element) const
+{
+    if (element.type() != pugi::node_element) {
+        return nullptr;
+    }
+    const char* name = element.name();
+    const char* colon = std::strchr(name, ':');
+    const std::string_view prefix =
+        colon == nullptr ? std::string_view() : std::string_view(name, colon - name);
+    if (!prefix_in_namespace(element, prefix)) {
+        return nullptr;
+    }
+    return colon == nullptr ? name : colon + 1;
+}
+
+void XmlPart::choose_fast_prefix()
+{
+    fast_prefix_.clear();
+    if (part_prefixes_.size() == 1 && !part_prefixes_[0].empty() && varying_prefixes_.empty()) {
+        fast_prefix_ = part_prefixes_[0] + ":";
+    }
+}
+
 bool XmlPart::in_namespace(pugi::xml_node element) const
 {
     return prefix_in_namespace(element, prefix_of(element.name()));
@@ -217,6 +241,7 @@ void XmlPart::declare(pugi::xml_node element, const std::string& prefix, const s
         inner_prefixes_.insert(prefix);
         varying_prefixes_.insert(prefix);
     }
+    choose_fast_prefix();
 }
 
 void XmlPart::name_element(pugi::xml_node element, std::string_view local)
@@ -239,9 +264,9 @@ std::string XmlPart::attribute_name(pugi::xml_node element, std::string_view loc
              ++suffix) {
             prefix = "w" + std::to_string(suffix);
         }
-        declare(document_.document_element(), prefix, ns_uri_);
         root_bindings_.emplace_back(prefix, ns_uri_);
         part_prefixes_.push_back(prefix);
+        declare(document_.document_element(), prefix, ns_uri_);
         attribute_prefix_ = prefix;
         has_attribute_prefix_ = true;
     }

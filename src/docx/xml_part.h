@@ -3,6 +3,7 @@
 #include "docx/xml_node.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -43,6 +44,22 @@ public:
     // UTF-8, keeping the declaration's version and standalone.
     std::string serialise() const;
 
+    // The local name of `element` when it is in the part's namespace, or
+    // null. The usual part binds one prefix to its namespace and never
+    // rebinds it, which is settled by comparing the name's first characters.
+    const char* local_name(pugi::xml_node element) const
+    {
+        if (!fast_prefix_.empty()) {
+            const char* name = element.name();
+            if (std::strncmp(name, fast_prefix_.data(), fast_prefix_.size()) == 0 &&
+                element.type() == pugi::node_element) {
+                return name + fast_prefix_.size();
+            }
+            return nullptr;
+        }
+        return local_name_slowly(element);
+    }
+
     // Whether the element's own name, or the attribute's name, is in the
     // part's namespace.
     bool in_namespace(pugi::xml_node element) const;
@@ -66,6 +83,8 @@ private:
     XmlPart(std::string name, std::string bytes);
     void index_declarations(const std::vector<std::pair<std::string_view, std::string_view>>& root,
                             const std::vector<std::pair<std::string_view, std::string_view>>& inner);
+    const char* local_name_slowly(pugi::xml_node element) const;
+    void choose_fast_prefix();
     bool prefix_in_namespace(pugi::xml_node element, std::string_view prefix) const;
     // The URI `prefix` stands for at `element`; null when unbound.
     const char* resolve(pugi::xml_node element, std::string_view prefix) const;
@@ -84,6 +103,9 @@ private:
     // attributes it creates take.
     std::vector<std::string> part_prefixes_;
     std::string element_prefix_;
+    // "p:" when p is the only prefix standing for the part's namespace
+    // anywhere in it, so that names are matched by their characters alone.
+    std::string fast_prefix_;
     std::string attribute_prefix_;
     bool has_attribute_prefix_ = false;
     // Every prefix declared below the root, and among them those whose
