@@ -3,7 +3,6 @@
 #include "docx/xml_node.h"
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -51,11 +50,12 @@ public:
     {
         if (!fast_prefix_.empty()) {
             const char* name = element.name();
-            if (std::strncmp(name, fast_prefix_.data(), fast_prefix_.size()) == 0 &&
-                element.type() == pugi::node_element) {
-                return name + fast_prefix_.size();
+            for (const char* prefix = fast_prefix_.c_str(); *prefix != '\0'; ++prefix, ++name) {
+                if (*name != *prefix) {
+                    return nullptr;
+                }
             }
-            return nullptr;
+            return element.type() == pugi::node_element ? name : nullptr;
         }
         return local_name_slowly(element);
     }
