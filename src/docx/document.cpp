@@ -5,6 +5,7 @@
 #include "docx/package_writer.h"
 #include "docx/relationships.h"
 #include "docx/style_names.h"
+#include "docx/tree_memory.h"
 #include "docx/wml.h"
 #include "docx/xml_part.h"
 
@@ -58,6 +59,9 @@ void verify_stored_entries(const PackageReader& reader,
 
 struct Document::Package {
     MemoryBudget::Reservation memory;
+    // Declared before the trees, so that it outlives them.
+    std::unique_ptr<TreeMemory> tree_memory;
+    std::uint64_t numbering_tree_bound = 0;
     PackageReader reader;
     std::size_t main_index = 0;
     std::unique_ptr<XmlPart> main;
@@ -85,7 +89,8 @@ struct Document::Package {
     // The bytes of the main, styles and numbering parts, read once the
     // memory they and their trees need is reserved: first their declared
     // size, then, from the bytes, a bound on the trees (XmlPart::memory_bound)
-    // and room for writing the main and styles parts out again.
+    // and room for writing the main and styles parts out again. From then
+    // on the trees are charged as pugixml allocates them.
     std::array<std::string, 3> reserve_and_read(MemoryBudget& budget)
     {
         const std::array<std::optional<std::size_t>, 3> indices{main_index, styles_index,
@@ -105,20 +110,28 @@ struct Document::Package {
         }
         memory = budget.reserve(declared);
         std::array<std::string, 3> bytes = read_all();
-        std::uint64_t needed = 0;
+        std::uint64_t fixed = reader.stored_size();
+        std::uint64_t trees = 0;
         for (std::size_t at = 0; at < bytes.size(); ++at) {
-            // A rewritten part is held as text and deflated before it is written.
-            const std::uint64_t rewritten = at < 2 ? 2 * bytes[at].size() : 0;
-            needed += XmlPart::memory_bound(bytes[at]) + rewritten;
+            const XmlPart::MemoryBound bound = XmlPart::memory_bound(bytes[at]);
+            // A rewritten part is held as text and deflated before it is
+            // written; the steps keep lists of paragraphs and runs, a tenth
+            // of the tree at most.
+            fixed += bound.text + (at < 2 ? 2 * bytes[at].size() : 0) + bound.tree / 10;
+            trees += bound.tree;
+            if (at == 2) {
+                numbering_tree_bound = bound.tree;
+            }
         }
-        if (!budget.try_grow(memory, needed)) {
+        if (!budget.try_grow(memory, fixed + trees)) {
             // Waiting while holding memory could leave documents waiting on
             // each other; this one lets go of all it holds first.
             bytes = {};
             memory = {};
-            memory = budget.reserve(needed);
+            memory = budget.reserve(fixed + trees);
             bytes = read_all();
         }
+        tree_memory = std::make_unique<TreeMemory>(budget, memory, fixed);
         return bytes;
     }
 
@@ -200,6 +213,8 @@ Document Document::open(const std::filesystem::path& path, MemoryBudget& budget,
         }
         package->index_styles();
     }
+    // The numbering part is parsed later, within what was set aside for it.
+    package->tree_memory->fit_reservation(package->numbering_tree_bound);
     verify_stored_entries(
         reader, {*main_index, package->styles_index, package->numbering_index}, inflated);
     return Document(std::move(package));
@@ -274,6 +289,8 @@ Node Document::numbering_root()
                     package.numbering = std::move(part);
                 }
             }
+        } catch (const TreeMemory::Exceeded&) {
+            throw;
         } catch (const std::exception&) {
             // A damaged numbering part means a document without numbering.
         }

@@ -103,7 +103,10 @@ public:
     // Throws vellumora::Error with a readable message for a missing file, a
     // broken or encrypted package, a missing main part or malformed XML, and
     // for a document whose XML trees would need more than the budget. The
-    // document holds its share of `budget` while it lives.
+    // document holds its share of `budget` while it lives, and its trees
+    // are charged to it as they grow: an edit that would take them beyond
+    // what the budget grants throws vellumora::Error, and the document,
+    // left half edited, must not be saved.
     static Document open(const std::filesystem::path& path, MemoryBudget& budget,
                          Contents contents = Contents::parsed);
     ~Document();

@@ -64,6 +64,15 @@ bool MemoryBudget::try_grow(Reservation& reservation, std::uint64_t bytes)
     return true;
 }
 
+void MemoryBudget::shrink(Reservation& reservation, std::uint64_t bytes)
+{
+    if (bytes >= reservation.bytes_ || reservation.budget_ != this) {
+        return;
+    }
+    release(reservation.bytes_ - bytes);
+    reservation.bytes_ = bytes;
+}
+
 MemoryBudget::Reservation MemoryBudget::reserve(std::uint64_t bytes)
 {
     check_limit(bytes);

@@ -43,6 +43,8 @@ public:
     // since a document that waits while holding memory could wait forever
     // on another that does the same. Throws as reserve() does.
     bool try_grow(Reservation& reservation, std::uint64_t bytes);
+    // Gives back what `reservation` holds beyond `bytes`.
+    void shrink(Reservation& reservation, std::uint64_t bytes);
 
 private:
     void check_limit(std::uint64_t bytes) const;

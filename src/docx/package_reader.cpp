@@ -115,6 +115,8 @@ PackageReader PackageReader::from_bytes(std::string bytes)
     return PackageReader(std::move(state));
 }
 
+std::uint64_t PackageReader::stored_size() const { return state_->bytes.size(); }
+
 std::size_t PackageReader::entry_count() const
 {
     return static_cast<std::size_t>(zip_get_num_entries(state_->archive, 0));

@@ -32,6 +32,8 @@ public:
     PackageReader(PackageReader&&) noexcept;
     PackageReader& operator=(PackageReader&&) noexcept;
 
+    // The package's own bytes, held while it is open.
+    std::uint64_t stored_size() const;
     std::size_t entry_count() const;
     std::string entry_name(std::size_t index) const;
     // Part names are case-insensitive in a package.

@@ -58,16 +58,20 @@ constexpr const char* xml_namespace = "http://www.w3.org/XML/1998/namespace";
 
 }  // namespace
 
-std::uint64_t XmlPart::memory_bound(std::string_view bytes)
+XmlPart::MemoryBound XmlPart::memory_bound(std::string_view bytes)
 {
+    const std::size_t size = bytes.size();
+    const char* text = bytes.data();
+    // Plain counting loops, which the compiler vectorises.
     std::uint64_t open = 0;
-    std::uint64_t close = 0;
     std::uint64_t equals = 0;
-    for (std::size_t at = 0; at < bytes.size(); ++at) {
-        const char c = bytes[at];
-        open += c == '<';
-        equals += c == '=';
-        close += c == '/' && at > 0 && bytes[at - 1] == '<';
+    for (std::size_t at = 0; at < size; ++at) {
+        open += text[at] == '<';
+        equals += text[at] == '=';
+    }
+    std::uint64_t close = 0;
+    for (std::size_t at = 1; at < size; ++at) {
+        close += (text[at - 1] == '<') & (text[at] == '/');
     }
     // Every node but text begins with "<" and is no end tag; every text
     // node ends before a "<" or at the end.
@@ -75,9 +79,9 @@ std::uint64_t XmlPart::memory_bound(std::string_view bytes)
     const std::uint64_t tree = (nodes * node_bytes + equals * attribute_bytes) *
                                (100 + page_overhead_percent) / 100;
     // A UTF-16 part is converted, so both forms are held for a while.
-    const bool utf16 = bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0' ||
-                                             static_cast<unsigned char>(bytes[0]) >= 0xFE);
-    return tree + bytes.size() + (utf16 ? bytes.size() * 3 / 2 : 0);
+    const bool utf16 = size >= 2 && (text[0] == '\0' || text[1] == '\0' ||
+                                     static_cast<unsigned char>(text[0]) >= 0xFE);
+    return {size + (utf16 ? size * 3 / 2 : 0), tree};
 }
 
 XmlPart::XmlPart(std::string name, std::string bytes)

@@ -19,10 +19,15 @@ namespace vellumora::docx {
 // its root as well in a way that could change what it stands for.
 class XmlPart {
 public:
-    // At most the memory parse() takes for a part of these bytes: the bytes
-    // themselves and a node for every "<" or text between tags, an attribute
-    // for every "=". Exact enough to reserve before parsing, and cheap.
-    static std::uint64_t memory_bound(std::string_view bytes);
+    // At most the memory parse() takes for a part of these bytes, cheap to
+    // find before parsing: the text it keeps (converted from UTF-16 where it
+    // was), and the tree, with a node for every "<" or text between tags and
+    // an attribute for every "=".
+    struct MemoryBound {
+        std::uint64_t text;
+        std::uint64_t tree;
+    };
+    static MemoryBound memory_bound(std::string_view bytes);
 
     // Refuses, with vellumora::Error naming the part, what is not
     // well-formed namespace-aware XML (see xml_input.h): a DOCTYPE among

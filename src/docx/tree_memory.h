@@ -1,0 +1,56 @@
+#pragma once
+
+#include "docx/memory_budget.h"
+#include "platform/error.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace vellumora::docx {
+
+// What pugixml allocates for one document's trees, counted as it happens and
+// charged to the document's reservation: the trees grow as steps edit them,
+// by far more than any bound taken from the input could foresee.
+//
+// pugixml takes one pair of allocation functions for the whole process;
+// each allocation is charged to the account current on its thread, which
+// is the document most recently opened there. A document is opened, edited
+// and saved on one thread, so its account is the one its edits reach.
+class TreeMemory {
+public:
+    // `reservation` holds `fixed` bytes for what is not a tree, and room for
+    // the trees beyond; becomes the thread's current account.
+    TreeMemory(MemoryBudget& budget, MemoryBudget::Reservation& reservation, std::uint64_t fixed);
+    ~TreeMemory();
+    TreeMemory(const TreeMemory&) = delete;
+    TreeMemory& operator=(const TreeMemory&) = delete;
+
+    // Gives back what the reservation holds beyond the trees as they stand
+    // and `still_to_come`, once they are built from a bound that counted
+    // generously.
+    void fit_reservation(std::uint64_t still_to_come);
+
+    // Thrown out of pugixml, from the allocation that would take the trees
+    // beyond what the budget grants, without waiting: a document that waits
+    // while holding memory could wait forever on another. pugixml changes
+    // nothing before an allocation succeeds; the edit stops there and its
+    // document fails, unsaved.
+    class Exceeded : public Error {
+    public:
+        using Error::Error;
+    };
+
+private:
+    static void* allocate(std::size_t size);
+    static void deallocate(void* pointer);
+    void charge(std::uint64_t bytes);
+
+    MemoryBudget& budget_;
+    MemoryBudget::Reservation& reservation_;
+    const std::uint64_t fixed_;
+    std::atomic<std::uint64_t> in_use_{0};
+    std::uint64_t granted_;
+    TreeMemory* previous_;
+};
+
+}  // namespace vellumora::docx
