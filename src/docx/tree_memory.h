@@ -25,6 +25,7 @@ public:
     TreeMemory(const TreeMemory&) = delete;
     TreeMemory& operator=(const TreeMemory&) = delete;
 
+    std::uint64_t in_use() const { return in_use_; }
     // Gives back what the reservation holds beyond the trees as they stand
     // and `still_to_come`, once they are built from a bound that counted
     // generously.

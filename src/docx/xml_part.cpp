@@ -16,7 +16,7 @@ std::string invalid(const std::string& part, const std::string& detail)
 }
 
 // pugixml's node and attribute records on a 64-bit machine, and the share
-// its 32 KB pages add (measured on the corpus: see memory_bound's test).
+// its 32 KB pages add; a test holds the bound to every part of the corpus.
 constexpr std::uint64_t node_bytes = 64;
 constexpr std::uint64_t attribute_bytes = 40;
 constexpr std::uint64_t page_overhead_percent = 4;

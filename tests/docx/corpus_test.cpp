@@ -1,5 +1,8 @@
 #include "docx/document.h"
+#include "docx/memory_budget.h"
 #include "docx/package_reader.h"
+#include "docx/tree_memory.h"
+#include "docx/xml_part.h"
 #include "platform/paths.h"
 #include "support/docx_fixture.h"
 #include "support/temp_dir.h"
@@ -7,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace vellumora::docx {
 namespace {
@@ -91,6 +95,41 @@ TEST(Corpus, EveryDocumentOpensAndSavesOrFailsClearly)
                 << message;
             std::cout << "[ refused  ] " << platform::path_to_utf8(file.filename()) << ": "
                       << message << "\n";
+        }
+    }
+}
+
+// The memory reserved for a part's tree before it is parsed covers what
+// pugixml then allocates, for every XML part of every real document.
+TEST(Corpus, TreesStayWithinTheBoundReservedBeforeParsing)
+{
+    const auto files = corpus();
+    if (files.empty()) {
+        GTEST_SKIP() << "shared corpus (../shared/corpus/public) not present";
+    }
+    for (const auto& file : files) {
+        std::optional<PackageReader> package;
+        try {
+            package.emplace(PackageReader::open(file));
+        } catch (const Error&) {
+            continue;
+        }
+        for (std::size_t index = 0; index < package->entry_count(); ++index) {
+            const std::string name = package->entry_name(index);
+            if (!name.ends_with(".xml") && !name.ends_with(".rels")) {
+                continue;
+            }
+            const std::string xml = package->read(index);
+            MemoryBudget budget(std::uint64_t{1} << 40);
+            MemoryBudget::Reservation reservation = budget.reserve(0);
+            TreeMemory memory(budget, reservation, 0);
+            try {
+                const auto part = XmlPart::parse(name, xml);
+            } catch (const Error&) {
+                continue;
+            }
+            EXPECT_LE(memory.in_use(), XmlPart::memory_bound(xml).tree)
+                << platform::path_to_utf8(file.filename()) << ": " << name;
         }
     }
 }

@@ -1,3 +1,5 @@
+#include "docx/memory_budget.h"
+#include "docx/tree_memory.h"
 #include "docx/wml.h"
 #include "docx/xml_part.h"
 #include "platform/error.h"
@@ -201,6 +203,38 @@ TEST(XmlPart, NewNodesStayInThePartNamespaceUnderShadowingDeclarations)
         }
         ASSERT_TRUE(found) << written;
         EXPECT_EQ(wml::attribute(found, "val"), "1") << written;
+    }
+}
+
+// What a tree takes, as pugixml allocates it, against the bound reserved
+// before parsing; a part of the corpus is held to it in corpus_test.cpp.
+std::uint64_t tree_bytes(const std::string& xml)
+{
+    MemoryBudget budget(std::uint64_t{1} << 40);
+    MemoryBudget::Reservation reservation = budget.reserve(0);
+    TreeMemory memory(budget, reservation, 0);
+    const auto part = XmlPart::parse("part.xml", xml);
+    return memory.in_use();
+}
+
+TEST(XmlPart, TreesStayWithinTheBoundReservedBeforeParsing)
+{
+    const auto repeated = [](const std::string& piece, int times) {
+        std::string out = "<r>";
+        for (int i = 0; i < times; ++i) {
+            out += piece;
+        }
+        return out + "</r>";
+    };
+    const std::string cases[] = {
+        repeated("<a/>", 20000),
+        repeated("x<a/>", 20000),
+        repeated("<a b=\"\" c=\"\" d=\"\"/>", 20000),
+        repeated("<w:p xmlns:w=\"u\"><w:r><w:t>text</w:t></w:r></w:p>", 20000),
+        repeated("<!--c--><?p?><![CDATA[x]]>", 20000),
+    };
+    for (const std::string& xml : cases) {
+        EXPECT_LE(tree_bytes(xml), XmlPart::memory_bound(xml).tree) << xml.substr(0, 40);
     }
 }
 

@@ -1,5 +1,8 @@
 #include "processing/batch_job.h"
 
+#include "docx/document.h"
+#include "docx/memory_budget.h"
+#include "platform/error.h"
 #include "platform/paths.h"
 #include "recording_observer.h"
 #include "support/docx_fixture.h"
@@ -276,6 +279,39 @@ TEST(Batch, DocumentsBeyondTheMemoryLimitFailAlone)
     EXPECT_EQ(summary.succeeded, 1);
     EXPECT_EQ(observer.lines[1].rfind("处理文件 big.docx 时出错: 文档过大，无法处理: 约需 ", 0), 0u)
         << observer.lines[1];
+}
+
+// The trees grow as steps edit them. An edit beyond what the limit grants
+// fails its document, which is not written, rather than the machine.
+TEST(Batch, AnEditBeyondTheMemoryLimitFailsItsDocumentUnsaved)
+{
+    TempDir dir;
+    std::string body;
+    for (int i = 0; i < 5000; ++i) {
+        // Runs without properties: the font adds an element and three
+        // attributes to each, more than their tree took.
+        body += "<w:p><w:r><w:t>a</w:t></w:r><w:r><w:t>b</w:t></w:r><w:r><w:t>c</w:t></w:r></w:p>";
+    }
+    testing::write_docx(dir / "runs.docx", body);
+    // The smallest limit, in steps of 64 KB, at which the document opens.
+    std::uint64_t limit = 64 * 1024;
+    for (;; limit += 64 * 1024) {
+        try {
+            docx::MemoryBudget budget(limit);
+            docx::Document::open(dir / "runs.docx", budget);
+            break;
+        } catch (const Error&) {
+        }
+    }
+    RecordingObserver observer;
+    const BatchSummary summary = BatchJob({utf8(dir / "runs.docx")}, {model::Step::set_font("宋体")},
+                                          utf8(dir / "out"), 1, limit)
+                                     .run(observer);
+    EXPECT_EQ(summary.failed, 1);
+    ASSERT_GE(observer.lines.size(), 2u);
+    EXPECT_NE(observer.lines[1].find("编辑文档所需的内存超过上限"), std::string::npos)
+        << observer.lines[1];
+    EXPECT_FALSE(fs::exists(dir / "out" / "runs_processed.docx"));
 }
 
 }  // namespace
