@@ -56,31 +56,45 @@ std::string qualified(std::string_view prefix, std::string_view local)
 
 constexpr const char* xml_namespace = "http://www.w3.org/XML/1998/namespace";
 
+// At least the number of `byte`s in `text`, eight bytes at a time: a byte
+// of `word ^ pattern` is zero where `byte` stands, and each zero byte is
+// flagged (a byte after one may be as well, which only makes the count
+// larger).
+std::uint64_t count_at_least(std::string_view text, char byte)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    const std::uint64_t pattern = ones * static_cast<unsigned char>(byte);
+    std::uint64_t count = 0;
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        const std::uint64_t x = word ^ pattern;
+        const std::uint64_t flags = (x - ones) & ~x & highs;
+        // The flags are one bit a byte; the multiplication adds them up.
+        count += ((flags >> 7) * ones) >> 56;
+    }
+    for (; at < text.size(); ++at) {
+        count += text[at] == byte ? 1 : 0;
+    }
+    return count;
+}
+
 }  // namespace
 
 XmlPart::MemoryBound XmlPart::memory_bound(std::string_view bytes)
 {
-    const std::size_t size = bytes.size();
-    const char* text = bytes.data();
-    // Plain counting loops, which the compiler vectorises.
-    std::uint64_t open = 0;
-    std::uint64_t equals = 0;
-    for (std::size_t at = 0; at < size; ++at) {
-        open += text[at] == '<';
-        equals += text[at] == '=';
-    }
-    std::uint64_t close = 0;
-    for (std::size_t at = 1; at < size; ++at) {
-        close += (text[at - 1] == '<') & (text[at] == '/');
-    }
-    // Every node but text begins with "<" and is no end tag; every text
-    // node ends before a "<" or at the end.
-    const std::uint64_t nodes = 2 * open - close + 2;
-    const std::uint64_t tree = (nodes * node_bytes + equals * attribute_bytes) *
-                               (100 + page_overhead_percent) / 100;
+    // Every node but text begins with "<", and every text node ends before
+    // one or at the end.
+    const std::uint64_t nodes = 2 * count_at_least(bytes, '<') + 2;
+    const std::uint64_t attributes = count_at_least(bytes, '=');
+    const std::uint64_t tree =
+        (nodes * node_bytes + attributes * attribute_bytes) * (100 + page_overhead_percent) / 100;
     // A UTF-16 part is converted, so both forms are held for a while.
-    const bool utf16 = size >= 2 && (text[0] == '\0' || text[1] == '\0' ||
-                                     static_cast<unsigned char>(text[0]) >= 0xFE);
+    const std::size_t size = bytes.size();
+    const bool utf16 = size >= 2 && (bytes[0] == '\0' || bytes[1] == '\0' ||
+                                     static_cast<unsigned char>(bytes[0]) >= 0xFE);
     return {size + (utf16 ? size * 3 / 2 : 0), tree};
 }
 

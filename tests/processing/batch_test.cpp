@@ -287,31 +287,33 @@ TEST(Batch, AnEditBeyondTheMemoryLimitFailsItsDocumentUnsaved)
 {
     TempDir dir;
     std::string body;
-    for (int i = 0; i < 5000; ++i) {
-        // Runs without properties: the font adds an element and three
-        // attributes to each, more than their tree took.
-        body += "<w:p><w:r><w:t>a</w:t></w:r><w:r><w:t>b</w:t></w:r><w:r><w:t>c</w:t></w:r></w:p>";
+    for (int i = 0; i < 3000; ++i) {
+        body += "<w:p><w:r><w:t>abcdef</w:t></w:r></w:p>";
     }
-    testing::write_docx(dir / "runs.docx", body);
+    testing::write_docx(dir / "letters.docx", body);
     // The smallest limit, in steps of 64 KB, at which the document opens.
     std::uint64_t limit = 64 * 1024;
     for (;; limit += 64 * 1024) {
         try {
             docx::MemoryBudget budget(limit);
-            docx::Document::open(dir / "runs.docx", budget);
+            docx::Document::open(dir / "letters.docx", budget);
             break;
         } catch (const Error&) {
         }
     }
+    // Every letter in a run of its own with seven properties: many times
+    // what the paragraphs took.
+    const model::Step style(model::Json::parse(
+        R"({"type": "regex_string_style",
+            "rules": [["[a-z]", "黑体", "14", "红色", true, true, true, "黄色", ""]]})"));
     RecordingObserver observer;
-    const BatchSummary summary = BatchJob({utf8(dir / "runs.docx")}, {model::Step::set_font("宋体")},
-                                          utf8(dir / "out"), 1, limit)
-                                     .run(observer);
+    const BatchSummary summary =
+        BatchJob({utf8(dir / "letters.docx")}, {style}, utf8(dir / "out"), 1, limit).run(observer);
     EXPECT_EQ(summary.failed, 1);
     ASSERT_GE(observer.lines.size(), 2u);
-    EXPECT_NE(observer.lines[1].find("编辑文档所需的内存超过上限"), std::string::npos)
-        << observer.lines[1];
-    EXPECT_FALSE(fs::exists(dir / "out" / "runs_processed.docx"));
+    EXPECT_NE(observer.lines.back().find("编辑文档所需的内存超过上限"), std::string::npos)
+        << observer.lines.back();
+    EXPECT_FALSE(fs::exists(dir / "out" / "letters_processed.docx"));
 }
 
 }  // namespace
