@@ -18,9 +18,11 @@ const char* local_part(const char* name)
 // The attribute of `node` whose local name is `local_name` in the part's namespace.
 pugi::xml_attribute find_attribute(Node node, const char* local_name)
 {
-    for (pugi::xml_attribute attribute : node.xml().attributes()) {
-        if (std::strcmp(local_part(attribute.name()), local_name) == 0 &&
-            node.part().in_namespace(node.xml(), attribute)) {
+    const XmlPart& part = node.part();
+    for (pugi::xml_attribute attribute = node.xml().first_attribute(); attribute;
+         attribute = attribute.next_attribute()) {
+        const char* local = part.local_name(node.xml(), attribute);
+        if (local != nullptr && std::strcmp(local, local_name) == 0) {
             return attribute;
         }
     }
@@ -164,12 +166,11 @@ void remove_attributes(Node node, std::initializer_list<const char*> local_names
 {
     for (pugi::xml_attribute attribute = node.xml().first_attribute(); attribute;) {
         const pugi::xml_attribute next = attribute.next_attribute();
+        const char* local = node.part().local_name(node.xml(), attribute);
         for (const char* name : local_names) {
-            if (std::strcmp(local_part(attribute.name()), name) == 0) {
-                if (node.part().in_namespace(node.xml(), attribute)) {
-                    node.xml().remove_attribute(attribute);
-                    node.part().mark_changed();
-                }
+            if (local != nullptr && std::strcmp(local, name) == 0) {
+                node.xml().remove_attribute(attribute);
+                node.part().mark_changed();
                 break;
             }
         }

@@ -345,7 +345,10 @@ private:
                 std::string target = node.name();
                 std::transform(target.begin(), target.end(), target.begin(),
                                [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-                if (target == "xml" || !is_xml_name(node.name())) {
+                // Namespaces leave no colon to targets, which keeps every
+                // prefixed name an element's or an attribute's.
+                if (target == "xml" || !is_xml_name(node.name()) ||
+                    std::strchr(node.name(), ':') != nullptr) {
                     malformed("处理指令的名称无效");
                 }
                 return;

@@ -230,6 +230,18 @@ const char* XmlPart::local_name_slowly(pugi::xml_node element) const
     return colon == nullptr ? name : colon + 1;
 }
 
+const char* XmlPart::local_name_slowly(pugi::xml_node element,
+                                       pugi::xml_attribute attribute) const
+{
+    const char* name = attribute.name();
+    const char* colon = std::strchr(name, ':');
+    // An attribute without a prefix is in no namespace.
+    if (colon == nullptr || !prefix_in_namespace(element, std::string_view(name, colon - name))) {
+        return nullptr;
+    }
+    return colon + 1;
+}
+
 void XmlPart::choose_fast_prefix()
 {
     fast_prefix_.clear();
@@ -245,9 +257,7 @@ bool XmlPart::in_namespace(pugi::xml_node element) const
 
 bool XmlPart::in_namespace(pugi::xml_node element, pugi::xml_attribute attribute) const
 {
-    // An attribute without a prefix is in no namespace.
-    const std::string_view prefix = prefix_of(attribute.name());
-    return !prefix.empty() && prefix_in_namespace(element, prefix);
+    return local_name(element, attribute) != nullptr;
 }
 
 void XmlPart::declare(pugi::xml_node element, const std::string& prefix, const std::string& uri)
@@ -265,7 +275,8 @@ void XmlPart::declare(pugi::xml_node element, const std::string& prefix, const s
 void XmlPart::name_element(pugi::xml_node element, std::string_view local)
 {
     element.set_name(qualified(element_prefix_, local).c_str());
-    if (varying_prefixes_.find(element_prefix_) != varying_prefixes_.end() &&
+    if (!varying_prefixes_.empty() &&
+        varying_prefixes_.find(element_prefix_) != varying_prefixes_.end() &&
         !prefix_in_namespace(element, element_prefix_)) {
         declare(element, element_prefix_, ns_uri_);
     }
@@ -288,7 +299,8 @@ std::string XmlPart::attribute_name(pugi::xml_node element, std::string_view loc
         attribute_prefix_ = prefix;
         has_attribute_prefix_ = true;
     }
-    if (varying_prefixes_.find(attribute_prefix_) != varying_prefixes_.end() &&
+    if (!varying_prefixes_.empty() &&
+        varying_prefixes_.find(attribute_prefix_) != varying_prefixes_.end() &&
         !prefix_in_namespace(element, attribute_prefix_)) {
         declare(element, attribute_prefix_, ns_uri_);
     }

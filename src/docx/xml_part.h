@@ -54,15 +54,21 @@ public:
     const char* local_name(pugi::xml_node element) const
     {
         if (!fast_prefix_.empty()) {
-            const char* name = element.name();
-            for (const char* prefix = fast_prefix_.c_str(); *prefix != '\0'; ++prefix, ++name) {
-                if (*name != *prefix) {
-                    return nullptr;
-                }
-            }
-            return element.type() == pugi::node_element ? name : nullptr;
+            // Only elements have prefixed names: the parser refuses a colon
+            // in a processing instruction's target.
+            return after_fast_prefix(element.name());
         }
         return local_name_slowly(element);
+    }
+
+    // The local name of an attribute of `element` when it is in the part's
+    // namespace, or null.
+    const char* local_name(pugi::xml_node element, pugi::xml_attribute attribute) const
+    {
+        if (!fast_prefix_.empty()) {
+            return after_fast_prefix(attribute.name());
+        }
+        return local_name_slowly(element, attribute);
     }
 
     // Whether the element's own name, or the attribute's name, is in the
@@ -88,7 +94,17 @@ private:
     XmlPart(std::string name, std::string bytes);
     void index_declarations(const std::vector<std::pair<std::string_view, std::string_view>>& root,
                             const std::vector<std::pair<std::string_view, std::string_view>>& inner);
+    const char* after_fast_prefix(const char* name) const
+    {
+        for (const char* prefix = fast_prefix_.c_str(); *prefix != '\0'; ++prefix, ++name) {
+            if (*name != *prefix) {
+                return nullptr;
+            }
+        }
+        return name;
+    }
     const char* local_name_slowly(pugi::xml_node element) const;
+    const char* local_name_slowly(pugi::xml_node element, pugi::xml_attribute attribute) const;
     void choose_fast_prefix();
     bool prefix_in_namespace(pugi::xml_node element, std::string_view prefix) const;
     // The URI `prefix` stands for at `element`; null when unbound.

@@ -125,6 +125,7 @@ TEST(XmlPart, RefusesWhatIsNotWellFormed)
         {"second root", "<r/><s/>", "根元素之外还有元素"},
         {"declaration not first", "<!--c--><?xml version=\"1.0\"?><r/>", "XML 声明不在开头"},
         {"processing instruction named xml", "<r><?XML x?></r>", "XML 格式错误"},
+        {"colon in a processing instruction's target", "<r><?a:b x?></r>", "处理指令"},
         {"name with two colons", "<a:b:c xmlns:a=\"u\"/>", "无效的元素名"},
         {"name with a character names cannot hold", "<r\xC3\x97/>", "无效的元素名"},
         {"bad version", "<?xml version=\"2.0\"?><r/>", "版本"},
