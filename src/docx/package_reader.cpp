@@ -3,9 +3,11 @@
 #include "platform/error.h"
 #include "platform/paths.h"
 
+#include <libdeflate.h>
 #include <zip.h>
 
 #include <fstream>
+#include <memory>
 
 namespace vellumora::docx {
 namespace {
@@ -148,7 +150,71 @@ std::string part_too_large(const std::string& name, std::uint64_t size)
     return "文档部件过大，无法处理: " + name + " (" + std::to_string(size) + " 字节)";
 }
 
-// Reads an entry through to its end, so that libzip checks its CRC, and
+// The stored bytes of an entry, as they stand in the archive.
+std::string stored_bytes(zip_t* archive, std::size_t index, const std::string& name,
+                         std::uint64_t size)
+{
+    zip_file_t* file = zip_fopen_index(archive, index, ZIP_FL_COMPRESSED);
+    if (file == nullptr) {
+        throw Error(invalid(name + ": " + zip_strerror(archive)));
+    }
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    const zip_int64_t got = zip_fread(file, bytes.data(), bytes.size());
+    zip_fclose(file);
+    if (got < 0 || static_cast<std::uint64_t>(got) != size) {
+        throw Error(invalid(name + ": " + zip_strerror(archive)));
+    }
+    return bytes;
+}
+
+struct FreeDecompressor {
+    void operator()(libdeflate_decompressor* decompressor) const
+    {
+        libdeflate_free_decompressor(decompressor);
+    }
+};
+
+// A deflated or stored entry inflated and checked against its CRC by
+// libdeflate, several times as fast as zlib through libzip; std::nullopt
+// for entries libdeflate cannot take (other methods, unknown sizes).
+std::optional<std::string> read_with_libdeflate(zip_t* archive, std::size_t index,
+                                                const std::string& name, const zip_stat_t& stat)
+{
+    constexpr zip_uint64_t needed =
+        ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+    if ((stat.valid & needed) != needed ||
+        (stat.comp_method != ZIP_CM_DEFLATE && stat.comp_method != ZIP_CM_STORE)) {
+        return std::nullopt;
+    }
+    std::string stored = stored_bytes(archive, index, name, stat.comp_size);
+    std::string content;
+    if (stat.comp_method == ZIP_CM_STORE) {
+        if (stat.comp_size != stat.size) {
+            throw Error(invalid(name + ": 内容与目录记载的大小不符"));
+        }
+        content = std::move(stored);
+    } else {
+        thread_local std::unique_ptr<libdeflate_decompressor, FreeDecompressor> decompressor(
+            libdeflate_alloc_decompressor());
+        if (decompressor == nullptr) {
+            throw Error("内存不足");
+        }
+        content.resize(static_cast<std::size_t>(stat.size));
+        // The declared size is the output's whole room: data that inflates
+        // to more, or less, is damaged.
+        if (libdeflate_deflate_decompress(decompressor.get(), stored.data(), stored.size(),
+                                          content.data(), content.size(),
+                                          nullptr) != LIBDEFLATE_SUCCESS) {
+            throw Error(invalid(name + ": 压缩数据已损坏"));
+        }
+    }
+    if (libdeflate_crc32(0, content.data(), content.size()) != stat.crc) {
+        throw Error(invalid(name + ": CRC 校验失败"));
+    }
+    return content;
+}
+
+// Reads an entry through to its end, so that its CRC is checked, and
 // returns the number of bytes read; the content goes to `content` unless
 // that is null.
 std::uint64_t read_entry(zip_t* archive, std::size_t index, const std::string& name,
@@ -161,6 +227,20 @@ std::uint64_t read_entry(zip_t* archive, std::size_t index, const std::string& n
     const bool sized = (stat.valid & ZIP_STAT_SIZE) != 0;
     if (sized && stat.size > PackageReader::max_part_size) {
         throw Error(part_too_large(name, stat.size));
+    }
+    // A part only checked is inflated a piece at a time when large, so that
+    // a copied video does not take its whole size in memory.
+    constexpr std::uint64_t checked_whole = 4ull << 20;
+    std::optional<std::string> inflated;
+    if (content != nullptr || (sized && stat.size <= checked_whole)) {
+        inflated = read_with_libdeflate(archive, index, name, stat);
+    }
+    if (inflated) {
+        const std::uint64_t size = inflated->size();
+        if (content != nullptr) {
+            *content = std::move(*inflated);
+        }
+        return size;
     }
     zip_file_t* file = zip_fopen_index(archive, index, 0);
     if (file == nullptr) {

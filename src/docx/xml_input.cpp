@@ -403,7 +403,8 @@ private:
     {
         const std::size_t before = scope_.size();
         std::size_t attributes = 0;
-        for (pugi::xml_attribute attribute : element.attributes()) {
+        for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
             ++attributes;
             const char* raw = attribute.value();
             if (std::strchr(raw, '<') != nullptr) {
@@ -419,7 +420,8 @@ private:
             malformed("无效的元素名 " + std::string(element.name()));
         }
         require_bound(element.name());
-        for (pugi::xml_attribute attribute : element.attributes()) {
+        for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
             std::string_view prefix;
             if (!declared_prefix(attribute.name(), prefix)) {
                 if (!is_qualified_name(attribute.name())) {

@@ -101,6 +101,50 @@ void append_cdata(std::string& out, std::string_view content)
     }
 }
 
+void append_attribute(std::string& out, pugi::xml_attribute attribute)
+{
+    const std::string_view name = attribute.name();
+    out += ' ';
+    out.append(name);
+    if (is_declaration(name)) {
+        out += '=';
+        append_namespace_uri(out, attribute.value());
+    } else {
+        out += "=\"";
+        append_escaped(out, attribute.value(), attribute_entity);
+        out += '"';
+    }
+}
+
+// Namespace declarations first, as libxml2 keeps them apart from the other
+// attributes; one pass does unless a declaration follows another attribute.
+void append_attributes(std::string& out, pugi::xml_node element)
+{
+    const std::size_t start = out.size();
+    bool after_plain = false;
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+         attribute = attribute.next_attribute()) {
+        const std::string_view name = attribute.name();
+        if (!is_declaration(name)) {
+            after_plain = true;
+        } else if (after_plain) {
+            out.resize(start);
+            for (const bool declarations : {true, false}) {
+                for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+                    const std::string_view n = a.name();
+                    if (is_declaration(n) == declarations && n != "xmlns:xml") {
+                        append_attribute(out, a);
+                    }
+                }
+            }
+            return;
+        } else if (name == "xmlns:xml") {
+            continue;
+        }
+        append_attribute(out, attribute);
+    }
+}
+
 void append_node(std::string& out, pugi::xml_node node)
 {
     switch (node.type()) {
@@ -108,23 +152,7 @@ void append_node(std::string& out, pugi::xml_node node)
             const std::string_view name = node.name();
             out += '<';
             out.append(name);
-            for (pugi::xml_attribute attribute : node.attributes()) {
-                const std::string_view attribute_name = attribute.name();
-                if (is_declaration(attribute_name) && attribute_name != "xmlns:xml") {
-                    out += ' ';
-                    out.append(attribute_name).append("=");
-                    append_namespace_uri(out, attribute.value());
-                }
-            }
-            for (pugi::xml_attribute attribute : node.attributes()) {
-                const std::string_view attribute_name = attribute.name();
-                if (!is_declaration(attribute_name)) {
-                    out += ' ';
-                    out.append(attribute_name).append("=\"");
-                    append_escaped(out, attribute.value(), attribute_entity);
-                    out += '"';
-                }
-            }
+            append_attributes(out, node);
             pugi::xml_node child = node.first_child();
             if (!child) {
                 out += "/>";
