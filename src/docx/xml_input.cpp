@@ -67,6 +67,48 @@ std::string utf16_to_utf8(std::string_view bytes, bool big_endian)
     return out;
 }
 
+// The encoding the XML declaration names, lower-cased; empty without one.
+std::string declared_encoding(std::string_view bytes)
+{
+    if (!bytes.starts_with("<?xml")) {
+        return {};
+    }
+    const std::string_view declaration = bytes.substr(0, bytes.find("?>"));
+    const std::size_t name = declaration.find("encoding");
+    if (name == std::string_view::npos) {
+        return {};
+    }
+    const std::size_t open = declaration.find_first_of("\"'", name);
+    if (open == std::string_view::npos) {
+        return {};
+    }
+    const std::size_t close = declaration.find(declaration[open], open + 1);
+    std::string encoding(declaration.substr(open + 1, close - open - 1));
+    std::transform(encoding.begin(), encoding.end(), encoding.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return encoding;
+}
+
+// Windows-1252's characters at 0x80 to 0x9F; the five it leaves undefined
+// keep their code, as in ISO-8859-1.
+constexpr std::uint16_t windows_1252_high[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+std::string single_byte_to_utf8(std::string_view bytes, bool windows_1252)
+{
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    for (const char byte : bytes) {
+        const auto code = static_cast<unsigned char>(byte);
+        append_utf8(out, windows_1252 && code >= 0x80 && code < 0xA0
+                             ? windows_1252_high[code - 0x80]
+                             : code);
+    }
+    return out;
+}
+
 // Whether the eight bytes at `p` are all printable ASCII, the usual case,
 // which then needs no further look.
 bool printable_ascii_word(const char* p)
@@ -520,11 +562,39 @@ std::size_t line_at(std::string_view text, std::size_t offset)
     return 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
 }
 
+namespace {
+
+bool is_single_byte(const std::string& encoding)
+{
+    return encoding == "iso-8859-1" || encoding == "latin1" || encoding == "iso_8859-1" ||
+           encoding == "windows-1252" || encoding == "cp1252";
+}
+
+}  // namespace
+
+std::size_t conversion_bytes(std::string_view bytes)
+{
+    bool big_endian = false;
+    if (is_utf16(bytes, big_endian)) {
+        return bytes.size() / 2 * 3;
+    }
+    return is_single_byte(declared_encoding(bytes)) ? bytes.size() * 3 : 0;
+}
+
 std::string to_checked_utf8(std::string bytes)
 {
     bool big_endian = false;
     if (is_utf16(bytes, big_endian)) {
         bytes = utf16_to_utf8(bytes, big_endian);
+    } else if (const std::string encoding = declared_encoding(bytes); !encoding.empty()) {
+        // Word writes UTF-8 and UTF-16 only; other tools sometimes write
+        // Latin-1 or its Windows variant, which read the same way.
+        if (is_single_byte(encoding)) {
+            bytes = single_byte_to_utf8(bytes, encoding == "windows-1252" || encoding == "cp1252");
+        } else if (encoding != "utf-8" && encoding != "utf8" && encoding != "us-ascii" &&
+                   encoding != "ascii" && encoding != "utf-16") {
+            malformed("不支持的字符编码 " + encoding);
+        }
     }
     check_characters(bytes);
     return bytes;

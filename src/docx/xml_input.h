@@ -19,6 +19,8 @@ namespace vellumora::docx::xml_input {
 // UTF-8 and characters XML does not allow (control characters, U+FFFE,
 // U+FFFF) are refused.
 std::string to_checked_utf8(std::string bytes);
+// At most the bytes to_checked_utf8() holds beside `bytes` while converting them.
+std::size_t conversion_bytes(std::string_view bytes);
 
 // What the parser options leave to check() below: entity and character
 // references stay as written, and a DOCTYPE becomes a node that is refused.

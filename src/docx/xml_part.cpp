@@ -91,11 +91,8 @@ XmlPart::MemoryBound XmlPart::memory_bound(std::string_view bytes)
     const std::uint64_t attributes = count_at_least(bytes, '=');
     const std::uint64_t tree =
         (nodes * node_bytes + attributes * attribute_bytes) * (100 + page_overhead_percent) / 100;
-    // A UTF-16 part is converted, so both forms are held for a while.
-    const std::size_t size = bytes.size();
-    const bool utf16 = size >= 2 && (bytes[0] == '\0' || bytes[1] == '\0' ||
-                                     static_cast<unsigned char>(bytes[0]) >= 0xFE);
-    return {size + (utf16 ? size * 3 / 2 : 0), tree};
+    // A part in another encoding is converted, so both forms are held for a while.
+    return {bytes.size() + xml_input::conversion_bytes(bytes), tree};
 }
 
 XmlPart::XmlPart(std::string name, std::string bytes)

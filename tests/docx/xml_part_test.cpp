@@ -65,6 +65,29 @@ TEST(XmlPart, WritesWhatLibxml2Writes)
     }
 }
 
+TEST(XmlPart, ReadsTheSingleByteEncodingsOtherToolsWrite)
+{
+    struct Case {
+        std::string xml;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r a=\"\xe9\">\xe9\x80</r>", "é\u0080"},
+        {"<?xml version='1.0' encoding='windows-1252'?><r a=\"\xe9\">\xe9\x80</r>", "é€"},
+    };
+    for (const Case& c : cases) {
+        const std::string written = round_trip(c.xml);
+        EXPECT_THAT(written, HasSubstr(std::string("encoding=\"UTF-8\"")));
+        EXPECT_THAT(written, HasSubstr(std::string("<r a=\"é\">") + c.text + "</r>"));
+    }
+    try {
+        XmlPart::parse("p.xml", "<?xml version=\"1.0\" encoding=\"EBCDIC-US\"?><r/>");
+        ADD_FAILURE() << "accepted";
+    } catch (const Error& error) {
+        EXPECT_THAT(error.what(), HasSubstr("不支持的字符编码 ebcdic-us"));
+    }
+}
+
 TEST(XmlPart, ReadsUtf16)
 {
     const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-16\"?><r>中文 𝄞</r>";
