@@ -12,7 +12,8 @@ namespace vellumora::docx {
 
 class PackageReader;
 
-// Builds a zip package in memory and writes it atomically. Output is
+// Collects the entries of a zip package and writes it atomically, straight
+// into a file beside the target that then replaces it. Output is
 // deterministic: new entries carry a fixed time stamp and are deflated at a
 // fixed level, and entries keep the order in which they were added.
 class PackageWriter {
