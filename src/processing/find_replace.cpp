@@ -40,7 +40,12 @@ void ReplaceRules::apply(docx::Document& doc, RunObserver& observer) const
         ++number;
         // A paragraph of plain runs stays plain whatever the rules write.
         const bool plain = docx::holds_plain_text(paragraph);
-        std::string text = plain ? paragraph.text() : docx::VisibleText(paragraph).text();
+        // A rich paragraph's visible text is read again only after an edit.
+        std::optional<docx::VisibleText> visible;
+        if (!plain) {
+            visible.emplace(paragraph);
+        }
+        std::string text = plain ? paragraph.text() : visible->text();
         for (const Rule& rule : rules_) {
             if (!rule.find) {
                 observer.log(rule.warning);
@@ -55,9 +60,16 @@ void ReplaceRules::apply(docx::Document& doc, RunObserver& observer) const
                 rewrite(paragraph, replaced);
                 // The next rule sees the text as the document now holds it.
                 text = paragraph.text();
-            } else if (replace_in_place(paragraph, paragraph_label(number, text), text, rule,
-                                        replaced, observer)) {
-                text = std::move(replaced);
+            } else {
+                if (!visible) {
+                    visible.emplace(paragraph);
+                }
+                const bool replaced_all = replace_in_place(
+                    paragraph, paragraph_label(number, text), *visible, rule, replaced, observer);
+                visible.reset();
+                if (replaced_all) {
+                    text = std::move(replaced);
+                }
             }
         }
     }
@@ -81,15 +93,15 @@ void ReplaceRules::rewrite(docx::Paragraph& paragraph, const std::string& replac
 // to the first so that the positions of those before stay valid. A rule any
 // of whose matches would cross a structure is not applied to the paragraph.
 bool ReplaceRules::replace_in_place(docx::Paragraph& paragraph, const std::string& label,
-                                    const std::string& text, const Rule& rule,
+                                    const docx::VisibleText& visible, const Rule& rule,
                                     const std::string& replaced, RunObserver& observer)
 {
+    const std::string& text = visible.text();
     std::vector<regex::Replacement> replacements =
         rule.find->replacements(text, *rule.replace, regex::Utf8::known_valid);
     std::erase_if(replacements, [&](const regex::Replacement& r) {
         return text.compare(r.span.start, r.span.end - r.span.start, r.text) == 0;
     });
-    const docx::VisibleText visible(paragraph);
     for (const regex::Replacement& r : replacements) {
         if (!visible.in_one_stretch(r.span.start, r.span.end)) {
             observer.log(crossing_warning(label, "查找正则表达式 '" + rule.pattern + "' 的匹配",

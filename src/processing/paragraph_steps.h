@@ -1,6 +1,7 @@
 #pragma once
 
 #include "docx/document.h"
+#include "docx/visible_text.h"
 #include "model/step.h"
 #include "processing/batch.h"
 #include "regex/regex.h"
@@ -67,7 +68,7 @@ private:
     };
     static void rewrite(docx::Paragraph& paragraph, const std::string& replaced);
     static bool replace_in_place(docx::Paragraph& paragraph, const std::string& label,
-                                 const std::string& text, const Rule& rule,
+                                 const docx::VisibleText& visible, const Rule& rule,
                                  const std::string& replaced, RunObserver& observer);
     std::vector<Rule> rules_;
 };

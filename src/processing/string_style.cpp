@@ -174,7 +174,13 @@ void StringStyleRules::apply(docx::Document& doc, RunObserver& observer) const
     for (docx::Paragraph& paragraph : doc.body_paragraphs()) {
         ++number;
         const bool plain = docx::holds_plain_text(paragraph);
-        const std::string text = plain ? paragraph.text() : docx::VisibleText(paragraph).text();
+        // A rich paragraph's visible text is read once, for its matches and
+        // for where they may be styled.
+        std::optional<docx::VisibleText> visible;
+        if (!plain) {
+            visible.emplace(paragraph);
+        }
+        const std::string text = plain ? paragraph.text() : visible->text();
         if (text.empty()) {
             continue;
         }
@@ -200,7 +206,7 @@ void StringStyleRules::apply(docx::Document& doc, RunObserver& observer) const
         if (plain) {
             rebuild(paragraph, text, matches, observer);
         } else {
-            restyle_in_place(paragraph, paragraph_label(number, text), text, matches, observer);
+            restyle_in_place(paragraph, paragraph_label(number, text), *visible, matches, observer);
         }
     }
     observer.log("  -> 应用了 " + std::to_string(rules_.size()) + " 条字符串样式规则");
@@ -254,10 +260,10 @@ void StringStyleRules::rebuild(docx::Paragraph& paragraph, const std::string& te
 // their own properties; nothing moves. A match that would cross a structure
 // is left unstyled.
 void StringStyleRules::restyle_in_place(docx::Paragraph& paragraph, const std::string& label,
-                                        const std::string& text, const std::vector<Match>& matches,
-                                        RunObserver& observer)
+                                        const docx::VisibleText& visible,
+                                        const std::vector<Match>& matches, RunObserver& observer)
 {
-    const docx::VisibleText visible(paragraph);
+    const std::string& text = visible.text();
     docx::SavedParagraph saved(paragraph);
     for (const Match& match : matches) {
         const std::string_view piece =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "docx/document.h"
+#include "docx/visible_text.h"
 #include "model/step.h"
 #include "processing/batch.h"
 #include "regex/regex.h"
@@ -64,7 +65,7 @@ private:
     static void rebuild(docx::Paragraph& paragraph, const std::string& text,
                         const std::vector<Match>& matches, RunObserver& observer);
     static void restyle_in_place(docx::Paragraph& paragraph, const std::string& label,
-                                 const std::string& text, const std::vector<Match>& matches,
+                                 const docx::VisibleText& visible, const std::vector<Match>& matches,
                                  RunObserver& observer);
     std::vector<Rule> rules_;
 };
