@@ -178,13 +178,23 @@ struct FreeDecompressor {
 // libdeflate, several times as fast as zlib through libzip; std::nullopt
 // for entries libdeflate cannot take (other methods, unknown sizes).
 std::optional<std::string> read_with_libdeflate(zip_t* archive, std::size_t index,
-                                                const std::string& name, const zip_stat_t& stat)
+                                                const std::string& name, const zip_stat_t& stat,
+                                                std::uint64_t package_size)
 {
     constexpr zip_uint64_t needed =
         ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
     if ((stat.valid & needed) != needed ||
         (stat.comp_method != ZIP_CM_DEFLATE && stat.comp_method != ZIP_CM_STORE)) {
         return std::nullopt;
+    }
+    // Sizes in the directory may lie: stored bytes beyond the package, or an
+    // inflated size deflate cannot reach from them, mean a damaged entry
+    // rather than memory to set aside.
+    constexpr std::uint64_t max_deflate_ratio = 1032;
+    if (stat.comp_size > package_size ||
+        (stat.comp_method == ZIP_CM_DEFLATE &&
+         stat.size > stat.comp_size * max_deflate_ratio + 1024)) {
+        throw Error(invalid(name + ": 目录记载的大小不可能"));
     }
     std::string stored = stored_bytes(archive, index, name, stat.comp_size);
     std::string content;
@@ -217,8 +227,8 @@ std::optional<std::string> read_with_libdeflate(zip_t* archive, std::size_t inde
 // Reads an entry through to its end, so that its CRC is checked, and
 // returns the number of bytes read; the content goes to `content` unless
 // that is null.
-std::uint64_t read_entry(zip_t* archive, std::size_t index, const std::string& name,
-                         std::string* content)
+std::uint64_t read_entry(zip_t* archive, std::uint64_t package_size, std::size_t index,
+                         const std::string& name, std::string* content)
 {
     zip_stat_t stat;
     if (zip_stat_index(archive, index, 0, &stat) != 0) {
@@ -233,7 +243,7 @@ std::uint64_t read_entry(zip_t* archive, std::size_t index, const std::string& n
     constexpr std::uint64_t checked_whole = 4ull << 20;
     std::optional<std::string> inflated;
     if (content != nullptr || (sized && stat.size <= checked_whole)) {
-        inflated = read_with_libdeflate(archive, index, name, stat);
+        inflated = read_with_libdeflate(archive, index, name, stat, package_size);
     }
     if (inflated) {
         const std::uint64_t size = inflated->size();
@@ -299,13 +309,13 @@ std::uint64_t PackageReader::size(std::size_t index) const
 std::string PackageReader::read(std::size_t index) const
 {
     std::string content;
-    read_entry(state_->archive, index, entry_name(index), &content);
+    read_entry(state_->archive, stored_size(), index, entry_name(index), &content);
     return content;
 }
 
 std::uint64_t PackageReader::verify(std::size_t index) const
 {
-    return read_entry(state_->archive, index, entry_name(index), nullptr);
+    return read_entry(state_->archive, stored_size(), index, entry_name(index), nullptr);
 }
 
 zip* PackageReader::handle() const { return state_->archive; }
