@@ -29,9 +29,8 @@ bool named(Node node, std::initializer_list<const char*> names)
 void copy_attributes(Node from, Node to)
 {
     for (pugi::xml_attribute attribute : from.xml().attributes()) {
-        if (from.part().in_namespace(from.xml(), attribute)) {
-            const std::string name(wml::unqualified_name(attribute.name()));
-            wml::set_attribute(to, name.c_str(), attribute.value());
+        if (const char* name = from.part().local_name(from.xml(), attribute)) {
+            wml::set_attribute(to, name, attribute.value());
         }
     }
 }

@@ -143,16 +143,13 @@ void XmlPart::index_declarations(
     const std::vector<std::pair<std::string_view, std::string_view>>& root,
     const std::vector<std::pair<std::string_view, std::string_view>>& inner)
 {
-    for (const auto& [prefix, uri] : root) {
-        root_bindings_.emplace_back(prefix, uri);
-    }
     element_prefix_ = prefix_of(document_.document_element().name());
     if (const char* uri = resolve(document_.document_element(), element_prefix_)) {
         ns_uri_ = uri;
     }
-    for (const auto& [prefix, uri] : root_bindings_) {
+    for (const auto& [prefix, uri] : root) {
         if (uri == ns_uri_ && !ns_uri_.empty()) {
-            part_prefixes_.push_back(prefix);
+            part_prefixes_.emplace_back(prefix);
             if (!has_attribute_prefix_ && !prefix.empty()) {
                 attribute_prefix_ = prefix;
                 has_attribute_prefix_ = true;
@@ -247,16 +244,6 @@ void XmlPart::choose_fast_prefix()
     }
 }
 
-bool XmlPart::in_namespace(pugi::xml_node element) const
-{
-    return prefix_in_namespace(element, prefix_of(element.name()));
-}
-
-bool XmlPart::in_namespace(pugi::xml_node element, pugi::xml_attribute attribute) const
-{
-    return local_name(element, attribute) != nullptr;
-}
-
 void XmlPart::declare(pugi::xml_node element, const std::string& prefix, const std::string& uri)
 {
     const std::string name = prefix.empty() ? "xmlns" : "xmlns:" + prefix;
@@ -290,7 +277,6 @@ std::string XmlPart::attribute_name(pugi::xml_node element, std::string_view loc
              ++suffix) {
             prefix = "w" + std::to_string(suffix);
         }
-        root_bindings_.emplace_back(prefix, ns_uri_);
         part_prefixes_.push_back(prefix);
         declare(document_.document_element(), prefix, ns_uri_);
         attribute_prefix_ = prefix;

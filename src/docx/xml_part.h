@@ -71,10 +71,6 @@ public:
         return local_name_slowly(element, attribute);
     }
 
-    // Whether the element's own name, or the attribute's name, is in the
-    // part's namespace.
-    bool in_namespace(pugi::xml_node element) const;
-    bool in_namespace(pugi::xml_node element, pugi::xml_attribute attribute) const;
     // Gives `element`, already in its place, the name `local` in the part's
     // namespace, with a prefix bound to it there; where none is, it declares one.
     void name_element(pugi::xml_node element, std::string_view local);
@@ -119,7 +115,6 @@ private:
     std::string ns_uri_;
     bool changed_ = false;
 
-    std::vector<std::pair<std::string, std::string>> root_bindings_;
     // Prefixes the root binds to ns_uri_, and the ones elements and
     // attributes it creates take.
     std::vector<std::string> part_prefixes_;
