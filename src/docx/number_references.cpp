@@ -104,7 +104,10 @@ void freeze(Paragraph& paragraph, const std::unordered_set<std::string>& bookmar
             append_text_content(element, open.back().instruction);
         }
     }
-    for (Node element : doomed) {
+    // Deepest last in document order goes first: markup nested in other
+    // markup (a damaged field) is gone before what holds it, never after.
+    for (auto at = doomed.rbegin(); at != doomed.rend(); ++at) {
+        const Node element = *at;
         const Node run = element.parent();
         wml::remove(element);
         if (wml::is(run, "r")) {

@@ -301,6 +301,27 @@ TEST(RemoveAutomaticNumbering, ReferencesToAParagraphNumberBecomeTheirText)
     EXPECT_EQ(probe.text("//w:p[2]/w:hyperlink/w:r/w:t"), "1.");
 }
 
+// A fuzzer's find: the field's separator stands inside its instruction.
+// Freezing the field removes the instruction with the separator in it, which
+// must not then be removed a second time.
+TEST(RemoveAutomaticNumbering, ReferenceWithItsMarkupNestedIsFrozenOnce)
+{
+    const std::string numbering =
+        numbering_part(abstract_num(0, level(0, "decimal", "%1.")) + num(1, 0));
+    const std::string body =
+        "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr></w:pPr>"
+        "<w:bookmarkStart w:id=\"0\" w:name=\"_Ref1\"/><w:r><w:t>Scope</w:t></w:r>"
+        "<w:bookmarkEnd w:id=\"0\"/></w:p>"
+        "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> REF _Ref1 \\w "
+        "<w:fldChar w:fldCharType=\"separate\"/></w:instrText></w:r><w:r><w:t>1.</w:t></w:r>"
+        "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>";
+    const Converted converted = convert(body, numbering);
+    EXPECT_EQ(converted.texts, (Texts{"1.\tScope", "1."}));
+    const XmlProbe probe(converted.document);
+    EXPECT_FALSE(probe.exists("//w:p[2]//w:fldChar"));
+    EXPECT_FALSE(probe.exists("//w:p[2]//w:instrText"));
+}
+
 TEST(RemoveAutomaticNumbering, UnknownFormatKeepsItsNumberingAndStillCounts)
 {
     const std::string numbering = numbering_part(
