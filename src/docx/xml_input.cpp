@@ -3,7 +3,10 @@
 #include "docx/xml_chars.h"
 #include "platform/error.h"
 
+#include <unicode/ucnv.h>
+
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -89,23 +92,30 @@ std::string declared_encoding(std::string_view bytes)
     return encoding;
 }
 
-// Windows-1252's characters at 0x80 to 0x9F; the five it leaves undefined
-// keep their code, as in ISO-8859-1.
-constexpr std::uint16_t windows_1252_high[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-std::string single_byte_to_utf8(std::string_view bytes, bool windows_1252)
+// Bytes in a legacy encoding (GB2312, GBK, Big5, Shift_JIS, Windows-1252...)
+// as UTF-8, through ICU's converters; an encoding ICU does not know, or bytes
+// it cannot map, fail the part.
+std::string legacy_to_utf8(const std::string& bytes, const std::string& encoding)
 {
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 8);
-    for (const char byte : bytes) {
-        const auto code = static_cast<unsigned char>(byte);
-        append_utf8(out, windows_1252 && code >= 0x80 && code < 0xA0
-                             ? windows_1252_high[code - 0x80]
-                             : code);
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX / 4)) {
+        malformed("部件过大，无法转换字符编码");
     }
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open(encoding.c_str(), &status);
+    if (U_FAILURE(status)) {
+        malformed("不支持的字符编码 " + encoding);
+    }
+    ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    // Four UTF-8 bytes at most for every byte read.
+    std::string out(bytes.size() * 4, '\0');
+    const int32_t length =
+        ucnv_toAlgorithmic(UCNV_UTF8, converter, out.data(), static_cast<int32_t>(out.size()),
+                           bytes.data(), static_cast<int32_t>(bytes.size()), &status);
+    ucnv_close(converter);
+    if (U_FAILURE(status)) {
+        malformed("无法按 " + encoding + " 编码读取");
+    }
+    out.resize(static_cast<std::size_t>(length));
     return out;
 }
 
@@ -564,10 +574,12 @@ std::size_t line_at(std::string_view text, std::size_t offset)
 
 namespace {
 
-bool is_single_byte(const std::string& encoding)
+// Encodings read as they stand: UTF-8 and its subset. A UTF-16 declaration
+// over 8-bit bytes is taken for what the bytes are, as libxml2 does.
+bool is_utf8(const std::string& encoding)
 {
-    return encoding == "iso-8859-1" || encoding == "latin1" || encoding == "iso_8859-1" ||
-           encoding == "windows-1252" || encoding == "cp1252";
+    return encoding.empty() || encoding == "utf-8" || encoding == "utf8" ||
+           encoding == "us-ascii" || encoding == "ascii" || encoding == "utf-16";
 }
 
 }  // namespace
@@ -578,7 +590,7 @@ std::size_t conversion_bytes(std::string_view bytes)
     if (is_utf16(bytes, big_endian)) {
         return bytes.size() / 2 * 3;
     }
-    return is_single_byte(declared_encoding(bytes)) ? bytes.size() * 3 : 0;
+    return is_utf8(declared_encoding(bytes)) ? 0 : bytes.size() * 4;
 }
 
 std::string to_checked_utf8(std::string bytes)
@@ -586,15 +598,10 @@ std::string to_checked_utf8(std::string bytes)
     bool big_endian = false;
     if (is_utf16(bytes, big_endian)) {
         bytes = utf16_to_utf8(bytes, big_endian);
-    } else if (const std::string encoding = declared_encoding(bytes); !encoding.empty()) {
-        // Word writes UTF-8 and UTF-16 only; other tools sometimes write
-        // Latin-1 or its Windows variant, which read the same way.
-        if (is_single_byte(encoding)) {
-            bytes = single_byte_to_utf8(bytes, encoding == "windows-1252" || encoding == "cp1252");
-        } else if (encoding != "utf-8" && encoding != "utf8" && encoding != "us-ascii" &&
-                   encoding != "ascii" && encoding != "utf-16") {
-            malformed("不支持的字符编码 " + encoding);
-        }
+    } else if (const std::string encoding = declared_encoding(bytes); !is_utf8(encoding)) {
+        // Word writes UTF-8 and UTF-16 only; other tools sometimes write a
+        // legacy encoding, which libxml2 read too.
+        bytes = legacy_to_utf8(bytes, encoding);
     }
     check_characters(bytes);
     return bytes;

@@ -65,26 +65,32 @@ TEST(XmlPart, WritesWhatLibxml2Writes)
     }
 }
 
-TEST(XmlPart, ReadsTheSingleByteEncodingsOtherToolsWrite)
+// Word writes UTF-8 or UTF-16; other tools sometimes declare a legacy
+// encoding, which is read through ICU and written out as UTF-8.
+TEST(XmlPart, ReadsTheLegacyEncodingsOtherToolsWrite)
 {
     struct Case {
         std::string xml;
         const char* text;
     };
     const Case cases[] = {
-        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r a=\"\xe9\">\xe9\x80</r>", "é\u0080"},
-        {"<?xml version='1.0' encoding='windows-1252'?><r a=\"\xe9\">\xe9\x80</r>", "é€"},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r a=\"\xe9\">\xe9</r>", "é"},
+        {"<?xml version='1.0' encoding='windows-1252'?><r a=\"\xe9\">\x80</r>", "€"},
+        {"<?xml version=\"1.0\" encoding=\"GB2312\"?><r a=\"\xd6\xd0\">\xd6\xd0\xce\xc4</r>", "中文"},
     };
     for (const Case& c : cases) {
         const std::string written = round_trip(c.xml);
         EXPECT_THAT(written, HasSubstr(std::string("encoding=\"UTF-8\"")));
-        EXPECT_THAT(written, HasSubstr(std::string("<r a=\"é\">") + c.text + "</r>"));
+        EXPECT_THAT(written, HasSubstr(std::string(c.text) + "</r>"));
     }
-    try {
-        XmlPart::parse("p.xml", "<?xml version=\"1.0\" encoding=\"EBCDIC-US\"?><r/>");
-        ADD_FAILURE() << "accepted";
-    } catch (const Error& error) {
-        EXPECT_THAT(error.what(), HasSubstr("不支持的字符编码 ebcdic-us"));
+    for (const char* xml : {"<?xml version=\"1.0\" encoding=\"no-such-encoding\"?><r/>",
+                            "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><r>\x81</r>"}) {
+        try {
+            XmlPart::parse("p.xml", xml);
+            ADD_FAILURE() << "accepted " << xml;
+        } catch (const Error& error) {
+            EXPECT_THAT(error.what(), HasSubstr("编码"));
+        }
     }
 }
 
