@@ -49,7 +49,7 @@ void set_text_content(Node element, std::string_view content)
         xml.remove_child(old);
     }
     if (!content.empty()) {
-        xml.append_child(pugi::node_pcdata).set_value(std::string(content).c_str());
+        xml.append_child(pugi::node_pcdata).set_value(content.data(), content.size());
     }
     if (needs_space_preserve(content)) {
         set_space_preserve(xml);
