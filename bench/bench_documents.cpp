@@ -177,6 +177,8 @@ int main(int argc, char** argv)
     }
 
     int failures = 0;
+    // Time per paragraph of -j 1 on each set, to show how it grows with size.
+    std::vector<double> per_paragraph;
     for (const DocumentSet& set : sets) {
         const fs::path output = work / "out";
         const int set_repeats = set.paragraphs >= 100000 ? 1 : repeats;
@@ -204,6 +206,7 @@ int main(int argc, char** argv)
             print_row(set, jobs == 1 ? "-j 1" : "-j 2", m);
             if (jobs == 1) {
                 one_job_seconds = m.seconds;
+                per_paragraph.push_back(m.seconds / (set.count * set.paragraphs));
                 std::printf("%-22s -j 1 takes %.2f of the bare program's time\n", set.name.c_str(),
                             m.seconds / yardstick.seconds);
             } else {
@@ -211,6 +214,12 @@ int main(int argc, char** argv)
                             one_job_seconds / m.seconds);
             }
         }
+    }
+    if (per_paragraph.size() == 3) {
+        // The large and the huge set: the same paragraphs, ten times as many
+        // in one document.
+        std::printf("time per paragraph, 1 x 100,000 against 10 x 10,000: %.2f\n",
+                    per_paragraph[2] / per_paragraph[1]);
     }
     fs::remove_all(work);
     return failures == 0 ? 0 : 1;
