@@ -40,13 +40,18 @@ DeflatedEntry::DeflatedEntry(std::string_view content)
 {
     zip_error_init(&error_);
     libdeflate_compressor& compressor = thread_compressor();
-    deflated_.resize(libdeflate_deflate_compress_bound(&compressor, content.size()));
-    const std::size_t written = libdeflate_deflate_compress(
-        &compressor, content.data(), content.size(), deflated_.data(), deflated_.size());
+    // Room for the worst case, left uninitialised: the pages deflate does not
+    // reach are never touched, and the result moves to a buffer of its size.
+    const std::size_t bound = libdeflate_deflate_compress_bound(&compressor, content.size());
+    const std::unique_ptr<char[]> room(new char[bound]);
+    const std::size_t written = libdeflate_deflate_compress(&compressor, content.data(),
+                                                            content.size(), room.get(), bound);
     if (written == 0) {
         throw Error("保存文档失败: 压缩失败");
     }
-    deflated_.resize(written);
+    deflated_.reset(new char[written]);
+    std::memcpy(deflated_.get(), room.get(), written);
+    deflated_size_ = written;
 }
 
 DeflatedEntry::~DeflatedEntry() { zip_error_fini(&error_); }
@@ -66,8 +71,8 @@ zip_int64_t DeflatedEntry::callback(void* self, void* data, zip_uint64_t length,
             return 0;
         case ZIP_SOURCE_READ: {
             const std::size_t count = static_cast<std::size_t>(
-                std::min<zip_uint64_t>(length, entry.deflated_.size() - entry.offset_));
-            std::memcpy(data, entry.deflated_.data() + entry.offset_, count);
+                std::min<zip_uint64_t>(length, entry.deflated_size_ - entry.offset_));
+            std::memcpy(data, entry.deflated_.get() + entry.offset_, count);
             entry.offset_ += count;
             return static_cast<zip_int64_t>(count);
         }
@@ -83,7 +88,7 @@ zip_int64_t DeflatedEntry::callback(void* self, void* data, zip_uint64_t length,
             stat->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC |
                           ZIP_STAT_ENCRYPTION_METHOD;
             stat->size = entry.size_;
-            stat->comp_size = entry.deflated_.size();
+            stat->comp_size = entry.deflated_size_;
             stat->comp_method = ZIP_CM_DEFLATE;
             stat->crc = entry.crc_;
             stat->encryption_method = ZIP_EM_NONE;

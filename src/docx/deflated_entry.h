@@ -1,7 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
+#include <memory>
 #include <string_view>
 
 #include <zip.h>
@@ -25,7 +26,8 @@ private:
     static zip_int64_t callback(void* self, void* data, zip_uint64_t length,
                                 zip_source_cmd_t command);
 
-    std::string deflated_;
+    std::unique_ptr<char[]> deflated_;
+    std::size_t deflated_size_ = 0;
     std::uint64_t size_;
     std::uint32_t crc_;
     std::size_t offset_ = 0;
