@@ -5,17 +5,28 @@
 namespace vellumora::docx {
 namespace {
 
+bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Decodes one UTF-8 sequence at `at`; malformed input yields U+FFFD and
+// consumes one byte.
+std::uint32_t decode(std::string_view text, std::size_t& at)
+{
+    if (const auto code = decode_utf8(text, at)) {
+        return *code;
+    }
+    ++at;
+    return 0xFFFD;
+}
+
+}  // namespace
+
 bool allowed_in_xml(std::uint32_t code)
 {
     return code == '\t' || code == '\n' || code == '\r' || (code >= 0x20 && code <= 0xD7FF) ||
            (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
 }
 
-bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// Decodes one UTF-8 sequence at `at`; malformed input yields U+FFFD and
-// consumes one byte.
-std::uint32_t decode(std::string_view text, std::size_t& at)
+std::optional<std::uint32_t> decode_utf8(std::string_view text, std::size_t& at)
 {
     const auto lead = static_cast<unsigned char>(text[at]);
     std::size_t length = 0;
@@ -24,37 +35,32 @@ std::uint32_t decode(std::string_view text, std::size_t& at)
     if (lead < 0x80) {
         ++at;
         return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
+    }
+    if ((lead & 0xE0) == 0xC0) {
         length = 2, code = lead & 0x1F, minimum = 0x80;
     } else if ((lead & 0xF0) == 0xE0) {
         length = 3, code = lead & 0x0F, minimum = 0x800;
     } else if ((lead & 0xF8) == 0xF0) {
         length = 4, code = lead & 0x07, minimum = 0x10000;
     } else {
-        ++at;
-        return 0xFFFD;
+        return std::nullopt;
     }
     if (at + length > text.size()) {
-        ++at;
-        return 0xFFFD;
+        return std::nullopt;
     }
     for (std::size_t i = 1; i < length; ++i) {
         const auto next = static_cast<unsigned char>(text[at + i]);
         if ((next & 0xC0) != 0x80) {
-            ++at;
-            return 0xFFFD;
+            return std::nullopt;
         }
         code = (code << 6) | (next & 0x3F);
     }
     if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        ++at;
-        return 0xFFFD;
+        return std::nullopt;
     }
     at += length;
     return code;
 }
-
-}  // namespace
 
 void append_utf8(std::string& out, std::uint32_t code)
 {

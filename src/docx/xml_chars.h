@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,5 +16,14 @@ std::string_view xml_safe(std::string_view text, std::string& repaired);
 
 // Appends the UTF-8 form of one code point.
 void append_utf8(std::string& out, std::uint32_t code);
+
+// The code point of the well-formed UTF-8 sequence at `at`, advancing past
+// it; std::nullopt, with `at` unmoved, for a malformed one (overlong forms,
+// surrogates and values beyond U+10FFFF included).
+std::optional<std::uint32_t> decode_utf8(std::string_view text, std::size_t& at);
+
+// Whether XML 1.0 allows the character: tab, line feed, carriage return and
+// everything from U+0020 but surrogates, U+FFFE and U+FFFF.
+bool allowed_in_xml(std::uint32_t code);
 
 }  // namespace vellumora::docx

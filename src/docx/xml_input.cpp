@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace vellumora::docx::xml_input {
 namespace {
@@ -16,12 +17,6 @@ namespace {
 [[noreturn]] void malformed(const std::string& detail)
 {
     throw Error("XML 格式错误 (" + detail + ")");
-}
-
-bool allowed_in_xml(std::uint32_t code)
-{
-    return code == '\t' || code == '\n' || code == '\r' || (code >= 0x20 && code <= 0xD7FF) ||
-           (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
 }
 
 // UTF-16 as a BOM or the "<?" of a declaration shows it; false otherwise.
@@ -131,44 +126,6 @@ bool printable_ascii_word(const char* p)
     return ((word - ones * 0x20) | word) & highs ? false : true;
 }
 
-// Decodes the UTF-8 sequence at `at`, advancing past it; 0xFFFFFFFF when it
-// is malformed.
-std::uint32_t decode_checked(std::string_view text, std::size_t& at)
-{
-    const auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = 0;
-    std::uint32_t code = 0;
-    std::uint32_t minimum = 0;
-    if (lead < 0x80) {
-        ++at;
-        return lead;
-    }
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, code = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, code = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, code = lead & 0x07, minimum = 0x10000;
-    } else {
-        return 0xFFFFFFFF;
-    }
-    if (at + length > text.size()) {
-        return 0xFFFFFFFF;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[at + i]);
-        if ((next & 0xC0) != 0x80) {
-            return 0xFFFFFFFF;
-        }
-        code = (code << 6) | (next & 0x3F);
-    }
-    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        return 0xFFFFFFFF;
-    }
-    at += length;
-    return code;
-}
-
 void check_characters(std::string_view text)
 {
     std::size_t at = 0;
@@ -178,10 +135,11 @@ void check_characters(std::string_view text)
             continue;
         }
         const std::size_t start = at;
-        const std::uint32_t code = decode_checked(text, at);
-        if (code == 0xFFFFFFFF) {
+        const std::optional<std::uint32_t> decoded = decode_utf8(text, at);
+        if (!decoded) {
             malformed("第 " + std::to_string(line_at(text, start)) + " 行: 不是有效的 UTF-8");
         }
+        const std::uint32_t code = *decoded;
         if (!allowed_in_xml(code)) {
             char hex[16];
             std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
@@ -217,8 +175,8 @@ bool is_xml_name(std::string_view name)
     }
     std::size_t at = 0;
     for (bool first = true; at < name.size(); first = false) {
-        const std::uint32_t code = decode_checked(name, at);
-        if (code == 0xFFFFFFFF || !(first ? name_start(code) : name_character(code))) {
+        const std::optional<std::uint32_t> code = decode_utf8(name, at);
+        if (!code || !(first ? name_start(*code) : name_character(*code))) {
             return false;
         }
     }
