@@ -1,6 +1,7 @@
 #include "well_formed.h"
 
 #include "docx/package_reader.h"
+#include "platform/error.h"
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -78,9 +79,16 @@ std::optional<std::string> rewritten_part_fault(const std::filesystem::path& inp
             continue;
         }
         const std::string written = after.read(index);
-        const auto original = before.find(name);
-        if (original && before.read(*original) == written) {
-            continue;
+        if (const auto original = before.find(name)) {
+            // A damaged part of the input may be copied as stored; it is
+            // the input's business, not a part we wrote.
+            try {
+                if (before.read(*original) == written) {
+                    continue;
+                }
+            } catch (const Error&) {
+                continue;
+            }
         }
         if (auto fault = xml_fault(written)) {
             return name + ": " + *fault;

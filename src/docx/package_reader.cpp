@@ -178,23 +178,13 @@ struct FreeDecompressor {
 // libdeflate, several times as fast as zlib through libzip; std::nullopt
 // for entries libdeflate cannot take (other methods, unknown sizes).
 std::optional<std::string> read_with_libdeflate(zip_t* archive, std::size_t index,
-                                                const std::string& name, const zip_stat_t& stat,
-                                                std::uint64_t package_size)
+                                                const std::string& name, const zip_stat_t& stat)
 {
     constexpr zip_uint64_t needed =
         ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
     if ((stat.valid & needed) != needed ||
         (stat.comp_method != ZIP_CM_DEFLATE && stat.comp_method != ZIP_CM_STORE)) {
         return std::nullopt;
-    }
-    // Sizes in the directory may lie: stored bytes beyond the package, or an
-    // inflated size deflate cannot reach from them, mean a damaged entry
-    // rather than memory to set aside.
-    constexpr std::uint64_t max_deflate_ratio = 1032;
-    if (stat.comp_size > package_size ||
-        (stat.comp_method == ZIP_CM_DEFLATE &&
-         stat.size > stat.comp_size * max_deflate_ratio + 1024)) {
-        throw Error(invalid(name + ": 目录记载的大小不可能"));
     }
     std::string stored = stored_bytes(archive, index, name, stat.comp_size);
     std::string content;
@@ -238,12 +228,23 @@ std::uint64_t read_entry(zip_t* archive, std::uint64_t package_size, std::size_t
     if (sized && stat.size > PackageReader::max_part_size) {
         throw Error(part_too_large(name, stat.size));
     }
+    // Sizes in the directory may lie: stored bytes beyond the package, or an
+    // inflated size deflate cannot reach from them, mean a damaged entry
+    // rather than memory to set aside.
+    constexpr std::uint64_t max_deflate_ratio = 1032;
+    constexpr zip_uint64_t sizes = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD;
+    if ((stat.valid & sizes) == sizes &&
+        (stat.comp_size > package_size ||
+         (stat.comp_method == ZIP_CM_DEFLATE &&
+          stat.size > stat.comp_size * max_deflate_ratio + 1024))) {
+        throw Error(invalid(name + ": 目录记载的大小不可能"));
+    }
     // A part only checked is inflated a piece at a time when large, so that
     // a copied video does not take its whole size in memory.
     constexpr std::uint64_t checked_whole = 4ull << 20;
     std::optional<std::string> inflated;
     if (content != nullptr || (sized && stat.size <= checked_whole)) {
-        inflated = read_with_libdeflate(archive, index, name, stat, package_size);
+        inflated = read_with_libdeflate(archive, index, name, stat);
     }
     if (inflated) {
         const std::uint64_t size = inflated->size();
@@ -287,6 +288,9 @@ std::uint64_t read_entry(zip_t* archive, std::uint64_t package_size, std::size_t
     }
     if (zip_fclose(file) != 0) {
         throw Error(invalid(name + ": " + zip_strerror(archive)));
+    }
+    if (sized && total != stat.size) {
+        throw Error(invalid(name + ": 内容比目录记载的大小更短"));
     }
     return total;
 }
