@@ -58,8 +58,8 @@ int main(int argc, char** argv)
     }
     for (int level = 1; level <= 9; ++level) {
         const Row& row = rows[static_cast<std::size_t>(level - 1)];
-        std::printf("level %d  %8.3f s  %6.1f MB/s  %10.0f bytes  %+6.1f%% against level 6\n", level,
-                    row.seconds, total / 1e6 / row.seconds, row.size,
+        std::printf("level %d  %8.3f s  %6.1f MB/s  %10.0f bytes  %+6.1f%% against level 6\n",
+                    level, row.seconds, total / 1e6 / row.seconds, row.size,
                     (row.size / level6_size - 1) * 100);
     }
     return 0;

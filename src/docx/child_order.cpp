@@ -2,7 +2,6 @@
 
 #include "docx/wml.h"
 
-
 namespace vellumora::docx {
 
 ChildOrder::ChildOrder(std::initializer_list<const char*> sequence, const char* change_record)

@@ -44,8 +44,8 @@ DeflatedEntry::DeflatedEntry(std::string_view content)
     // reach are never touched, and the result moves to a buffer of its size.
     const std::size_t bound = libdeflate_deflate_compress_bound(&compressor, content.size());
     const std::unique_ptr<char[]> room(new char[bound]);
-    const std::size_t written = libdeflate_deflate_compress(&compressor, content.data(),
-                                                            content.size(), room.get(), bound);
+    const std::size_t written =
+        libdeflate_deflate_compress(&compressor, content.data(), content.size(), room.get(), bound);
     if (written == 0) {
         throw Error("保存文档失败: 压缩失败");
     }

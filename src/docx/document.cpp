@@ -215,8 +215,8 @@ Document Document::open(const std::filesystem::path& path, MemoryBudget& budget,
     }
     // The numbering part is parsed later, within what was set aside for it.
     package->tree_memory->fit_reservation(package->numbering_tree_bound);
-    verify_stored_entries(
-        reader, {*main_index, package->styles_index, package->numbering_index}, inflated);
+    verify_stored_entries(reader, {*main_index, package->styles_index, package->numbering_index},
+                          inflated);
     return Document(std::move(package));
 }
 
@@ -270,10 +270,7 @@ std::vector<Paragraph> Document::story_paragraphs()
     return paragraphs;
 }
 
-Node Document::styles_root() const
-{
-    return package_->styles ? package_->styles->root() : Node();
-}
+Node Document::styles_root() const { return package_->styles ? package_->styles->root() : Node(); }
 
 Node Document::numbering_root()
 {
@@ -282,8 +279,8 @@ Node Document::numbering_root()
         package.numbering_read = true;
         try {
             if (package.numbering_index) {
-                auto part = XmlPart::parse(*package.numbering_name,
-                                           std::move(package.numbering_bytes));
+                auto part =
+                    XmlPart::parse(*package.numbering_name, std::move(package.numbering_bytes));
                 if (is_wordprocessing_namespace(part->ns_uri()) &&
                     wml::is(part->root(), "numbering")) {
                     package.numbering = std::move(part);

@@ -312,8 +312,7 @@ std::optional<NumberingLabel> Numbering::next_label(const Paragraph& paragraph)
         // A heading style tied to a level through the level's w:pStyle.
         const auto style_name = wml::attribute(numbering_style, "styleId");
         for (std::size_t index = 0; index < level_count; ++index) {
-            if (list.levels[index] &&
-                child_value(list.levels[index], "pStyle") == style_name) {
+            if (list.levels[index] && child_value(list.levels[index], "pStyle") == style_name) {
                 level_number = static_cast<long long>(index);
             }
         }

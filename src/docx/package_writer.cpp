@@ -72,8 +72,7 @@ struct PackageWriter::State {
         if (zip_stat_index(from, entry.index, 0, &stat) != 0) {
             throw Error(failure(zip_strerror(from)));
         }
-        zip_source_t* data =
-            zip_source_zip(archive, from, entry.index, ZIP_FL_COMPRESSED, 0, -1);
+        zip_source_t* data = zip_source_zip(archive, from, entry.index, ZIP_FL_COMPRESSED, 0, -1);
         check(data != nullptr);
         const zip_int64_t index = zip_file_add(archive, stat.name, data, 0);
         if (index < 0) {
@@ -83,8 +82,8 @@ struct PackageWriter::State {
         const auto added = static_cast<zip_uint64_t>(index);
         // Naming the entry's own method keeps libzip from recompressing it (it
         // would deflate a stored entry otherwise).
-        check(zip_set_file_compression(archive, added,
-                                       static_cast<zip_int32_t>(stat.comp_method), 0) == 0);
+        check(zip_set_file_compression(archive, added, static_cast<zip_int32_t>(stat.comp_method),
+                                       0) == 0);
         // libzip stamps an empty entry, such as a folder, with the current
         // time; the input's time keeps the output the same on every run.
         if ((stat.valid & ZIP_STAT_MTIME) != 0) {

@@ -155,8 +155,8 @@ void set_attribute(Node node, const char* local_name, std::string_view value)
     const std::string_view text = xml_safe(value, repaired);
     pugi::xml_attribute target = find_attribute(node, local_name);
     if (!target) {
-        target = node.xml().append_attribute(
-            node.part().attribute_name(node.xml(), local_name).c_str());
+        target =
+            node.xml().append_attribute(node.part().attribute_name(node.xml(), local_name).c_str());
     }
     target.set_value(text.data(), text.size());
     node.part().mark_changed();

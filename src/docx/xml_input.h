@@ -10,24 +10,16 @@
 
 namespace vellumora::docx::xml_input {
 
-// pugixml reads much that XML forbids; what it lets through is checked here,
-// so that a part the engine accepts is well-formed namespace-aware XML and
-// everything written from it is too. Every failure throws vellumora::Error
-// with `detail` text in the form "XML 格式错误 (...)".
-
-// `bytes` as UTF-8 (UTF-16 is converted), with every byte checked: malformed
-// UTF-8 and characters XML does not allow (control characters, U+FFFE,
-// U+FFFF) are refused.
-std::string to_checked_utf8(std::string bytes);
-// At most the bytes to_checked_utf8() holds beside `bytes` while converting them.
-std::size_t conversion_bytes(std::string_view bytes);
+// pugixml reads much that XML forbids; what it lets through is checked here
+// and in xml_encoding.h, so that a part the engine accepts is well-formed
+// namespace-aware XML and everything written from it is too. Every failure
+// throws vellumora::Error with text in the form "XML 格式错误 (...)".
 
 // What the parser options leave to check() below: entity and character
 // references stay as written, and a DOCTYPE becomes a node that is refused.
-constexpr unsigned parse_options = pugi::parse_cdata | pugi::parse_comments | pugi::parse_pi |
-                                   pugi::parse_declaration | pugi::parse_doctype |
-                                   pugi::parse_ws_pcdata | pugi::parse_wconv_attribute |
-                                   pugi::parse_eol;
+constexpr unsigned parse_options =
+    pugi::parse_cdata | pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration |
+    pugi::parse_doctype | pugi::parse_ws_pcdata | pugi::parse_wconv_attribute | pugi::parse_eol;
 
 // Deeper nesting is refused, as libxml2 does by default: it stops stack
 // exhaustion in everything that walks a tree recursively.
@@ -49,8 +41,5 @@ struct Declarations {
 // twice (also under two prefixes of one namespace), unbound prefixes and
 // nesting deeper than max_depth.
 Declarations check(pugi::xml_document& document);
-
-// The line of byte `offset`, for messages.
-std::size_t line_at(std::string_view text, std::size_t offset);
 
 }  // namespace vellumora::docx::xml_input

@@ -1,5 +1,6 @@
 #include "docx/xml_part.h"
 
+#include "docx/xml_encoding.h"
 #include "docx/xml_input.h"
 #include "docx/xml_writer.h"
 #include "platform/error.h"
@@ -41,7 +42,8 @@ bool declares(const char* attribute, std::string_view prefix)
 
 bool is_declaration(const char* attribute)
 {
-    return std::strncmp(attribute, "xmlns", 5) == 0 && (attribute[5] == '\0' || attribute[5] == ':');
+    return std::strncmp(attribute, "xmlns", 5) == 0 &&
+           (attribute[5] == '\0' || attribute[5] == ':');
 }
 
 std::string qualified(std::string_view prefix, std::string_view local)
@@ -224,8 +226,7 @@ const char* XmlPart::local_name_slowly(pugi::xml_node element) const
     return colon == nullptr ? name : colon + 1;
 }
 
-const char* XmlPart::local_name_slowly(pugi::xml_node element,
-                                       pugi::xml_attribute attribute) const
+const char* XmlPart::local_name_slowly(pugi::xml_node element, pugi::xml_attribute attribute) const
 {
     const char* name = attribute.name();
     const char* colon = std::strchr(name, ':');
@@ -304,8 +305,9 @@ XmlPart::Declarations XmlPart::inner_declarations(pugi::xml_node node) const
             }
             const char* name = attribute.name();
             const std::string prefix = name[5] == ':' ? name + 6 : "";
-            const bool shadowed = std::any_of(found.begin(), found.end(),
-                                              [&](const auto& binding) { return binding.first == prefix; });
+            const bool shadowed = std::any_of(found.begin(), found.end(), [&](const auto& binding) {
+                return binding.first == prefix;
+            });
             if (!shadowed) {
                 found.emplace_back(prefix, attribute.value());
             }

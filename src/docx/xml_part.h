@@ -88,8 +88,9 @@ public:
 
 private:
     XmlPart(std::string name, std::string bytes);
-    void index_declarations(const std::vector<std::pair<std::string_view, std::string_view>>& root,
-                            const std::vector<std::pair<std::string_view, std::string_view>>& inner);
+    void index_declarations(
+        const std::vector<std::pair<std::string_view, std::string_view>>& root,
+        const std::vector<std::pair<std::string_view, std::string_view>>& inner);
     const char* after_fast_prefix(const char* name) const
     {
         for (const char* prefix = fast_prefix_.c_str(); *prefix != '\0'; ++prefix, ++name) {

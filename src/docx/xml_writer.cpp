@@ -82,10 +82,7 @@ void append_namespace_uri(std::string& out, std::string_view uri)
     out += '"';
 }
 
-bool is_declaration(std::string_view name)
-{
-    return name == "xmlns" || name.starts_with("xmlns:");
-}
+bool is_declaration(std::string_view name) { return name == "xmlns" || name.starts_with("xmlns:"); }
 
 void append_cdata(std::string& out, std::string_view content)
 {

@@ -64,8 +64,8 @@ void ReplaceRules::apply(docx::Document& doc, RunObserver& observer) const
                 if (!visible) {
                     visible.emplace(paragraph);
                 }
-                const bool replaced_all = replace_in_place(
-                    paragraph, paragraph_label(number, text), *visible, rule, replaced, observer);
+                const bool replaced_all = replace_in_place(paragraph, paragraph_label(number, text),
+                                                           *visible, rule, replaced, observer);
                 visible.reset();
                 if (replaced_all) {
                     text = std::move(replaced);

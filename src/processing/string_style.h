@@ -65,8 +65,8 @@ private:
     static void rebuild(docx::Paragraph& paragraph, const std::string& text,
                         const std::vector<Match>& matches, RunObserver& observer);
     static void restyle_in_place(docx::Paragraph& paragraph, const std::string& label,
-                                 const docx::VisibleText& visible, const std::vector<Match>& matches,
-                                 RunObserver& observer);
+                                 const docx::VisibleText& visible,
+                                 const std::vector<Match>& matches, RunObserver& observer);
     std::vector<Rule> rules_;
 };
 

@@ -1,7 +1,7 @@
+#include "docx/xml_part.h"
 #include "docx/memory_budget.h"
 #include "docx/tree_memory.h"
 #include "docx/wml.h"
-#include "docx/xml_part.h"
 #include "platform/error.h"
 #include "well_formed.h"
 
@@ -76,7 +76,8 @@ TEST(XmlPart, ReadsTheLegacyEncodingsOtherToolsWrite)
     const Case cases[] = {
         {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r a=\"\xe9\">\xe9</r>", "é"},
         {"<?xml version='1.0' encoding='windows-1252'?><r a=\"\xe9\">\x80</r>", "€"},
-        {"<?xml version=\"1.0\" encoding=\"GB2312\"?><r a=\"\xd6\xd0\">\xd6\xd0\xce\xc4</r>", "中文"},
+        {"<?xml version=\"1.0\" encoding=\"GB2312\"?><r a=\"\xd6\xd0\">\xd6\xd0\xce\xc4</r>",
+         "中文"},
     };
     for (const Case& c : cases) {
         const std::string written = round_trip(c.xml);
@@ -185,7 +186,8 @@ TEST(XmlPart, FindsElementsByNamespaceWhateverTheirPrefix)
     const Case cases[] = {
         {"prefix", "<w:d xmlns:w=\"urn:w\"><w:p><w:r/><w:r/></w:p></w:d>", 2},
         {"default namespace", "<d xmlns=\"urn:w\"><p><r/><x:r xmlns:x=\"urn:x\"/></p></d>", 1},
-        {"other prefix inside", "<w:d xmlns:w=\"urn:w\"><w:p><v:r xmlns:v=\"urn:w\"/></w:p></w:d>", 1},
+        {"other prefix inside", "<w:d xmlns:w=\"urn:w\"><w:p><v:r xmlns:v=\"urn:w\"/></w:p></w:d>",
+         1},
         {"prefix rebound inside",
          "<w:d xmlns:w=\"urn:w\"><w:p xmlns:w=\"urn:other\"><w:r/></w:p></w:d>", 0},
         {"two prefixes on the root",
