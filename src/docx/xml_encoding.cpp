@@ -136,6 +136,15 @@ void check_characters(std::string_view text)
             at += 8;
             continue;
         }
+        // Three-byte sequences led by E1 to EC (U+1000 to U+CFFF, the CJK
+        // ideographs among them) are all allowed once well-formed.
+        const auto lead = static_cast<unsigned char>(text[at]);
+        if (lead >= 0xE1 && lead <= 0xEC && at + 2 < text.size() &&
+            (static_cast<unsigned char>(text[at + 1]) & 0xC0) == 0x80 &&
+            (static_cast<unsigned char>(text[at + 2]) & 0xC0) == 0x80) {
+            at += 3;
+            continue;
+        }
         const std::size_t start = at;
         const std::optional<std::uint32_t> decoded = decode_utf8(text, at);
         if (!decoded) {
