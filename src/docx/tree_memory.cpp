@@ -9,18 +9,15 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace vellumora::docx {
 namespace {
 
-thread_local TreeMemory* current = nullptr;
+// The accounts of the documents open on this thread, the current one last.
+thread_local std::vector<TreeMemory*> open_accounts;
 
-// Each block starts with its size and its account, so that it is credited
-// to the account it was charged to wherever it is freed.
-struct alignas(std::max_align_t) Header {
-    std::size_t size;
-    TreeMemory* account;
-};
+TreeMemory* current() { return open_accounts.empty() ? nullptr : open_accounts.back(); }
 
 // Growth is asked for in steps, so that the budget's lock is taken once per
 // step rather than once per 32 KB page; small budgets take small steps.
@@ -31,40 +28,60 @@ std::uint64_t growth_step(const MemoryBudget& budget)
 
 }  // namespace
 
+// Each block starts with its size and the record of its account, so that
+// it is credited to the account it was charged to wherever it is freed.
+struct alignas(std::max_align_t) TreeMemory::Header {
+    std::size_t size;
+    Record* record;
+};
+
+void TreeMemory::Record::release()
+{
+    if (--holders == 0) {
+        delete this;
+    }
+}
+
 TreeMemory::TreeMemory(MemoryBudget& budget, MemoryBudget::Reservation& reservation,
                        std::uint64_t fixed)
     : budget_(budget),
       reservation_(reservation),
       fixed_(fixed),
       granted_(reservation.bytes() > fixed ? reservation.bytes() - fixed : 0),
-      previous_(current)
+      record_(new Record)
 {
     static std::once_flag once;
     std::call_once(once, [] { pugi::set_memory_management_functions(allocate, deallocate); });
-    current = this;
+    open_accounts.push_back(this);
 }
 
 TreeMemory::~TreeMemory()
 {
-    if (current == this) {
-        current = previous_;
-    }
+    std::erase(open_accounts, this);
+    record_->release();
 }
+
+std::uint64_t TreeMemory::in_use() const { return record_->in_use; }
 
 void* TreeMemory::allocate(std::size_t size)
 {
-    if (current != nullptr) {
-        current->charge(size);
+    TreeMemory* account = current();
+    if (account != nullptr) {
+        account->charge(size);
     }
     auto* header = static_cast<Header*>(std::malloc(sizeof(Header) + size));
     if (header == nullptr) {
-        if (current != nullptr) {
-            current->in_use_ -= size;
+        if (account != nullptr) {
+            account->record_->in_use -= size;
         }
         return nullptr;
     }
     header->size = size;
-    header->account = current;
+    header->record = nullptr;
+    if (account != nullptr) {
+        header->record = account->record_;
+        ++header->record->holders;
+    }
     return header + 1;
 }
 
@@ -74,15 +91,16 @@ void TreeMemory::deallocate(void* pointer)
         return;
     }
     Header* header = static_cast<Header*>(pointer) - 1;
-    if (header->account != nullptr) {
-        header->account->in_use_ -= header->size;
+    if (header->record != nullptr) {
+        header->record->in_use -= header->size;
+        header->record->release();
     }
     std::free(header);
 }
 
 void TreeMemory::charge(std::uint64_t bytes)
 {
-    const std::uint64_t total = in_use_ += bytes;
+    const std::uint64_t total = record_->in_use += bytes;
     if (total <= granted_) {
         return;
     }
@@ -94,7 +112,7 @@ void TreeMemory::charge(std::uint64_t bytes)
         // More than the whole budget: the same outcome as a busy one.
     }
     if (!granted) {
-        in_use_ -= bytes;
+        record_->in_use -= bytes;
         throw Exceeded("文档过大，无法处理: 编辑文档所需的内存超过上限 " +
                        std::to_string(budget_.limit() >> 20) + " MB");
     }
@@ -103,7 +121,7 @@ void TreeMemory::charge(std::uint64_t bytes)
 
 void TreeMemory::fit_reservation(std::uint64_t still_to_come)
 {
-    const std::uint64_t wanted = in_use_ + still_to_come;
+    const std::uint64_t wanted = record_->in_use + still_to_come;
     if (wanted < granted_) {
         budget_.shrink(reservation_, fixed_ + wanted);
         granted_ = wanted;

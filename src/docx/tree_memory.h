@@ -14,8 +14,10 @@ namespace vellumora::docx {
 //
 // pugixml takes one pair of allocation functions for the whole process;
 // each allocation is charged to the account current on its thread, which
-// is the document most recently opened there. A document is opened, edited
-// and saved on one thread, so its account is the one its edits reach.
+// is that of the document most recently opened there and still open. A
+// document is opened, edited, saved and closed on one thread, so its account
+// is the one its edits reach. A block freed after its account's document
+// closed (one charged to a neighbour's account) finds a record of it still.
 class TreeMemory {
 public:
     // `reservation` holds `fixed` bytes for what is not a tree, and room for
@@ -25,7 +27,7 @@ public:
     TreeMemory(const TreeMemory&) = delete;
     TreeMemory& operator=(const TreeMemory&) = delete;
 
-    std::uint64_t in_use() const { return in_use_; }
+    std::uint64_t in_use() const;
     // Gives back what the reservation holds beyond the trees as they stand
     // and `still_to_come`, once they are built from a bound that counted
     // generously.
@@ -42,6 +44,15 @@ public:
     };
 
 private:
+    // The count of an account, which lives while its document is open or a
+    // block charged to it is not yet freed.
+    struct Record {
+        std::atomic<std::uint64_t> in_use{0};
+        std::atomic<std::size_t> holders{1};
+        void release();
+    };
+    struct Header;
+
     static void* allocate(std::size_t size);
     static void deallocate(void* pointer);
     void charge(std::uint64_t bytes);
@@ -49,9 +60,8 @@ private:
     MemoryBudget& budget_;
     MemoryBudget::Reservation& reservation_;
     const std::uint64_t fixed_;
-    std::atomic<std::uint64_t> in_use_{0};
     std::uint64_t granted_;
-    TreeMemory* previous_;
+    Record* record_;
 };
 
 }  // namespace vellumora::docx

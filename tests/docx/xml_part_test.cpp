@@ -249,6 +249,27 @@ std::uint64_t tree_bytes(const std::string& xml)
     return memory.in_use();
 }
 
+// Documents open on one thread may close in any order, and a tree may
+// outlive the account it was charged to; nothing refers to a closed one.
+TEST(XmlPart, TreesOutliveTheAccountsTheyWereChargedTo)
+{
+    MemoryBudget budget(std::uint64_t{1} << 30);
+    MemoryBudget::Reservation first = budget.reserve(0);
+    MemoryBudget::Reservation second = budget.reserve(0);
+    std::unique_ptr<XmlPart> part;
+    {
+        auto older = std::make_unique<TreeMemory>(budget, first, 0);
+        auto newer = std::make_unique<TreeMemory>(budget, second, 0);
+        older.reset();
+        part = XmlPart::parse("part.xml", "<r><a/><b/></r>");
+        EXPECT_GT(newer->in_use(), 0u);
+    }
+    wml::append_child(part->root(), "c");
+    part.reset();
+    EXPECT_EQ(XmlPart::parse("part.xml", "<r/>")->serialise(),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r/>\n");
+}
+
 TEST(XmlPart, TreesStayWithinTheBoundReservedBeforeParsing)
 {
     const auto repeated = [](const std::string& piece, int times) {
