@@ -2,6 +2,7 @@
 
 #include "docx/xml_chars.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -45,7 +46,11 @@ std::string roman(long long value, bool upper)
         {4, "iv"},
         {1, "i"},
     }};
-    std::string out;
+    // As the letter formats repeat their letter a thousand times at most, a
+    // numeral holds a thousand M at most: a label stays a label.
+    constexpr long long most_thousands = 1000;
+    std::string out(static_cast<std::size_t>(std::min(value / 1000, most_thousands)), 'm');
+    value %= 1000;
     for (const auto& [amount, numeral] : numerals) {
         for (; value >= amount; value -= amount) {
             out += numeral;

@@ -4,6 +4,7 @@
 #include "docx/number_formats.h"
 #include "docx/wml.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <unordered_map>
@@ -18,6 +19,11 @@ constexpr std::size_t level_count = 9;
 constexpr int longest_chain = 32;
 // Room, in twips, made before a right-aligned or centred label.
 constexpr long long label_room = 720;
+// Word's own limits, which hold the arithmetic on labels and indentation far
+// from overflow whatever a file says: a list starts at 0 to 32767, and an
+// indentation reaches 22 inches either way.
+constexpr long long largest_start = 32767;
+constexpr long long largest_indent = 31680;
 
 std::optional<long long> parse_number(const std::optional<std::string>& text)
 {
@@ -83,10 +89,10 @@ struct List {
 
     long long start(std::size_t level) const
     {
-        if (start_override[level]) {
-            return *start_override[level];
-        }
-        return child_number(levels[level], "start").value_or(0);
+        const long long value = start_override[level]
+                                    ? *start_override[level]
+                                    : child_number(levels[level], "start").value_or(0);
+        return std::clamp(value, 0LL, largest_start);
     }
 };
 
@@ -144,7 +150,11 @@ void add_indent(Indent& indent, Node ind)
 
 std::optional<long long> indent_twips(const Indent& indent, std::size_t group)
 {
-    return indent[group] ? parse_number(indent[group]->second) : std::nullopt;
+    const auto value = indent[group] ? parse_number(indent[group]->second) : std::nullopt;
+    if (!value) {
+        return std::nullopt;
+    }
+    return std::clamp(*value, -largest_indent, largest_indent);
 }
 
 }  // namespace

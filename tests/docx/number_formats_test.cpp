@@ -90,6 +90,16 @@ TEST(FormatNumber, WritesEachFormatAsWordShowsIt)
     }
 }
 
+// A roman numeral grows with its value; like the letters, it stops growing.
+TEST(FormatNumber, RomanNumeralsOfHugeValuesStayShort)
+{
+    for (const char* format : {"upperRoman", "lowerRoman"}) {
+        const auto label = format_number(format, 100'000'000'000'000LL);
+        ASSERT_TRUE(label);
+        EXPECT_LE(label->size(), 1020u) << format;
+    }
+}
+
 TEST(FormatNumber, UnknownFormatHasNoLabel)
 {
     EXPECT_EQ(format_number("hebrew1", 1), std::nullopt);

@@ -322,6 +322,51 @@ TEST(RemoveAutomaticNumbering, ReferenceWithItsMarkupNestedIsFrozenOnce)
     EXPECT_FALSE(probe.exists("//w:p[2]//w:instrText"));
 }
 
+// Fuzzers' finds: values at the ends of 64-bit integers once overflowed the
+// label and indentation arithmetic (the sanitizer build stops on that). They
+// are held to Word's own limits: a start of 0 to 32767, indentation of 22
+// inches either way.
+TEST(RemoveAutomaticNumbering, HostileNumberingValuesGiveSoundLabels)
+{
+    const std::string largest = "9223372036854775807";
+    const std::string smallest = "-9223372036854775808";
+    const auto hostile_level = [](std::string_view start, std::string_view format,
+                                  std::string_view extra) {
+        return "<w:lvl w:ilvl=\"0\"><w:start w:val=\"" + std::string(start) +
+               "\"/><w:numFmt w:val=\"" + std::string(format) +
+               "\"/><w:lvlText w:val=\"%1.\"/>" + std::string(extra) + "</w:lvl>";
+    };
+    struct Case {
+        const char* name;
+        std::string level;
+        Texts texts;
+    };
+    const Case cases[] = {
+        {"start at the largest value, then one item more",
+         hostile_level(largest, "decimal", ""), {"32767.\ta", "32768.\tb"}},
+        {"start below zero", hostile_level(smallest, "decimal", ""), {"0.\ta", "1.\tb"}},
+        {"first line at the smallest value",
+         hostile_level("1", "decimal",
+                       "<w:pPr><w:ind w:left=\"720\" w:firstLine=\"" + smallest + "\"/></w:pPr>"),
+         {"1.\ta", "2.\tb"}},
+        {"right-aligned level at the extremes",
+         hostile_level("1", "decimal",
+                       "<w:lvlJc w:val=\"right\"/><w:pPr><w:ind w:left=\"" + largest +
+                           "\" w:hanging=\"" + largest + "\"/></w:pPr>"),
+         {"\t1.\ta", "\t2.\tb"}},
+        {"roman numerals from a huge start", hostile_level("100000000000", "upperRoman", ""),
+         {"MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMDCCLXVII.\ta",
+          "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMDCCLXVIII.\tb"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string numbering = numbering_part(abstract_num(0, c.level) + num(1, 0));
+        const Converted converted = convert(item("a", 1) + item("b", 1), numbering);
+        EXPECT_EQ(converted.texts, c.texts);
+        EXPECT_TRUE(testing::is_well_formed_xml(converted.document));
+    }
+}
+
 TEST(RemoveAutomaticNumbering, UnknownFormatKeepsItsNumberingAndStillCounts)
 {
     const std::string numbering = numbering_part(
