@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -50,10 +49,16 @@ TreeMemory::TreeMemory(MemoryBudget& budget, MemoryBudget::Reservation& reservat
       granted_(reservation.bytes() > fixed ? reservation.bytes() - fixed : 0),
       record_(new Record)
 {
-    static std::once_flag once;
-    std::call_once(once, [] { pugi::set_memory_management_functions(allocate, deallocate); });
     open_accounts.push_back(this);
 }
+
+bool TreeMemory::install()
+{
+    pugi::set_memory_management_functions(allocate, deallocate);
+    return true;
+}
+
+const bool TreeMemory::installed_ = TreeMemory::install();
 
 TreeMemory::~TreeMemory()
 {

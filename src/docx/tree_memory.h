@@ -55,6 +55,10 @@ private:
 
     static void* allocate(std::size_t size);
     static void deallocate(void* pointer);
+    // Installed before main, so that no block is allocated by pugixml's
+    // own functions and freed by these, whatever thread comes first.
+    static bool install();
+    static const bool installed_;
     void charge(std::uint64_t bytes);
 
     MemoryBudget& budget_;
