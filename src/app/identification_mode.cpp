@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTreeWidget>
@@ -57,6 +58,8 @@ std::vector<std::pair<QString, QWidget*>> VellumoraApp::member_widgets() const
         {QStringLiteral("steps_tree"), steps_tree},
         {QStringLiteral("log_text"), log_text},
         {QStringLiteral("status_var"), status_var},
+        {QStringLiteral("start_button"), start_button},
+        {QStringLiteral("progress_bar"), progress_bar},
         {QStringLiteral("_tooltip_window"), _tooltip_window},
         {QStringLiteral("_tooltip_label"), _tooltip_label},
     };

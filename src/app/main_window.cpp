@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -84,8 +85,19 @@ void VellumoraApp::create_widgets()
     status_var->setObjectName(QStringLiteral("status_bar"));
     status_var->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     status_var->setAccessibleDescription(QStringLiteral("状态栏"));
+    // Shown from the first run on: documents done out of the run's total.
+    progress_bar = new QProgressBar(main_frame);
+    progress_bar->setObjectName(QStringLiteral("progress_bar"));
+    progress_bar->setAccessibleName(QStringLiteral("处理进度"));
+    progress_bar->setFormat(QStringLiteral("%v/%m"));
+    progress_bar->setFixedWidth(220);
+    progress_bar->setVisible(false);
+    auto* status_row = new QHBoxLayout;
+    status_row->setSpacing(10);
+    status_row->addWidget(status_var, 1);
+    status_row->addWidget(progress_bar);
     rows->addSpacing(10);
-    rows->addWidget(status_var);
+    rows->addLayout(status_row);
 }
 
 QWidget* VellumoraApp::create_title_row()
@@ -98,7 +110,9 @@ QWidget* VellumoraApp::create_title_row()
     layout->addWidget(create_label(QStringLiteral("Vellumora"), NamedStyle::title_label, row));
     layout->addStretch(1);
     layout->addSpacing(25);
-    layout->addWidget(create_button(QStringLiteral("设置"), &VellumoraApp::open_settings_dialog));
+    QPushButton* settings = create_button(QStringLiteral("设置"), &VellumoraApp::open_settings_dialog);
+    locked_during_run_.push_back(settings);
+    layout->addWidget(settings);
     layout->addSpacing(25 + 5);
 
     identification_button =
@@ -126,7 +140,10 @@ QWidget* VellumoraApp::create_file_panel()
 
     auto* left = new QHBoxLayout;
     left->setSpacing(10);
-    left->addWidget(create_button(QStringLiteral("选择Word文档"), &VellumoraApp::select_files));
+    QPushButton* choose_documents =
+        create_button(QStringLiteral("选择Word文档"), &VellumoraApp::select_files);
+    locked_during_run_.push_back(choose_documents);
+    left->addWidget(choose_documents);
     file_count_label =
         create_label(QStringLiteral("已选择 0 个文件"), NamedStyle::info_label, panel);
     file_count_label->setObjectName(QStringLiteral("file_count_label"));
@@ -138,8 +155,10 @@ QWidget* VellumoraApp::create_file_panel()
 
     auto* right = new QHBoxLayout;
     right->setSpacing(10);
-    right->addWidget(
-        create_button(QStringLiteral("选择输出文件夹"), &VellumoraApp::select_output_folder));
+    QPushButton* choose_folder =
+        create_button(QStringLiteral("选择输出文件夹"), &VellumoraApp::select_output_folder);
+    locked_during_run_.push_back(choose_folder);
+    right->addWidget(choose_folder);
     output_folder_label =
         create_label(QStringLiteral("输出文件夹: ") + QString::fromStdString(output_folder),
                      NamedStyle::info_label, panel);
@@ -162,12 +181,16 @@ QWidget* VellumoraApp::create_step_panel()
 
     auto* top = new QHBoxLayout;
     top->setSpacing(0);
-    top->addWidget(
-        create_button(QStringLiteral("配置处理步骤"), &VellumoraApp::open_step_config_dialog));
+    QPushButton* configure =
+        create_button(QStringLiteral("配置处理步骤"), &VellumoraApp::open_step_config_dialog);
+    locked_during_run_.push_back(configure);
+    top->addWidget(configure);
     top->addStretch(1);
     top->addSpacing(5);
-    top->addWidget(
-        create_button(QStringLiteral("加载历史步骤"), &VellumoraApp::load_history_steps_to_main));
+    QPushButton* load_history =
+        create_button(QStringLiteral("加载历史步骤"), &VellumoraApp::load_history_steps_to_main);
+    locked_during_run_.push_back(load_history);
+    top->addWidget(load_history);
     top->addSpacing(5 + 5);
     top->addWidget(
         create_button(QStringLiteral("保存为历史步骤"), &VellumoraApp::save_steps_as_history));
@@ -193,14 +216,21 @@ QWidget* VellumoraApp::create_step_panel()
 
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(0);
-    bottom->addWidget(create_button(QStringLiteral("删除选中步骤"), &VellumoraApp::delete_step));
-    bottom->addSpacing(5);
-    bottom->addWidget(create_button(QStringLiteral("上移"), &VellumoraApp::move_step_up));
-    bottom->addSpacing(5);
-    bottom->addWidget(create_button(QStringLiteral("下移"), &VellumoraApp::move_step_down));
-    bottom->addSpacing(5);
+    const std::pair<QString, void (VellumoraApp::*)()> step_buttons[] = {
+        {QStringLiteral("删除选中步骤"), &VellumoraApp::delete_step},
+        {QStringLiteral("上移"), &VellumoraApp::move_step_up},
+        {QStringLiteral("下移"), &VellumoraApp::move_step_down},
+    };
+    for (const auto& [caption, operation] : step_buttons) {
+        QPushButton* button = create_button(caption, operation);
+        locked_during_run_.push_back(button);
+        bottom->addWidget(button);
+        bottom->addSpacing(5);
+    }
     bottom->addStretch(1);
-    bottom->addWidget(create_button(QStringLiteral("开始处理"), &VellumoraApp::process_files));
+    start_button = create_button(QStringLiteral("开始处理"), &VellumoraApp::process_files);
+    start_button->setObjectName(QStringLiteral("start_button"));
+    bottom->addWidget(start_button);
     bottom->addSpacing(5);
     layout->addLayout(bottom);
     return panel;

@@ -1,69 +1,37 @@
-// The button "开始处理": the checks, the question, the output folder and the run.
+// The button "开始处理": the checks, the question, the output folder, then
+// the run in the background with its progress, its stop and its summary.
+#include "app/background_run.h"
 #include "app/vellumora_app.h"
 
 #include "platform/paths.h"
 #include "processing/batch_job.h"
 
-#include <QCoreApplication>
-#include <QEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QPushButton>
 
 #include <exception>
 
 namespace vellumora::app {
 namespace {
 
-// While a run goes on the window redraws but takes no input. Qt's
-// ExcludeUserInputEvents would only postpone clicks and keys until after the
-// run (a second press of "开始处理" would then start a second run), so input
-// is delivered and dropped instead, together with close requests.
-class InputBlocker : public QObject {
-public:
-    InputBlocker() { QCoreApplication::instance()->installEventFilter(this); }
-    ~InputBlocker() override
-    {
-        QCoreApplication::processEvents();
-        QCoreApplication::instance()->removeEventFilter(this);
-    }
-    InputBlocker(const InputBlocker&) = delete;
-    InputBlocker& operator=(const InputBlocker&) = delete;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        switch (event->type()) {
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease:
-            case QEvent::ShortcutOverride:
-            case QEvent::Shortcut:
-            case QEvent::Wheel:
-            case QEvent::TouchBegin:
-            case QEvent::TouchUpdate:
-            case QEvent::TouchEnd:
-            case QEvent::Close:
-                return true;
-            default:
-                return false;
-        }
-    }
-};
-
-class WindowRunObserver : public processing::RunObserver {
-public:
-    explicit WindowRunObserver(VellumoraApp& app) : app_(app) {}
-    void log(const std::string& message) override { app_.log(QString::fromStdString(message)); }
-    void redraw() override { QCoreApplication::processEvents(); }
-
-private:
-    VellumoraApp& app_;
-};
+QString elapsed_text(qint64 milliseconds)
+{
+    const qint64 seconds = milliseconds / 1000;
+    return QStringLiteral("%1:%2")
+        .arg(seconds / 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
 
 }  // namespace
 
 void VellumoraApp::process_files()
 {
+    if (run_) {
+        stop_processing();
+        return;
+    }
     if (selected_files.empty()) {
         dialogs_->warning(QStringLiteral("警告"), QStringLiteral("请先选择要处理的文件"));
         return;
@@ -83,18 +51,127 @@ void VellumoraApp::process_files()
                                                     QString::fromStdString(*folder_error));
         return;
     }
-    WindowRunObserver observer(*this);
+    std::unique_ptr<processing::BatchJob> job;
     try {
-        const InputBlocker no_input;
-        processing::BatchJob(selected_files, steps, output_folder).run(observer);
+        job = std::make_unique<processing::BatchJob>(
+            selected_files, steps, output_folder, processing::default_parallel_documents());
     } catch (const std::exception& failure) {
-        // The run contains each document's failure; anything else must still
-        // not end the program.
         dialogs_->error(QStringLiteral("错误"),
                         QStringLiteral("处理文件时出错: ") + QString::fromUtf8(failure.what()));
         return;
     }
-    dialogs_->information(QStringLiteral("完成"), QStringLiteral("文件处理完成！"));
+    start_run(std::make_unique<BackgroundRun>(std::move(job)));
+}
+
+void VellumoraApp::stop_processing()
+{
+    if (!run_ || run_->stop_requested()) {
+        return;
+    }
+    run_->request_stop();
+    start_button->setEnabled(false);
+    update_run_status();
+}
+
+void VellumoraApp::start_run(std::unique_ptr<BackgroundRun> run)
+{
+    run_ = std::move(run);
+    connect(run_.get(), &BackgroundRun::logged, this, &VellumoraApp::log);
+    connect(run_.get(), &BackgroundRun::progressed, this, &VellumoraApp::show_run_progress);
+    connect(run_.get(), &BackgroundRun::finished, this, &VellumoraApp::finish_run);
+    connect(run_.get(), &BackgroundRun::failed, this, [this](const QString& error) {
+        end_run();
+        dialogs_->error(QStringLiteral("错误"), QStringLiteral("处理文件时出错: ") + error);
+    });
+    run_done_ = 0;
+    run_total_ = static_cast<int>(selected_files.size());
+    run_file_.clear();
+    progress_bar->setRange(0, run_total_);
+    progress_bar->setValue(0);
+    progress_bar->setVisible(true);
+    set_run_controls(true);
+    run_clock_.start();
+    connect(&status_clock_, &QTimer::timeout, this, &VellumoraApp::update_run_status,
+            Qt::UniqueConnection);
+    status_clock_.start(1000);
+    run_->start();
+}
+
+void VellumoraApp::show_run_progress(int done, int total, const QString& file)
+{
+    run_done_ = done;
+    run_total_ = total;
+    progress_bar->setRange(0, total);
+    progress_bar->setValue(done);
+    if (!file.isEmpty()) {
+        run_file_ = file;
+        update_run_status();
+    }
+}
+
+void VellumoraApp::update_run_status()
+{
+    if (!run_) {
+        return;
+    }
+    const QString elapsed = elapsed_text(run_clock_.elapsed());
+    status_var->setText(run_->stop_requested()
+                            ? QStringLiteral("正在停止: 等待处理中的文件完成, 已用时 %1").arg(elapsed)
+                            : QStringLiteral("正在处理: %1 (%2/%3), 已用时 %4")
+                                  .arg(run_file_)
+                                  .arg(run_done_ + 1)
+                                  .arg(run_total_)
+                                  .arg(elapsed));
+}
+
+void VellumoraApp::finish_run(int succeeded, int failed, int not_started)
+{
+    const qint64 elapsed = run_clock_.elapsed();
+    end_run();
+    const QString summary = QString::fromStdString(
+        processing::summary_line({.succeeded = succeeded, .failed = failed, .not_started = not_started}));
+    status_var->setText(summary + QStringLiteral(", 用时 ") + elapsed_text(elapsed));
+    if (close_after_run_) {
+        root->close();
+        return;
+    }
+    const QString title = not_started > 0 ? QStringLiteral("已停止") : QStringLiteral("完成");
+    if (failed > 0) {
+        dialogs_->warning(title, summary + QStringLiteral("\n失败的原因见处理日志。"));
+    } else {
+        dialogs_->information(title, summary);
+    }
+}
+
+void VellumoraApp::end_run()
+{
+    status_clock_.stop();
+    run_.release()->deleteLater();
+    set_run_controls(false);
+}
+
+bool VellumoraApp::may_close()
+{
+    if (!run_) {
+        return true;
+    }
+    if (!close_after_run_ &&
+        dialogs_->ask_yes_no(QStringLiteral("确认"),
+                             QStringLiteral("正在处理文件。停止处理并关闭窗口吗？\n"
+                                            "处理中的文件会先完成。"))) {
+        close_after_run_ = true;
+        stop_processing();
+    }
+    return false;
+}
+
+void VellumoraApp::set_run_controls(bool running)
+{
+    for (QPushButton* button : locked_during_run_) {
+        button->setEnabled(!running);
+    }
+    start_button->setText(running ? QStringLiteral("停止处理") : QStringLiteral("开始处理"));
+    start_button->setEnabled(true);
 }
 
 }  // namespace vellumora::app

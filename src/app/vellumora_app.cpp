@@ -1,5 +1,6 @@
 #include "app/vellumora_app.h"
 
+#include "app/background_run.h"
 #include "app/stdout_line.h"
 #include "app/styles.h"
 #include "dialogs/settings/settings_dialog.h"
@@ -161,6 +162,10 @@ void VellumoraApp::load_history_steps()
 bool VellumoraApp::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == root && event->type() == QEvent::Close) {
+        if (!may_close()) {
+            event->ignore();
+            return true;
+        }
         on_closing();
         return false;
     }

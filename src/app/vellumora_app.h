@@ -9,9 +9,11 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QElapsedTimer>
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QTimer>
 
 #include <filesystem>
 #include <memory>
@@ -24,6 +26,7 @@ class QDialog;
 class QLabel;
 class QMainWindow;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QTreeWidget;
 class QWidget;
@@ -38,6 +41,8 @@ class StepConfigDialog;
 }  // namespace vellumora::dialogs
 
 namespace vellumora::app {
+
+class BackgroundRun;
 
 // What the identification mode shows about one widget.
 struct IdentificationInfo {
@@ -87,7 +92,11 @@ public:
     void move_step_up();
     void move_step_down();
 
+    // Starts a run in the background; during a run the same button stops it.
     void process_files();
+    // The documents in progress are finished, no other is started.
+    void stop_processing();
+    bool run_in_progress() const { return run_ != nullptr; }
 
     void open_settings_dialog();
     // The settings dialog with its tabs, placed but not yet shown.
@@ -140,6 +149,8 @@ public:
     QTreeWidget* steps_tree = nullptr;
     QPlainTextEdit* log_text = nullptr;
     QLabel* status_var = nullptr;
+    QPushButton* start_button = nullptr;
+    QProgressBar* progress_bar = nullptr;
     QWidget* _tooltip_window = nullptr;
     QLabel* _tooltip_label = nullptr;
 
@@ -160,6 +171,15 @@ private:
     void save_folder_config();
 
     void fill_steps_tree(bool renumbered);
+
+    void start_run(std::unique_ptr<BackgroundRun> run);
+    void show_run_progress(int done, int total, const QString& file);
+    void update_run_status();
+    void finish_run(int succeeded, int failed, int not_started);
+    void end_run();
+    // Whether the window may close now; during a run it asks to stop first.
+    bool may_close();
+    void set_run_controls(bool running);
     std::optional<int> first_selected_step() const;
 
     void _enable_element_identification();
@@ -171,6 +191,17 @@ private:
     QHash<QWidget*, IdentificationInfo> identification_infos_;
     // The widgets the mode watches; a widget destroyed meanwhile drops out.
     std::vector<QPointer<QWidget>> identified_widgets_;
+
+    // The run in progress, if any, and what its status line shows.
+    std::unique_ptr<BackgroundRun> run_;
+    // Buttons that would change the documents, the steps or the libraries.
+    std::vector<QPushButton*> locked_during_run_;
+    QElapsedTimer run_clock_;
+    QTimer status_clock_;
+    QString run_file_;
+    int run_done_ = 0;
+    int run_total_ = 0;
+    bool close_after_run_ = false;
 };
 
 // Where the tooltip goes beside `widget` (screen coordinates), moved to the

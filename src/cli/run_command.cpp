@@ -113,6 +113,7 @@ int run_command(const std::vector<std::string>& args)
         processing::BatchJob(options.documents, steps, options.output_folder, options.jobs,
                              options.memory_limit)
             .run(observer);
+    print_line(platform::format_log_line(processing::summary_line(summary)));
     return summary.failed == 0 ? 0 : 1;
 }
 

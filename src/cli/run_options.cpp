@@ -1,6 +1,7 @@
 #include "cli/run_options.h"
 
 #include "platform/error.h"
+#include "processing/batch_job.h"
 
 #include <charconv>
 
@@ -12,7 +13,7 @@ const char* const run_usage =
     "  --steps FILE    步骤文件: Step 对象组成的 JSON 数组, 与历史文件中的形式相同\n"
     "  --history NAME  使用配置目录中 history_steps.json 里第一个名为 NAME 的历史步骤\n"
     "  --output DIR    输出文件夹, 不存在时自动创建\n"
-    "  -j N            同时处理 N 个文档 (默认 1)\n"
+    "  -j N            同时处理 N 个文档 (默认为处理器核数, 受内存上限约束)\n"
     "  --memory-limit MB  同时处理的文档合计可用的内存 (默认 2048); 超出的文档处理失败\n";
 
 namespace {
@@ -92,6 +93,9 @@ RunOptions parse_run_options(const std::vector<std::string>& args)
     }
     if (options.documents.empty()) {
         throw Error("请先选择要处理的文件");
+    }
+    if (options.jobs == 0) {
+        options.jobs = processing::default_parallel_documents(options.memory_limit);
     }
     return options;
 }

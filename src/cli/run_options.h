@@ -12,7 +12,9 @@ struct RunOptions {
     std::string steps_file;
     std::string history_name;
     std::string output_folder;
-    int jobs = 1;
+    // Documents side by side; 0 until chosen, then one per core within the
+    // memory limit.
+    int jobs = 0;
     // Bytes that the documents in progress together may take.
     std::uint64_t memory_limit = docx::MemoryBudget::default_limit;
     std::vector<std::string> documents;

@@ -12,14 +12,21 @@
 
 namespace vellumora::processing {
 
-namespace {
+std::string summary_line(const BatchSummary& summary)
+{
+    std::string line = summary.not_started > 0 ? "处理已停止: " : "处理完成: ";
+    line += "成功 " + std::to_string(summary.succeeded) + " 个, 失败 " +
+            std::to_string(summary.failed) + " 个";
+    if (summary.not_started > 0) {
+        line += ", 未处理 " + std::to_string(summary.not_started) + " 个";
+    }
+    return line;
+}
 
-std::string file_name_of(const std::string& path)
+std::string document_file_name(const std::string& path)
 {
     return platform::path_to_utf8(platform::path_from_utf8(path).filename());
 }
-
-}  // namespace
 
 void process_single_file(const std::string& path, const PreparedSteps& steps,
                          const std::string& output_folder, const OutputGuard& guard,
@@ -32,7 +39,7 @@ void process_single_file(const std::string& path, const PreparedSteps& steps,
                                                        : docx::Document::Contents::stored);
     steps.apply(doc, observer);
 
-    const std::string output_name = steps.output_name(file_name_of(path), observer);
+    const std::string output_name = steps.output_name(document_file_name(path), observer);
     check_output_name(output_name);
     const std::filesystem::path output =
         platform::path_from_utf8(output_folder) / platform::path_from_utf8(output_name);
@@ -44,7 +51,7 @@ bool run_document(const std::string& path, const PreparedSteps& steps,
                   const std::string& output_folder, const OutputGuard& guard,
                   docx::MemoryBudget& memory, RunObserver& observer)
 {
-    const std::string file = file_name_of(path);
+    const std::string file = document_file_name(path);
     try {
         observer.log("开始处理文件: " + file);
         process_single_file(path, steps, output_folder, guard, memory, observer);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace vellumora::docx {
@@ -11,13 +12,19 @@ namespace vellumora::processing {
 class OutputGuard;
 class PreparedSteps;
 
-// How a run reports progress. The desktop program logs into its window and
-// redraws without handling input; the command line prints.
+// How a run reports progress. The desktop program passes everything on to its
+// window; the command line prints.
 class RunObserver {
 public:
     virtual ~RunObserver() = default;
     virtual void log(const std::string& message) = 0;
     virtual void redraw() = 0;
+    // `done` documents of `total` are logged; `file` (the name alone) is the
+    // next in order, empty once all are done.
+    virtual void progress(std::size_t /*done*/, std::size_t /*total*/,
+                          const std::string& /*file*/)
+    {
+    }
 };
 
 // One document: open, apply every Step of the list made ready for the run in
@@ -32,7 +39,16 @@ void process_single_file(const std::string& path, const PreparedSteps& steps,
 struct BatchSummary {
     int succeeded = 0;
     int failed = 0;
+    // Documents a stop kept from starting.
+    int not_started = 0;
 };
+
+// "处理完成: 成功 N 个, 失败 M 个", or after a stop "处理已停止: ..." with the
+// documents not started too.
+std::string summary_line(const BatchSummary& summary);
+
+// The name a document goes by in the log: its file name alone.
+std::string document_file_name(const std::string& path);
 
 // One document of the loop: "开始处理文件: {file}", the document's lines,
 // then "{file} 处理成功" or the error line, and a redraw. True on success.

@@ -11,6 +11,10 @@
 namespace vellumora::processing {
 namespace {
 
+// A document below this share of the memory limit would wait for memory
+// more than it works.
+constexpr std::uint64_t memory_per_document = 256ull * 1024 * 1024;
+
 // Keeps one document's lines until the document is done, so that documents
 // processed side by side never interleave their lines.
 class BufferingObserver : public RunObserver {
@@ -20,7 +24,16 @@ public:
     std::vector<std::string> lines;
 };
 
+enum class Outcome : char { pending, succeeded, failed, not_started };
+
 }  // namespace
+
+int default_parallel_documents(std::uint64_t memory_limit)
+{
+    const auto cores = static_cast<std::uint64_t>(std::max(1u, std::thread::hardware_concurrency()));
+    const std::uint64_t by_memory = std::max<std::uint64_t>(1, memory_limit / memory_per_document);
+    return static_cast<int>(std::min({cores, by_memory, std::uint64_t{256}}));
+}
 
 BatchJob::BatchJob(std::vector<std::string> documents, const std::vector<model::Step>& steps,
                    std::string output_folder, int parallel_documents, std::uint64_t memory_limit)
@@ -32,55 +45,81 @@ BatchJob::BatchJob(std::vector<std::string> documents, const std::vector<model::
 {
 }
 
-BatchSummary BatchJob::run(RunObserver& observer) const
+BatchSummary BatchJob::run(RunObserver& observer, std::stop_token stop) const
 {
     const OutputGuard guard(documents_);
     docx::MemoryBudget memory(memory_limit_);
-    BatchSummary summary;
-    const auto count_result = [&](bool succeeded) {
-        ++(succeeded ? summary.succeeded : summary.failed);
-    };
     const std::size_t count = documents_.size();
-    if (parallel_documents_ == 1 || count <= 1) {
-        for (const std::string& document : documents_) {
-            count_result(run_document(document, steps_, output_folder_, guard, memory, observer));
-        }
-        return summary;
-    }
-
-    // Workers take documents in order; this thread passes on each document's
-    // lines once it and every document before it are done.
+    std::vector<Outcome> outcomes(count, Outcome::pending);
     std::vector<BufferingObserver> buffers(count);
-    std::vector<char> done(count, 0);
-    std::vector<char> succeeded(count, 0);
     std::atomic<std::size_t> next{0};
     std::mutex mutex;
     std::condition_variable finished;
+
+    // Workers take documents in order; the calling thread passes on each
+    // document's lines once it and every document before it are done. With
+    // one document at a time the calling thread is the worker and logs
+    // straight away.
+    const bool in_line = parallel_documents_ == 1 || count <= 1;
+    const auto process = [&](std::size_t i) {
+        if (stop.stop_requested()) {
+            return Outcome::not_started;
+        }
+        RunObserver& target = in_line ? observer : buffers[i];
+        return run_document(documents_[i], steps_, output_folder_, guard, memory, target)
+                   ? Outcome::succeeded
+                   : Outcome::failed;
+    };
     const auto work = [&] {
         for (std::size_t i = next++; i < count; i = next++) {
-            const bool ok =
-                run_document(documents_[i], steps_, output_folder_, guard, memory, buffers[i]);
+            const Outcome outcome = process(i);
             const std::lock_guard lock(mutex);
-            succeeded[i] = ok;
-            done[i] = 1;
+            outcomes[i] = outcome;
             finished.notify_all();
         }
     };
     std::vector<std::jthread> workers;
-    const auto worker_count = std::min(static_cast<std::size_t>(parallel_documents_), count);
-    for (std::size_t w = 0; w < worker_count; ++w) {
-        workers.emplace_back(work);
+    if (!in_line) {
+        const auto worker_count = std::min(static_cast<std::size_t>(parallel_documents_), count);
+        for (std::size_t w = 0; w < worker_count; ++w) {
+            workers.emplace_back(work);
+        }
     }
+
+    BatchSummary summary;
     for (std::size_t i = 0; i < count; ++i) {
-        {
+        observer.progress(i, count, document_file_name(documents_[i]));
+        Outcome outcome = Outcome::pending;
+        if (in_line) {
+            outcome = process(i);
+        } else {
             std::unique_lock lock(mutex);
-            finished.wait(lock, [&] { return done[i] != 0; });
+            finished.wait(lock, [&] { return outcomes[i] != Outcome::pending; });
+            outcome = outcomes[i];
+        }
+        switch (outcome) {
+            case Outcome::succeeded:
+                ++summary.succeeded;
+                break;
+            case Outcome::failed:
+                ++summary.failed;
+                break;
+            case Outcome::not_started:
+            case Outcome::pending:
+                ++summary.not_started;
+                continue;
         }
         for (const std::string& line : buffers[i].lines) {
             observer.log(line);
         }
+        if (!in_line) {
+            observer.redraw();
+        }
+    }
+    observer.progress(count, count, {});
+    if (summary.not_started > 0) {
+        observer.log(summary_line(summary));
         observer.redraw();
-        count_result(succeeded[i] != 0);
     }
     return summary;
 }

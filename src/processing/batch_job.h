@@ -6,10 +6,15 @@
 #include "processing/prepared_steps.h"
 
 #include <cstdint>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 namespace vellumora::processing {
+
+// How many documents to process side by side by default: one per core, but
+// no more than the memory limit gives each a fair share of.
+int default_parallel_documents(std::uint64_t memory_limit = docx::MemoryBudget::default_limit);
 
 // A whole run, the same for the window and the command line: documents, the
 // steps made ready once, the output folder and how many documents are
@@ -24,8 +29,10 @@ public:
     // "处理文件 {file} 时出错: {error}". The observer is called on the calling
     // thread only, with each document's lines together and in document order
     // whatever the parallelism, and a redraw after each document. Documents
-    // in progress together share the memory limit.
-    BatchSummary run(RunObserver& observer) const;
+    // in progress together share the memory limit. Once `stop` is requested
+    // the documents in progress are finished and no other is started; the
+    // log then says how many were done.
+    BatchSummary run(RunObserver& observer, std::stop_token stop = {}) const;
 
 private:
     std::vector<std::string> documents_;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <stdexcept>
 
@@ -51,6 +52,13 @@ QPushButton* AppFixture::button(const QString& caption)
         }
     }
     throw std::runtime_error("no button " + caption.toStdString());
+}
+
+void AppFixture::wait_for_run()
+{
+    if (!QTest::qWaitFor([this] { return !app_->run_in_progress(); }, 120'000)) {
+        throw std::runtime_error("the run did not end within two minutes");
+    }
 }
 
 QStringList AppFixture::log_lines() const

@@ -39,6 +39,8 @@ public:
     QStringList log_messages() const;
     // Every dialog shown so far, as "kind|title|text".
     QStringList dialog_texts() const;
+    // Turns the event loop until the run started by "开始处理" has ended.
+    void wait_for_run();
 
 private:
     QTemporaryDir config_;

@@ -2,19 +2,25 @@
 #include "app_fixture.h"
 
 #include "model/step.h"
+#include "platform/paths.h"
+#include "processing/batch_job.h"
+#include "support/docx_fixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using vellumora::model::Step;
 using vellumora::testing::AppFixture;
 
 namespace {
+namespace processing = vellumora::processing;
 
 QString shared_corpus_document()
 {
@@ -23,6 +29,38 @@ QString shared_corpus_document()
         corpus.entryList({QStringLiteral("*.docx")}, QDir::Files, QDir::Name);
     return documents.isEmpty() ? QString() : corpus.filePath(documents.first());
 }
+
+// `count` documents of `paragraphs` paragraphs each, a heading among them.
+std::vector<std::string> generated_documents(const QTemporaryDir& work, int count, int paragraphs)
+{
+    std::string body =
+        "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:t>第一章 总则</w:t></w:r></w:p>";
+    for (int i = 0; i < paragraphs; ++i) {
+        body += "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>本公司第" + std::to_string(i) +
+                "条规定</w:t></w:r><w:r><w:t>, 公司依法经营。</w:t></w:r></w:p>";
+    }
+    std::vector<std::string> files;
+    for (int i = 0; i < count; ++i) {
+        const QString path = work.path() + QStringLiteral("/doc_%1.docx").arg(i, 3, 10, QLatin1Char('0'));
+        vellumora::testing::write_docx(vellumora::platform::path_from_utf8(path.toStdString()), body);
+        files.push_back(path.toStdString());
+    }
+    return files;
+}
+
+std::vector<Step> run_steps()
+{
+    return {Step::heading_to_text(),
+            Step::with_rules("regex_replace", vellumora::model::Json::parse(R"([["公司", "集团", ""]])"))};
+}
+
+// The lines a run reports, as the window would log them.
+class RecordingObserver : public vellumora::processing::RunObserver {
+public:
+    void log(const std::string& message) override { lines << QString::fromStdString(message); }
+    void redraw() override {}
+    QStringList lines;
+};
 
 }  // namespace
 
@@ -37,7 +75,9 @@ private slots:
     void output_folder_that_cannot_be_created_stops_the_run_data();
     void output_folder_that_cannot_be_created_stops_the_run();
     void a_real_document_is_processed();
-    void clicks_during_a_run_have_no_effect();
+    void a_run_in_the_background_logs_as_one_thread_does();
+    void stop_finishes_the_documents_in_progress();
+    void closing_during_a_run_asks_to_stop();
 };
 
 void ProcessFilesTest::missing_documents_or_steps_warn_data()
@@ -104,6 +144,7 @@ void ProcessFilesTest::deep_output_folder_is_created_before_the_first_document()
     fixture.dialogs().yes_no_answers = {true};
 
     app.process_files();
+    fixture.wait_for_run();
 
     QVERIFY(QFileInfo(output).isDir());
     QCOMPARE(QDir(output).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{});
@@ -114,7 +155,8 @@ void ProcessFilesTest::deep_output_folder_is_created_before_the_first_document()
              qPrintable(messages[1]));
     QCOMPARE(fixture.dialog_texts(),
              (QStringList{QStringLiteral("ask_yes_no|确认|确定要处理 1 个文件吗？"),
-                          QStringLiteral("information|完成|文件处理完成！")}));
+                          QStringLiteral("warning|完成|处理完成: 成功 0 个, 失败 1 个\n"
+                                         "失败的原因见处理日志。")}));
 }
 
 void ProcessFilesTest::output_folder_that_cannot_be_created_stops_the_run_data()
@@ -166,6 +208,7 @@ void ProcessFilesTest::a_real_document_is_processed()
     fixture.dialogs().yes_no_answers = {true};
 
     app.process_files();
+    fixture.wait_for_run();
 
     const QFileInfo input(document);
     const QString name = input.fileName();
@@ -174,46 +217,113 @@ void ProcessFilesTest::a_real_document_is_processed()
                                                   name + QStringLiteral(" 处理成功")}));
     QVERIFY(QFileInfo::exists(work.path() + QLatin1Char('/') + input.completeBaseName() +
                               QStringLiteral("_processed.docx")));
-    QCOMPARE(app.status_var->text(), name + QStringLiteral(" 处理成功"));
+    QVERIFY2(app.status_var->text().startsWith(QStringLiteral("处理完成: 成功 1 个, 失败 0 个, 用时 ")),
+             qPrintable(app.status_var->text()));
 }
 
-void ProcessFilesTest::clicks_during_a_run_have_no_effect()
+void ProcessFilesTest::a_run_in_the_background_logs_as_one_thread_does()
+{
+    QTemporaryDir work;
+    const std::vector<std::string> files = generated_documents(work, 40, 300);
+    const std::vector<Step> steps = run_steps();
+    AppFixture fixture;
+    fixture.start();
+    auto& app = fixture.app();
+    app.selected_files = files;
+    app.steps = steps;
+    app.output_folder = (work.path() + QStringLiteral("/out")).toStdString();
+    fixture.dialogs().yes_no_answers = {true};
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(1);
+    const int before = fixture.log_lines().size();
+
+    QTest::mouseClick(fixture.button(QStringLiteral("开始处理")), Qt::LeftButton);
+
+    QVERIFY(app.run_in_progress());
+    QCOMPARE(app.start_button->text(), QStringLiteral("停止处理"));
+    for (const char* locked : {"选择Word文档", "选择输出文件夹", "配置处理步骤", "加载历史步骤",
+                               "删除选中步骤", "上移", "下移", "设置"}) {
+        QVERIFY2(!fixture.button(QString::fromUtf8(locked))->isEnabled(), locked);
+    }
+    fixture.wait_for_run();
+    QVERIFY2(ticks > 0, "the event loop stood still during the run");
+    QCOMPARE(app.progress_bar->value(), 40);
+    QCOMPARE(app.progress_bar->maximum(), 40);
+    QCOMPARE(app.start_button->text(), QStringLiteral("开始处理"));
+    QVERIFY(fixture.button(QStringLiteral("删除选中步骤"))->isEnabled());
+    QCOMPARE(fixture.dialog_texts().last(),
+             QStringLiteral("information|完成|处理完成: 成功 40 个, 失败 0 个"));
+
+    RecordingObserver one_thread;
+    QDir(work.path()).mkdir(QStringLiteral("one"));
+    processing::BatchJob(files, steps, (work.path() + QStringLiteral("/one")).toStdString(), 1)
+        .run(one_thread);
+    QCOMPARE(fixture.log_messages().mid(before), one_thread.lines);
+}
+
+void ProcessFilesTest::stop_finishes_the_documents_in_progress()
+{
+    QTemporaryDir work;
+    const std::vector<std::string> files = generated_documents(work, 40, 3000);
+    AppFixture fixture;
+    fixture.start();
+    auto& app = fixture.app();
+    app.selected_files = files;
+    app.steps = run_steps();
+    const QString output = work.path() + QStringLiteral("/out");
+    app.output_folder = output.toStdString();
+    fixture.dialogs().yes_no_answers = {true};
+    QObject::connect(app.progress_bar, &QProgressBar::valueChanged, [&](int done) {
+        if (done >= 2 && app.start_button->text() == QStringLiteral("停止处理")) {
+            QTest::mouseClick(app.start_button, Qt::LeftButton);
+        }
+    });
+
+    app.process_files();
+    fixture.wait_for_run();
+
+    const QStringList outputs = QDir(output).entryList(QDir::Files);
+    const auto done = static_cast<int>(outputs.size());
+    QVERIFY2(done >= 2 && done < 40, qPrintable(outputs.join(u',')));
+    for (const QString& name : outputs) {
+        QVERIFY2(name.endsWith(QStringLiteral("_processed.docx")), qPrintable(name));
+        QVERIFY(!vellumora::testing::read_part(
+                     vellumora::platform::path_from_utf8((output + u'/' + name).toStdString()),
+                     "word/document.xml")
+                     .empty());
+    }
+    const QString summary =
+        QStringLiteral("处理已停止: 成功 %1 个, 失败 0 个, 未处理 %2 个").arg(done).arg(40 - done);
+    QCOMPARE(fixture.log_messages().last(), summary);
+    QCOMPARE(fixture.dialog_texts().last(), QStringLiteral("information|已停止|") + summary);
+}
+
+void ProcessFilesTest::closing_during_a_run_asks_to_stop()
 {
     QTemporaryDir work;
     AppFixture fixture;
     fixture.start();
     auto& app = fixture.app();
     fixture.root().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fixture.root()));
-    app.selected_files = {(work.path() + QStringLiteral("/a.docx")).toStdString(),
-                          (work.path() + QStringLiteral("/b.docx")).toStdString()};
-    app.steps = {Step::heading_to_text()};
-    app.output_folder = work.path().toStdString();
-    fixture.dialogs().yes_no_answers = {true};
-    QPushButton* delete_button = fixture.button(QStringLiteral("删除选中步骤"));
-    const auto click_later = [&] {
-        const QPointF inside(5, 5);
-        const QPointF global = delete_button->mapToGlobal(inside);
-        QCoreApplication::postEvent(
-            delete_button, new QMouseEvent(QEvent::MouseButtonPress, inside, global, Qt::LeftButton,
-                                           Qt::LeftButton, {}));
-        QCoreApplication::postEvent(delete_button,
-                                    new QMouseEvent(QEvent::MouseButtonRelease, inside, global,
-                                                    Qt::LeftButton, Qt::NoButton, {}));
-    };
+    app.selected_files = generated_documents(work, 20, 3000);
+    app.steps = run_steps();
+    app.output_folder = (work.path() + QStringLiteral("/out")).toStdString();
+    fixture.dialogs().yes_no_answers = {true, false, true};
 
-    // A click that arrives while the run goes on is dropped, not postponed.
-    click_later();
     app.process_files();
-    QCoreApplication::processEvents();
-    QCOMPARE(fixture.dialog_texts(),
-             (QStringList{QStringLiteral("ask_yes_no|确认|确定要处理 2 个文件吗？"),
-                          QStringLiteral("information|完成|文件处理完成！")}));
+    QVERIFY(!fixture.root().close());
+    QVERIFY(app.run_in_progress());
+    QVERIFY(!fixture.root().close());
+    QVERIFY(fixture.root().isVisible());
+    fixture.wait_for_run();
 
-    // The same click outside a run reaches the button.
-    click_later();
-    QCoreApplication::processEvents();
-    QCOMPARE(fixture.dialogs().records.back().text, QStringLiteral("请先选择要删除的步骤"));
+    QVERIFY(!fixture.root().isVisible());
+    const QString question = QStringLiteral(
+        "ask_yes_no|确认|正在处理文件。停止处理并关闭窗口吗？\n处理中的文件会先完成。");
+    QCOMPARE(fixture.dialog_texts().mid(1), (QStringList{question, question}));
+    QVERIFY(fixture.log_messages().last().startsWith(QStringLiteral("处理已停止: ")));
 }
 
 QTEST_MAIN(ProcessFilesTest)

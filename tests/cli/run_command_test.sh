@@ -1,6 +1,6 @@
 #!/bin/sh
-# vellumora-cli run: exit statuses, steps from a history entry, and -j keeping
-# each document's lines together in input order.
+# vellumora-cli run: exit statuses, steps from a history entry, -j keeping
+# each document's lines together in input order, and the closing counts.
 # Usage: run_command_test.sh VELLUMORA_CLI VELLUMORA_GEN_DOCS
 set -u
 cli=$1
@@ -42,12 +42,15 @@ doc_0003.docx doc_0003.docx 处理成功 doc_0004.docx doc_0004.docx 处理成�
 [ "$order" = "$expected" ] || fail "documents interleaved or out of order: $order"
 grep -q '^\[[0-2][0-9]:[0-5][0-9]:[0-5][0-9]\]   -> 步骤 2 (正则匹配字符串样式) 完成$' "$work/out.txt" ||
     fail "step line missing or not in the log line form"
+tail -n 1 "$work/out.txt" | grep -q '^\[[0-9:]*\] 处理完成: 成功 4 个, 失败 0 个$' ||
+    fail "no closing line with the counts: $(tail -n 1 "$work/out.txt")"
 
 # One failed document makes the status 1; the others are still processed.
 expect_status 1 "$cli" run --steps "$work/steps.json" --output "$work/d" \
     "$work/in/missing.docx" "$work/in/doc_0001.docx"
 grep -q '处理文件 missing.docx 时出错: ' "$work/out.txt" || fail "no error line for a missing document"
 [ -f "$work/d/doc_0001_processed.docx" ] || fail "the good document was not processed"
+tail -n 1 "$work/out.txt" | grep -q '处理完成: 成功 1 个, 失败 1 个$' || fail "closing line without the failure"
 
 # An output path that is a file fails before any document is touched.
 expect_status 1 "$cli" run --steps "$work/steps.json" --output "$work/steps.json" \

@@ -84,6 +84,7 @@ void ComposeAndRunTest::every_step_type_composed_in_the_dialog_runs()
     fixture.dialogs().yes_no_answers = {true};
     const int before = fixture.log_lines().size();
     click(fixture.button(QStringLiteral("开始处理")));
+    fixture.wait_for_run();
 
     const QStringList log = fixture.log_messages().mid(before);
     for (int n = 1; n <= 7; ++n) {
@@ -103,7 +104,7 @@ void ComposeAndRunTest::every_step_type_composed_in_the_dialog_runs()
     QVERIFY(xml.contains(QStringLiteral("黑体")));
     QVERIFY(xml.contains(QStringLiteral("<w:b/>")));
     QCOMPARE(fixture.dialog_texts(), (QStringList{"ask_yes_no|确认|确定要处理 1 个文件吗？",
-                                                  "information|完成|文件处理完成！"}));
+                                                  "information|完成|处理完成: 成功 1 个, 失败 0 个"}));
 }
 
 QTEST_MAIN(ComposeAndRunTest)

@@ -80,6 +80,7 @@ void UsersDayTest::saved_steps_come_back_and_run()
     app.output_folder = work.filePath(QStringLiteral("输出")).toStdString();
     fixture.dialogs().yes_no_answers = {true};
     click(fixture.button(QStringLiteral("开始处理")));
+    fixture.wait_for_run();
 
     QCOMPARE(fixture.log_messages().last(), QStringLiteral("通知.docx 处理成功"));
     const QString xml = QString::fromStdString(read_part(
@@ -90,7 +91,7 @@ void UsersDayTest::saved_steps_come_back_and_run()
     QCOMPARE(fixture.dialog_texts().mid(fixture.dialog_texts().size() - 3),
              (QStringList{"information|成功|已加载历史步骤: 会议通知",
                           "ask_yes_no|确认|确定要处理 1 个文件吗？",
-                          "information|完成|文件处理完成！"}));
+                          "information|完成|处理完成: 成功 1 个, 失败 0 个"}));
 }
 
 QTEST_MAIN(UsersDayTest)

@@ -316,5 +316,71 @@ TEST(Batch, AnEditBeyondTheMemoryLimitFailsItsDocumentUnsaved)
     EXPECT_FALSE(fs::exists(dir / "out" / "letters_processed.docx"));
 }
 
+// A stop finishes the documents in progress and starts no other; the log
+// ends with what was done.
+TEST(Batch, StopStartsNoFurtherDocument)
+{
+    TempDir dir;
+    std::vector<std::string> files;
+    for (int i = 0; i < 6; ++i) {
+        const fs::path path = dir / ("d" + std::to_string(i) + ".docx");
+        testing::write_docx(path, heading_paragraph);
+        files.push_back(utf8(path));
+    }
+    // Stops once `after` documents are logged.
+    class StoppingObserver : public RecordingObserver {
+    public:
+        StoppingObserver(std::stop_source& source, std::size_t after)
+            : source_(source), after_(after)
+        {
+        }
+        void progress(std::size_t done, std::size_t, const std::string&) override
+        {
+            if (done == after_) {
+                source_.request_stop();
+            }
+        }
+
+    private:
+        std::stop_source& source_;
+        std::size_t after_;
+    };
+    // One at a time the stop falls between two documents; side by side,
+    // stopped before the first document is taken.
+    struct Case {
+        int parallel;
+        std::size_t after;
+        bool stop_first;
+        int done;
+    };
+    for (const Case& c : {Case{1, 2, false, 2}, Case{1, 0, false, 0}, Case{3, 0, true, 0}}) {
+        SCOPED_TRACE("parallel " + std::to_string(c.parallel) + ", stop after " +
+                     std::to_string(c.after));
+        const fs::path out = dir / ("out" + std::to_string(c.parallel) + std::to_string(c.after));
+        fs::create_directories(out);
+        std::stop_source source;
+        if (c.stop_first) {
+            source.request_stop();
+        }
+        StoppingObserver observer(source, c.after);
+        const BatchSummary summary =
+            BatchJob(files, {model::Step::heading_to_text()}, utf8(out), c.parallel)
+                .run(observer, source.get_token());
+        EXPECT_EQ(summary.succeeded, c.done);
+        EXPECT_EQ(summary.not_started, 6 - c.done);
+        EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), c.done);
+        EXPECT_EQ(observer.lines.back(), "处理已停止: 成功 " + std::to_string(c.done) +
+                                             " 个, 失败 0 个, 未处理 " +
+                                             std::to_string(6 - c.done) + " 个");
+    }
+}
+
+TEST(Batch, DefaultParallelismStaysWithinTheMemoryLimit)
+{
+    EXPECT_EQ(default_parallel_documents(64ull * 1024 * 1024), 1);
+    EXPECT_GE(default_parallel_documents(), 1);
+    EXPECT_LE(default_parallel_documents(), 8);
+}
+
 }  // namespace
 }  // namespace vellumora::processing

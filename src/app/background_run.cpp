@@ -1,0 +1,61 @@
+#include "app/background_run.h"
+
+#include <exception>
+
+namespace vellumora::app {
+namespace {
+
+class SignallingObserver : public processing::RunObserver {
+public:
+    explicit SignallingObserver(BackgroundRun& run) : run_(run) {}
+    void log(const std::string& message) override
+    {
+        emit run_.logged(QString::fromStdString(message));
+    }
+    // The window's own event loop redraws.
+    void redraw() override {}
+    void progress(std::size_t done, std::size_t total, const std::string& file) override
+    {
+        emit run_.progressed(static_cast<int>(done), static_cast<int>(total),
+                             QString::fromStdString(file));
+    }
+
+private:
+    BackgroundRun& run_;
+};
+
+}  // namespace
+
+BackgroundRun::BackgroundRun(std::unique_ptr<processing::BatchJob> job, QObject* parent)
+    : QObject(parent), job_(std::move(job))
+{
+}
+
+BackgroundRun::~BackgroundRun()
+{
+    if (thread_.joinable()) {
+        thread_.request_stop();
+        thread_.join();
+    }
+}
+
+void BackgroundRun::start()
+{
+    thread_ = std::jthread([this](std::stop_token stop) {
+        SignallingObserver observer(*this);
+        try {
+            const processing::BatchSummary summary = job_->run(observer, stop);
+            emit finished(summary.succeeded, summary.failed, summary.not_started);
+        } catch (const std::exception& failure) {
+            // Each document's failure stays in the job; anything else must
+            // still end the run, not the program.
+            emit failed(QString::fromUtf8(failure.what()));
+        }
+    });
+}
+
+void BackgroundRun::request_stop() { thread_.request_stop(); }
+
+bool BackgroundRun::stop_requested() const { return thread_.get_stop_token().stop_requested(); }
+
+}  // namespace vellumora::app
