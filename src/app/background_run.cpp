@@ -8,12 +8,16 @@ namespace {
 class SignallingObserver : public processing::RunObserver {
 public:
     explicit SignallingObserver(BackgroundRun& run) : run_(run) {}
-    void log(const std::string& message) override
+    void log(const std::string& message) override { lines_ << QString::fromStdString(message); }
+    // The job redraws after each document: its lines go to the window in
+    // one piece, which spares the window a layout pass per line.
+    void redraw() override
     {
-        emit run_.logged(QString::fromStdString(message));
+        if (!lines_.isEmpty()) {
+            emit run_.logged(lines_);
+            lines_.clear();
+        }
     }
-    // The window's own event loop redraws.
-    void redraw() override {}
     void progress(std::size_t done, std::size_t total, const std::string& file) override
     {
         emit run_.progressed(static_cast<int>(done), static_cast<int>(total),
@@ -22,6 +26,7 @@ public:
 
 private:
     BackgroundRun& run_;
+    QStringList lines_;
 };
 
 }  // namespace
@@ -45,10 +50,12 @@ void BackgroundRun::start()
         SignallingObserver observer(*this);
         try {
             const processing::BatchSummary summary = job_->run(observer, stop);
+            observer.redraw();
             emit finished(summary.succeeded, summary.failed, summary.not_started);
         } catch (const std::exception& failure) {
             // Each document's failure stays in the job; anything else must
             // still end the run, not the program.
+            observer.redraw();
             emit failed(QString::fromUtf8(failure.what()));
         }
     });

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <thread>
@@ -28,7 +29,8 @@ public:
     bool stop_requested() const;
 
 signals:
-    void logged(const QString& message);
+    // One document's lines, or a line of the run's own.
+    void logged(const QStringList& messages);
     void progressed(int done, int total, const QString& file);
     void finished(int succeeded, int failed, int not_started);
     // The job itself failed, not one of its documents.

@@ -76,7 +76,7 @@ void VellumoraApp::stop_processing()
 void VellumoraApp::start_run(std::unique_ptr<BackgroundRun> run)
 {
     run_ = std::move(run);
-    connect(run_.get(), &BackgroundRun::logged, this, &VellumoraApp::log);
+    connect(run_.get(), &BackgroundRun::logged, this, &VellumoraApp::log_lines);
     connect(run_.get(), &BackgroundRun::progressed, this, &VellumoraApp::show_run_progress);
     connect(run_.get(), &BackgroundRun::finished, this, &VellumoraApp::finish_run);
     connect(run_.get(), &BackgroundRun::failed, this, [this](const QString& error) {

@@ -4,9 +4,11 @@
 //   vellumora-screenshot windows <folder>   main-window.png, files-dialog.png,
 //                                           step-dialog.png, question-box.png,
 //                                           settings-dialog.png, settings-rules.png,
-//                                           history-chooser.png, rule-picker.png
+//                                           history-chooser.png, rule-picker.png,
+//                                           main-window-run.png
 //   vellumora-screenshot screen <file.png>  the whole screen as it is now
 #include "app/qt_user_dialogs.h"
+#include "app/user_dialogs.h"
 #include "app/translations.h"
 #include "app/vellumora_app.h"
 #include "dialogs/rules/rule_form.h"
@@ -15,9 +17,11 @@
 #include "dialogs/step/saved_rule_picker.h"
 #include "dialogs/step/step_config_dialog.h"
 #include "history/history_chooser.h"
+#include "docx/package_writer.h"
 #include "history/history_store.h"
 #include "model/rule_fields.h"
 #include "model/step.h"
+#include "platform/paths.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,9 +32,11 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextStream>
 #include <QTreeWidget>
 
@@ -75,6 +81,49 @@ QDialog* show_step_dialog(vellumora::app::VellumoraApp& app)
     dialog->show();
     QApplication::processEvents();
     return dialog;
+}
+
+// Answers "yes" and shows nothing, so that a run starts without its question.
+class YesDialogs : public vellumora::app::UserDialogs {
+public:
+    void warning(const QString&, const QString&) override {}
+    void error(const QString&, const QString&) override {}
+    void information(const QString&, const QString&) override {}
+    bool ask_yes_no(const QString&, const QString&) override { return true; }
+    QStringList choose_files(const QString&, const QString&, const QStringList&) override
+    {
+        return {};
+    }
+    QString choose_folder(const QString&, const QString&) override { return {}; }
+    std::optional<QString> ask_string_with_width(const QString&, const QString&,
+                                                 const QString&) override
+    {
+        return std::nullopt;
+    }
+};
+
+// A document of `paragraphs` paragraphs, long enough for a run to be seen.
+void write_long_document(const QString& path, int paragraphs)
+{
+    const std::string w = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+    std::string body;
+    for (int i = 0; i < paragraphs; ++i) {
+        body += "<w:p><w:r><w:t>本公司第" + std::to_string(i + 1) + "条规定</w:t></w:r></w:p>";
+    }
+    vellumora::docx::write_package(
+        vellumora::platform::path_from_utf8(path.toStdString()),
+        {{"[Content_Types].xml",
+          R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+          R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+          R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+          R"(<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>)"},
+         {"_rels/.rels",
+          R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+          R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+          R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>)"},
+         {"word/document.xml", R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+                               "<w:document xmlns:w=\"" + w + "\"><w:body>" + body +
+                                   "</w:body></w:document>"}});
 }
 
 bool save(const QPixmap& picture, const QString& file)
@@ -185,6 +234,45 @@ int render_windows(const QString& folder)
     return ok ? 0 : 1;
 }
 
+// The main window during a run over real documents, stopped once the picture
+// is taken.
+int render_run(const QString& folder)
+{
+    QDir().mkpath(folder);
+    QTemporaryDir work;
+    qputenv("VELLUMORA_CONFIG_DIR", work.path().toUtf8());
+    QMainWindow root;
+    vellumora::app::VellumoraApp app(&root, std::make_unique<YesDialogs>());
+    root.setWindowState(Qt::WindowNoState);
+    root.resize(1280, 800);
+    const char* names[] = {"年度报告", "会议纪要", "项目计划", "采购合同", "员工手册", "季度总结",
+                           "培训方案", "招标文件", "审计报告", "工作周报", "产品说明", "质量手册"};
+    for (int part = 1; part <= 4; ++part) {
+        for (const char* name : names) {
+            const QString path = work.filePath(QStringLiteral("%1-%2.docx")
+                                                   .arg(QString::fromUtf8(name))
+                                                   .arg(part));
+            write_long_document(path, 60000);
+            app.selected_files.push_back(path.toStdString());
+        }
+    }
+    app.file_count_label->setText(QStringLiteral("已选择 48 个文件"));
+    app.steps = {
+        Step::heading_to_text(),
+        Step::with_rules("regex_replace", Json::array({Json::array({"公司", "集团", ""})}))};
+    app.update_steps_tree();
+    app.output_folder = work.filePath(QStringLiteral("输出")).toStdString();
+    app.output_folder_label->setText(QStringLiteral("输出文件夹: /home/user/输出"));
+    root.show();
+
+    app.process_files();
+    const bool seen = QTest::qWaitFor([&] { return app.progress_bar->value() >= 17; }, 600'000);
+    const bool ok =
+        seen && save(root.grab(), QDir(folder).filePath(QStringLiteral("main-window-run.png")));
+    app.stop_processing();
+    return QTest::qWaitFor([&] { return !app.run_in_progress(); }, 600'000) && ok ? 0 : 1;
+}
+
 int grab_screen(const QString& file)
 {
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -199,7 +287,8 @@ int main(int argc, char** argv)
     vellumora::app::load_qt_translations();
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() == 3 && arguments[1] == QStringLiteral("windows")) {
-        return render_windows(arguments[2]);
+        const int windows = render_windows(arguments[2]);
+        return render_run(arguments[2]) == 0 ? windows : 1;
     }
     if (arguments.size() == 3 && arguments[1] == QStringLiteral("screen")) {
         return grab_screen(arguments[2]);

@@ -69,15 +69,24 @@ VellumoraApp::VellumoraApp(QMainWindow* root_window, std::unique_ptr<UserDialogs
 
 VellumoraApp::~VellumoraApp() = default;
 
-void VellumoraApp::log(const QString& message)
+void VellumoraApp::log(const QString& message) { log_lines({message}); }
+
+void VellumoraApp::log_lines(const QStringList& messages)
 {
-    const QString line = QString::fromStdString(platform::format_log_line(message.toStdString()));
-    write_stdout_line(line.toStdString());
+    if (messages.isEmpty()) {
+        return;
+    }
+    QStringList lines;
+    for (const QString& message : messages) {
+        const std::string line = platform::format_log_line(message.toStdString());
+        write_stdout_line(line);
+        lines << QString::fromStdString(line);
+    }
     log_text->setReadOnly(false);
-    log_text->appendPlainText(line);
+    log_text->appendPlainText(lines.join(u'\n'));
     log_text->setReadOnly(true);
     log_text->verticalScrollBar()->setValue(log_text->verticalScrollBar()->maximum());
-    status_var->setText(message);
+    status_var->setText(messages.back());
 }
 
 void VellumoraApp::open_step_config_dialog() { step_config_dialog_->open_step_config_dialog(); }

@@ -13,6 +13,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <filesystem>
@@ -68,6 +69,8 @@ public:
     // "[HH:MM:SS] message" to standard output and the log area; the message
     // alone to the status bar.
     void log(const QString& message);
+    // Several lines at once, as log() writes each.
+    void log_lines(const QStringList& messages);
 
     // The main window's close request.
     void on_closing();
