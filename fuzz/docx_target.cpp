@@ -58,9 +58,11 @@ void docx_package(const std::uint8_t* data, std::size_t size)
     docx::MemoryBudget memory(256ull * 1024 * 1024);
     SilentObserver observer;
     const std::string path = platform::path_to_utf8(input);
+    processing::DocumentResult result;
     try {
         processing::process_single_file(path, every_step_type(), platform::path_to_utf8(dir),
-                                        processing::OutputGuard({path}), memory, observer);
+                                        processing::OutputGuard({path}), memory, observer,
+                                        processing::Writing::outputs, result);
     } catch (const Error&) {
         // A refused document is a correct outcome; anything else escapes.
         return;

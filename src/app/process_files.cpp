@@ -81,6 +81,10 @@ void VellumoraApp::start_run(std::unique_ptr<BackgroundRun> run)
     connect(run_.get(), &BackgroundRun::finished, this, &VellumoraApp::finish_run);
     connect(run_.get(), &BackgroundRun::failed, this, [this](const QString& error) {
         end_run();
+        if (close_after_run_) {
+            root->close();
+            return;
+        }
         dialogs_->error(QStringLiteral("错误"), QStringLiteral("处理文件时出错: ") + error);
     });
     run_done_ = 0;

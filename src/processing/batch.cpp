@@ -30,7 +30,8 @@ std::string document_file_name(const std::string& path)
 
 void process_single_file(const std::string& path, const PreparedSteps& steps,
                          const std::string& output_folder, const OutputGuard& guard,
-                         docx::MemoryBudget& memory, RunObserver& observer)
+                         docx::MemoryBudget& memory, RunObserver& observer, Writing writing,
+                         DocumentResult& result)
 {
     const std::filesystem::path input = platform::path_from_utf8(path);
     docx::Document doc =
@@ -44,25 +45,31 @@ void process_single_file(const std::string& path, const PreparedSteps& steps,
     const std::filesystem::path output =
         platform::path_from_utf8(output_folder) / platform::path_from_utf8(output_name);
     guard.check(input, output);
-    doc.save(output);
+    result.output = platform::path_to_utf8(output);
+    if (writing == Writing::outputs) {
+        doc.save(output);
+    }
 }
 
-bool run_document(const std::string& path, const PreparedSteps& steps,
-                  const std::string& output_folder, const OutputGuard& guard,
-                  docx::MemoryBudget& memory, RunObserver& observer)
+DocumentResult run_document(const std::string& path, const PreparedSteps& steps,
+                            const std::string& output_folder, const OutputGuard& guard,
+                            docx::MemoryBudget& memory, RunObserver& observer, Writing writing)
 {
     const std::string file = document_file_name(path);
+    DocumentResult result;
+    result.input = path;
     try {
         observer.log("开始处理文件: " + file);
-        process_single_file(path, steps, output_folder, guard, memory, observer);
+        process_single_file(path, steps, output_folder, guard, memory, observer, writing, result);
         observer.log(file + " 处理成功");
-        observer.redraw();
-        return true;
+        result.succeeded = true;
     } catch (const std::exception& e) {
         observer.log("处理文件 " + file + " 时出错: " + e.what());
-        observer.redraw();
-        return false;
+        result.error = e.what();
+        result.output.clear();
     }
+    observer.redraw();
+    return result;
 }
 
 }  // namespace vellumora::processing

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace vellumora::docx {
 class MemoryBudget;
@@ -11,6 +12,16 @@ namespace vellumora::processing {
 
 class OutputGuard;
 class PreparedSteps;
+
+// What became of one document of a run.
+struct DocumentResult {
+    std::string input;
+    // Where the output went, or would go in a run that writes nothing; empty
+    // when the document failed before it was named.
+    std::string output;
+    bool succeeded = false;
+    std::string error;
+};
 
 // How a run reports progress. The desktop program passes everything on to its
 // window; the command line prints.
@@ -25,16 +36,23 @@ public:
                           const std::string& /*file*/)
     {
     }
+    // After the document's lines, in document order.
+    virtual void document_done(const DocumentResult& /*result*/) {}
 };
 
+// Whether a run writes its outputs; a dry run does everything else.
+enum class Writing { outputs, nothing };
+
 // One document: open, apply every Step of the list made ready for the run in
-// order, name, save into `output_folder`. Throws vellumora::Error; nothing is
-// saved then. The output is refused when it would land outside
-// `output_folder` or replace an input of the run (`guard`); the document's
-// XML trees take their share of `memory`.
+// order, name, save into `output_folder` unless `writing` says nothing.
+// Throws vellumora::Error; nothing is saved then. The output is refused when
+// it would land outside `output_folder` or replace an input of the run
+// (`guard`); the document's XML trees take their share of `memory`.
+// `result` receives the output's path once it is known.
 void process_single_file(const std::string& path, const PreparedSteps& steps,
                          const std::string& output_folder, const OutputGuard& guard,
-                         docx::MemoryBudget& memory, RunObserver& observer);
+                         docx::MemoryBudget& memory, RunObserver& observer, Writing writing,
+                         DocumentResult& result);
 
 struct BatchSummary {
     int succeeded = 0;
@@ -51,9 +69,10 @@ std::string summary_line(const BatchSummary& summary);
 std::string document_file_name(const std::string& path);
 
 // One document of the loop: "开始处理文件: {file}", the document's lines,
-// then "{file} 处理成功" or the error line, and a redraw. True on success.
-bool run_document(const std::string& path, const PreparedSteps& steps,
-                  const std::string& output_folder, const OutputGuard& guard,
-                  docx::MemoryBudget& memory, RunObserver& observer);
+// then "{file} 处理成功" or the error line, and a redraw.
+DocumentResult run_document(const std::string& path, const PreparedSteps& steps,
+                            const std::string& output_folder, const OutputGuard& guard,
+                            docx::MemoryBudget& memory, RunObserver& observer,
+                            Writing writing = Writing::outputs);
 
 }  // namespace vellumora::processing

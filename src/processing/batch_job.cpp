@@ -24,7 +24,9 @@ public:
     std::vector<std::string> lines;
 };
 
-enum class Outcome : char { pending, succeeded, failed, not_started };
+// A document's place in the run: waiting for a worker, done, or left out by
+// a stop.
+enum class Outcome : char { pending, done, not_started };
 
 }  // namespace
 
@@ -36,12 +38,14 @@ int default_parallel_documents(std::uint64_t memory_limit)
 }
 
 BatchJob::BatchJob(std::vector<std::string> documents, const std::vector<model::Step>& steps,
-                   std::string output_folder, int parallel_documents, std::uint64_t memory_limit)
+                   std::string output_folder, int parallel_documents, std::uint64_t memory_limit,
+                   Writing writing)
     : documents_(std::move(documents)),
       steps_(steps),
       output_folder_(std::move(output_folder)),
       parallel_documents_(std::max(parallel_documents, 1)),
-      memory_limit_(memory_limit)
+      memory_limit_(memory_limit),
+      writing_(writing)
 {
 }
 
@@ -51,6 +55,7 @@ BatchSummary BatchJob::run(RunObserver& observer, std::stop_token stop) const
     docx::MemoryBudget memory(memory_limit_);
     const std::size_t count = documents_.size();
     std::vector<Outcome> outcomes(count, Outcome::pending);
+    std::vector<DocumentResult> results(count);
     std::vector<BufferingObserver> buffers(count);
     std::atomic<std::size_t> next{0};
     std::mutex mutex;
@@ -66,9 +71,9 @@ BatchSummary BatchJob::run(RunObserver& observer, std::stop_token stop) const
             return Outcome::not_started;
         }
         RunObserver& target = in_line ? observer : buffers[i];
-        return run_document(documents_[i], steps_, output_folder_, guard, memory, target)
-                   ? Outcome::succeeded
-                   : Outcome::failed;
+        results[i] =
+            run_document(documents_[i], steps_, output_folder_, guard, memory, target, writing_);
+        return Outcome::done;
     };
     const auto work = [&] {
         for (std::size_t i = next++; i < count; i = next++) {
@@ -97,24 +102,18 @@ BatchSummary BatchJob::run(RunObserver& observer, std::stop_token stop) const
             finished.wait(lock, [&] { return outcomes[i] != Outcome::pending; });
             outcome = outcomes[i];
         }
-        switch (outcome) {
-            case Outcome::succeeded:
-                ++summary.succeeded;
-                break;
-            case Outcome::failed:
-                ++summary.failed;
-                break;
-            case Outcome::not_started:
-            case Outcome::pending:
-                ++summary.not_started;
-                continue;
+        if (outcome != Outcome::done) {
+            ++summary.not_started;
+            continue;
         }
+        ++(results[i].succeeded ? summary.succeeded : summary.failed);
         for (const std::string& line : buffers[i].lines) {
             observer.log(line);
         }
         if (!in_line) {
             observer.redraw();
         }
+        observer.document_done(results[i]);
     }
     observer.progress(count, count, {});
     if (summary.not_started > 0) {

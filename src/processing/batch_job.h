@@ -23,7 +23,8 @@ class BatchJob {
 public:
     BatchJob(std::vector<std::string> documents, const std::vector<model::Step>& steps,
              std::string output_folder, int parallel_documents = 1,
-             std::uint64_t memory_limit = docx::MemoryBudget::default_limit);
+             std::uint64_t memory_limit = docx::MemoryBudget::default_limit,
+             Writing writing = Writing::outputs);
 
     // Every document, each failure contained to its document and logged as
     // "处理文件 {file} 时出错: {error}". The observer is called on the calling
@@ -40,6 +41,7 @@ private:
     std::string output_folder_;
     int parallel_documents_;
     std::uint64_t memory_limit_;
+    Writing writing_;
 };
 
 }  // namespace vellumora::processing

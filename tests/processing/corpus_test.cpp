@@ -102,7 +102,8 @@ TEST(ProcessingCorpus, EveryPublicDocumentWithEveryStep)
         const std::string input = platform::path_to_utf8(document);
         docx::MemoryBudget memory;
         if (!run_document(input, steps, platform::path_to_utf8(out.path()), OutputGuard({input}),
-                          memory, observer)) {
+                          memory, observer)
+                 .succeeded) {
             // A document may be refused, but only with its own clear line and
             // without leaving anything behind.
             ++failed;
