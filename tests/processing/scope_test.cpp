@@ -39,10 +39,16 @@ std::string text_box_content(std::string_view text)
     return "<w:txbxContent>" + p(text) + "</w:txbxContent>";
 }
 
-// A DrawingML text box as Word writes it, with its VML copy as the fallback.
+// A DrawingML text box as Word writes it, with its VML copy as the fallback;
+// the main part declares their namespaces where they are used.
 std::string drawingml_text_box(std::string_view text)
 {
-    return "<w:p><w:r><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing>"
+    return "<w:p><w:r><mc:AlternateContent "
+           "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
+           "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
+           "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+           "xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\" "
+           "xmlns:v=\"urn:schemas-microsoft-com:vml\"><mc:Choice Requires=\"wps\"><w:drawing>"
            "<wp:inline><wp:extent cx=\"1828800\" cy=\"457200\"/><wp:docPr id=\"1\" name=\"框1\"/>"
            "<a:graphic><a:graphicData "
            "uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\">"
@@ -59,7 +65,7 @@ std::string drawingml_text_box(std::string_view text)
 
 std::string vml_text_box(std::string_view text)
 {
-    return "<w:p><w:r><w:pict><v:shape style=\"width:144pt;height:36pt\"><v:textbox>" +
+    return "<w:p><w:r><w:pict xmlns:v=\"urn:schemas-microsoft-com:vml\"><v:shape style=\"width:144pt;height:36pt\"><v:textbox>" +
            text_box_content(text) + "</v:textbox></v:shape></w:pict></w:r></w:p>";
 }
 
@@ -78,7 +84,8 @@ const std::string body_xml =
     "<w:r><w:endnoteReference w:id=\"1\"/></w:r></w:p>"
     "<w:p><w:commentRangeStart w:id=\"0\"/><w:r><w:t>评</w:t></w:r>"
     "<w:commentRangeEnd w:id=\"0\"/><w:r><w:commentReference w:id=\"0\"/></w:r></w:p>"
-    "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdS1\"/>"
+    "<w:sectPr xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+    "<w:headerReference w:type=\"default\" r:id=\"rIdS1\"/>"
     "<w:headerReference w:type=\"first\" r:id=\"rIdS2\"/>"
     "<w:footerReference w:type=\"default\" r:id=\"rIdS3\"/><w:titlePg/></w:sectPr>";
 

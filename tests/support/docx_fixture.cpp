@@ -52,8 +52,8 @@ std::string standard_styles_xml()
     return xml;
 }
 
-// Namespaces beside w that pictures, text boxes and their fallbacks use.
-constexpr std::string_view drawing_namespaces =
+// Namespaces beside w that text boxes, their fallbacks and references use.
+constexpr std::string_view story_namespaces =
     " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\""
     " xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\""
     " xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
@@ -67,7 +67,7 @@ std::string story_xml(std::string_view root, std::string_view content)
 {
     std::string xml(declaration);
     xml += "<w:" + std::string(root) + " xmlns:w=\"" + std::string(wml_namespace) + "\"";
-    xml += drawing_namespaces;
+    xml += story_namespaces;
     xml += ">" + std::string(content) + "</w:" + std::string(root) + ">";
     return xml;
 }
@@ -77,9 +77,7 @@ std::string document_xml(std::string_view body_xml)
     std::string xml(declaration);
     xml += "<w:document xmlns:w=\"";
     xml += wml_namespace;
-    xml += "\"";
-    xml += drawing_namespaces;
-    xml += "><w:body>";
+    xml += "\"><w:body>";
     xml += body_xml;
     xml += "</w:body></w:document>";
     return xml;

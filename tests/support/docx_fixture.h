@@ -22,8 +22,7 @@ inline constexpr std::string_view wml_namespace =
 std::string standard_styles_xml();
 
 // A complete document part whose w:body holds `body_xml`; the prefix w is
-// bound to the transitional namespace, and r, mc, wp, a, wps, v and w10 to
-// theirs, for pictures and text boxes.
+// bound to the transitional namespace.
 std::string document_xml(std::string_view body_xml);
 
 // A part of another story: `relationship` is the last segment of its
@@ -37,7 +36,7 @@ struct StoryPart {
 };
 
 // A part of another story whose root `root` (hdr, footnotes...) holds
-// `content`, with the prefixes w, r, mc, wps, v and w14 bound.
+// `content`, with the prefixes w, r, mc, wp, a, wps, v and w10 bound.
 std::string story_xml(std::string_view root, std::string_view content);
 
 // Writes a minimal valid .docx: content types, package relationships, the
