@@ -370,12 +370,12 @@ void StepDialogTest::scope_check_box_reaches_the_whole_document()
     QCheckBox* scope = dialog.scope_check();
     QCOMPARE(scope->text(), QStringLiteral("包括表格、页眉页脚、脚注尾注、批注和文本框"));
     QVERIFY(!scope->isVisible());
-    for (const QString type : {QStringLiteral("标题转正文"), QStringLiteral("移除自动编号"),
+    for (const QString& type : {QStringLiteral("标题转正文"), QStringLiteral("移除自动编号"),
                                QStringLiteral("正则匹配标题"), QStringLiteral("正则修改文件名")}) {
         choose_step_type(dialog, type);
         QVERIFY2(!scope->isVisible(), qPrintable(type));
     }
-    for (const QString type : {QStringLiteral("正则查找与替换"),
+    for (const QString& type : {QStringLiteral("正则查找与替换"),
                                QStringLiteral("正则匹配字符串样式"), QStringLiteral("设置字体")}) {
         choose_step_type(dialog, type);
         QVERIFY2(scope->isVisible(), qPrintable(type));

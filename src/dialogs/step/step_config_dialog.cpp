@@ -92,6 +92,7 @@ QDialog* StepConfigDialog::build_step_config_dialog()
     auto* scope_row = new QHBoxLayout;
     scope_row->setContentsMargins(10 + 5, 0, 10, 0);
     scope_row->addWidget(scope_check_);
+    scope_row->addStretch(1);
     layout->addLayout(scope_row);
 
     auto* buttons = new QHBoxLayout;
