@@ -78,6 +78,7 @@ QDialog* show_step_dialog(vellumora::app::VellumoraApp& app)
         step_dialog.add_replace_rule_in_dialog();
     }
     step_dialog.on_replace_rule_select_click(panel->table()->topLevelItem(0));
+    step_dialog.scope_check()->setChecked(true);
     dialog->show();
     QApplication::processEvents();
     return dialog;

@@ -4,6 +4,7 @@
 #include "docx/package_reader.h"
 #include "docx/package_writer.h"
 #include "docx/relationships.h"
+#include "docx/story_walk.h"
 #include "docx/style_names.h"
 #include "docx/tree_memory.h"
 #include "docx/wml.h"
@@ -25,18 +26,34 @@ bool is_wordprocessing_namespace(std::string_view uri)
     return uri == wml::transitional_namespace || uri == wml::strict_namespace;
 }
 
-// The parts `source` relates to by each of `kinds`, in that order; its
-// relationships part is read once.
-std::vector<std::optional<std::string>> related_parts(const PackageReader& package,
-                                                      const std::string& source,
-                                                      std::initializer_list<std::string_view> kinds)
+// The parts `source` relates to by any of `kinds`; its relationships part
+// is read once.
+std::vector<RelatedPart> related_parts(const PackageReader& package, const std::string& source,
+                                       std::initializer_list<std::string_view> kinds)
 {
     std::string rels_name = relationships_part_of(source);
     if (const auto rels = package.find(rels_name)) {
         return find_related_parts(std::move(rels_name), package.read(*rels), source, kinds);
     }
-    return std::vector<std::optional<std::string>>(kinds.size());
+    return {};
 }
+
+// The relationship kinds of the main part that lead to the other stories,
+// after "styles" and "numbering", with their places and root elements.
+struct StoryKind {
+    std::string_view relationship;
+    Place place;
+    const char* root;
+    std::string_view what;
+};
+constexpr std::array<StoryKind, 5> story_kinds{{
+    {"header", Place::header_footer, "hdr", "页眉"},
+    {"footer", Place::header_footer, "ftr", "页脚"},
+    {"footnotes", Place::note, "footnotes", "脚注"},
+    {"endnotes", Place::note, "endnotes", "尾注"},
+    {"comments", Place::comment, "comments", "批注"},
+}};
+constexpr std::size_t first_story_kind = 2;
 
 // Parts are copied on save as stored; a damaged one is refused now rather
 // than carried into the output. Declared sizes may lie, so the inflated total
@@ -83,6 +100,17 @@ struct Document::Package {
     std::string numbering_bytes;
     bool numbering_read = false;
     std::unique_ptr<XmlPart> numbering;
+
+    // A header, footer, notes or comments part: read on first use, or left
+    // unread with the reason when it cannot be.
+    struct Story {
+        std::size_t index;
+        const StoryKind* kind;
+        std::unique_ptr<XmlPart> part;
+        std::string error;
+    };
+    std::vector<Story> stories;
+    bool stories_read = false;
 
     explicit Package(PackageReader package) : reader(std::move(package)) {}
 
@@ -135,6 +163,30 @@ struct Document::Package {
         return bytes;
     }
 
+    void read_stories()
+    {
+        stories_read = true;
+        for (Story& story : stories) {
+            try {
+                std::string bytes = reader.read(story.index);
+                // Its text and room to write it out again; the tree is
+                // charged as pugixml builds it.
+                tree_memory->hold(XmlPart::memory_bound(bytes).text + 2 * bytes.size());
+                auto part = XmlPart::parse(reader.entry_name(story.index), std::move(bytes));
+                if (!is_wordprocessing_namespace(part->ns_uri()) ||
+                    !wml::is(part->root(), story.kind->root)) {
+                    throw Error(
+                        invalid(part->name() + " 不是" + std::string(story.kind->what) + "部件"));
+                }
+                story.part = std::move(part);
+            } catch (const TreeMemory::Exceeded&) {
+                throw;
+            } catch (const std::exception& e) {
+                story.error = e.what();
+            }
+        }
+    }
+
     // Empty when there is none, or when the main part was not parsed.
     Node body() const { return main ? wml::first_child(main->root(), "body") : Node(); }
 
@@ -174,19 +226,31 @@ Document Document::open(const std::filesystem::path& path, MemoryBudget& budget,
     auto package = std::make_unique<Package>(PackageReader::open(path));
     const PackageReader& reader = package->reader;
 
-    const auto main_name = related_parts(reader, "", {"officeDocument"})[0];
+    const auto main_name = first_related(related_parts(reader, "", {"officeDocument"}), 0);
     const auto main_index = main_name ? reader.find(*main_name) : std::nullopt;
     if (!main_index) {
         throw Error(invalid("找不到主文档部件"));
     }
     package->main_index = *main_index;
     package->main_name = main_name;
-    const auto related = related_parts(reader, *main_name, {"styles", "numbering"});
-    const std::optional<std::string>& styles_name = related[0];
+    const auto related =
+        related_parts(reader, *main_name,
+                      {"styles", "numbering", story_kinds[0].relationship,
+                       story_kinds[1].relationship, story_kinds[2].relationship,
+                       story_kinds[3].relationship, story_kinds[4].relationship});
+    const std::optional<std::string> styles_name = first_related(related, 0);
     package->styles_index = styles_name ? reader.find(*styles_name) : std::nullopt;
-    package->numbering_name = related[1];
+    package->numbering_name = first_related(related, 1);
     package->numbering_index =
         package->numbering_name ? reader.find(*package->numbering_name) : std::nullopt;
+    for (const RelatedPart& part : related) {
+        const auto index = part.kind >= first_story_kind ? reader.find(part.name) : std::nullopt;
+        // Sections may share a header; each part is one story.
+        if (index && std::ranges::find(package->stories, *index, &Package::Story::index) ==
+                         package->stories.end()) {
+            package->stories.push_back({*index, &story_kinds[part.kind - first_story_kind], {}, {}});
+        }
+    }
 
     std::uint64_t inflated = 0;
     if (contents == Contents::stored) {
@@ -270,6 +334,27 @@ std::vector<Paragraph> Document::story_paragraphs()
     return paragraphs;
 }
 
+std::vector<PlacedParagraph> Document::all_paragraphs(Unreadable unreadable)
+{
+    std::vector<PlacedParagraph> paragraphs;
+    if (const Node body = package_->body()) {
+        collect_placed_paragraphs(*this, body, Place::body, paragraphs);
+    }
+    if (!package_->stories_read) {
+        package_->read_stories();
+    }
+    for (Package::Story& story : package_->stories) {
+        if (!story.part) {
+            if (unreadable == Unreadable::fail) {
+                throw Error(story.error);
+            }
+            continue;
+        }
+        collect_placed_paragraphs(*this, story.part->root(), story.kind->place, paragraphs);
+    }
+    return paragraphs;
+}
+
 Node Document::styles_root() const { return package_->styles ? package_->styles->root() : Node(); }
 
 Node Document::numbering_root()
@@ -325,6 +410,10 @@ void Document::save(const std::filesystem::path& path)
             part = package.main.get();
         } else if (package.styles_index && index == *package.styles_index) {
             part = package.styles.get();
+        } else if (const auto story = std::ranges::find(package.stories, index,
+                                                        &Package::Story::index);
+                   story != package.stories.end()) {
+            part = story->part.get();
         }
         if (part != nullptr && part->changed()) {
             writer.add(package.reader.entry_name(index), part->serialise());

@@ -58,6 +58,9 @@ private:
 class Document;
 class MemoryBudget;
 
+// Where a paragraph stands, for the steps that may reach beyond the body.
+enum class Place { body, table, content_control, text_box, header_footer, note, comment };
+
 // A paragraph (w:p) standing directly in the document body. Paragraphs, runs
 // and styles are views into their Document and valid while it lives,
 // unmoved, and while their element stays in it.
@@ -90,8 +93,18 @@ private:
     Node node_;
 };
 
+struct PlacedParagraph {
+    Paragraph paragraph;
+    Place place;
+    // The second form of a text box, kept for older readers (the VML
+    // fallback beside a DrawingML text box, which is what Word shows): edited
+    // alike so that both say the same, but neither counted nor reported.
+    bool mirror;
+};
+
 // An open .docx package. The main part and the styles part are parsed on
-// open; every other part, and these two when unchanged, are copied on save
+// open, the numbering part and the parts of the other stories when first
+// asked for; every other part, and these when unchanged, are copied on save
 // byte for byte as stored.
 class Document {
 public:
@@ -118,6 +131,18 @@ public:
     // in table cells at any depth and in block-level content controls. Text
     // boxes, headers, footers and notes are stories of their own.
     std::vector<Paragraph> story_paragraphs();
+
+    // What all_paragraphs() does with a part of another story that cannot be
+    // read: fail, or leave it out.
+    enum class Unreadable { fail, skip };
+    // Every paragraph of the document: those of the main story at any depth
+    // (table cells, content controls, text boxes in both their forms), then
+    // those of the headers and footers of every section, the footnotes and
+    // endnotes (not their separators) and the comments. A paragraph holding
+    // a text box comes after the text box's own paragraphs, so that editing
+    // one paragraph never disturbs another still to come. The parts of the
+    // other stories are read on first use, charged to the document's memory.
+    std::vector<PlacedParagraph> all_paragraphs(Unreadable unreadable);
 
     // The styles part's root (w:styles), or null when there is none.
     Node styles_root() const;

@@ -106,11 +106,11 @@ std::string relationships_part_of(std::string_view part_name)
     return std::string(folder) + "_rels/" + std::string(file) + ".rels";
 }
 
-std::vector<std::optional<std::string>> find_related_parts(
-    std::string rels_name, std::string rels_xml, std::string_view source_part,
-    std::initializer_list<std::string_view> kinds)
+std::vector<RelatedPart> find_related_parts(std::string rels_name, std::string rels_xml,
+                                            std::string_view source_part,
+                                            std::initializer_list<std::string_view> kinds)
 {
-    std::vector<std::optional<std::string>> found(kinds.size());
+    std::vector<RelatedPart> found;
     const auto rels = XmlPart::parse(std::move(rels_name), std::move(rels_xml));
     for (pugi::xml_node node = rels->root().xml().first_child(); node; node = node.next_sibling()) {
         // Matched by local name, as the package's other readers do.
@@ -127,13 +127,24 @@ std::vector<std::optional<std::string>> find_related_parts(
         }
         std::size_t at = 0;
         for (std::string_view kind : kinds) {
-            if (!found[at] && has_kind(*type, kind)) {
-                found[at] = resolved(source_part, *target);
+            if (has_kind(*type, kind)) {
+                found.push_back({at, resolved(source_part, *target)});
+                break;
             }
             ++at;
         }
     }
     return found;
+}
+
+std::optional<std::string> first_related(const std::vector<RelatedPart>& parts, std::size_t kind)
+{
+    for (const RelatedPart& part : parts) {
+        if (part.kind == kind) {
+            return part.name;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace vellumora::docx

@@ -32,6 +32,10 @@ public:
     // and `still_to_come`, once they are built from a bound that counted
     // generously.
     void fit_reservation(std::uint64_t still_to_come);
+    // Charges bytes held beside the trees for as long as the document is
+    // open (a part read after opening, and room to write it out again);
+    // throws Exceeded as an edit does.
+    void hold(std::uint64_t bytes) { charge(bytes); }
 
     // Thrown out of pugixml, from the allocation that would take the trees
     // beyond what the budget grants, without waiting: a document that waits

@@ -56,6 +56,20 @@ Step Step::with_rules(std::string_view type, Json rules)
     return Step(std::move(members));
 }
 
+Step Step::with_whole_document_scope() const
+{
+    Json members = members_;
+    members["scope"] = whole_document_scope;
+    return Step(std::move(members));
+}
+
+bool Step::reaches_whole_document() const
+{
+    const Json* scope = member("scope");
+    return scope != nullptr && scope->is_string() &&
+           scope->get_ref<const std::string&>() == whole_document_scope;
+}
+
 std::string Step::type() const
 {
     const Json* found = member("type");

@@ -29,6 +29,14 @@ public:
 
     const Json& members() const { return members_; }
 
+    // The step types that work on paragraph text may reach beyond the body
+    // (tables, headers and footers, notes, comments, text boxes and content
+    // controls) through one member, "scope": "all", written after the others.
+    // A Step without it works on the body alone, as before it existed.
+    static constexpr std::string_view whole_document_scope = "all";
+    Step with_whole_document_scope() const;
+    bool reaches_whole_document() const;
+
     // The "type" member, or the empty text when it is missing or not a text.
     std::string type() const;
     // The named member, or nullptr when the Step does not have it.

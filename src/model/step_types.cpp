@@ -8,19 +8,19 @@ namespace {
 
 constexpr std::array<StepTypeInfo, 7> types{{
     {"heading_to_text", "标题转正文", "标题转正文", "标题转正文", "将所有标题转换为正文格式",
-     "将所有标题转换为正文格式", false},
+     "将所有标题转换为正文格式", false, false},
     {"remove_automatic_numbering", "移除自动编号", "移除自动编号", "移除自动编号",
-     "移除自动编号但保留编号内容", "移除自动编号但保留编号内容", false},
+     "移除自动编号但保留编号内容", "移除自动编号但保留编号内容", false, false},
     {"set_font", "设置字体", "设置字体为 {font}", "设置字体", "设置文档字体为 {font}",
-     "设置文档字体为 {font}", false},
+     "设置文档字体为 {font}", false, true},
     {"regex_heading", "正则匹配标题", "正则匹配标题", "正则匹配标题",
-     "正则匹配标题 ({count} 条规则)", "根据正则表达式规则设置标题级别", true},
+     "正则匹配标题 ({count} 条规则)", "根据正则表达式规则设置标题级别", true, false},
     {"regex_replace", "正则查找与替换", "正则查找与替换", "正则查找与替换",
-     "正则查找与替换 ({count} 条规则)", "根据正则表达式规则进行查找与替换", true},
+     "正则查找与替换 ({count} 条规则)", "根据正则表达式规则进行查找与替换", true, true},
     {"regex_filename", "正则修改文件名", "正则修改文件名", "正则修改文件名",
-     "正则修改文件名 ({count} 条规则)", "正则修改文件名 ({count} 条规则)", true},
+     "正则修改文件名 ({count} 条规则)", "正则修改文件名 ({count} 条规则)", true, false},
     {"regex_string_style", "正则匹配字符串样式", "正则匹配字符串样式", "正则匹配字符串样式",
-     "正则匹配字符串样式 ({count} 条规则)", "正则匹配字符串样式 ({count} 条规则)", true},
+     "正则匹配字符串样式 ({count} 条规则)", "正则匹配字符串样式 ({count} 条规则)", true, true},
 }};
 
 constexpr std::array<std::string_view, 8> fonts{
@@ -74,6 +74,9 @@ std::string describe_step(const Step& step, DescriptionForm form)
     // "{count}".
     fill(text, "{count}", std::to_string(rule_count(step)));
     fill(text, "{font}", font_of(step));
+    if (info->takes_scope && step.reaches_whole_document()) {
+        text += " (含表格等)";
+    }
     return text;
 }
 

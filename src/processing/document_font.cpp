@@ -1,18 +1,68 @@
+#include "docx/wml.h"
 #include "platform/error.h"
 #include "processing/paragraph_steps.h"
 
-namespace vellumora::processing {
+#include <set>
 
-void set_document_font(docx::Document& doc, const std::string& font_name)
+namespace vellumora::processing {
+namespace {
+
+// Every run of the paragraph, also those in hyperlinks, content controls and
+// tracked changes; a text box in it is a paragraph of its own.
+void set_font_of_runs(docx::Node parent, const std::string& font_name)
+{
+    for (docx::Node child = parent.first(); child; child = child.next()) {
+        const std::string_view name = docx::wml::local_name(child);
+        if (name == "r") {
+            docx::Run(child).set_font(font_name);
+        } else if (!name.empty() && name != "pPr") {
+            set_font_of_runs(child, font_name);
+        }
+    }
+}
+
+bool in_other_story(docx::Place place)
+{
+    return place == docx::Place::header_footer || place == docx::Place::note ||
+           place == docx::Place::comment;
+}
+
+}  // namespace
+
+void set_document_font(docx::Document& doc, const std::string& font_name, Scope scope,
+                       RunObserver* observer)
 {
     std::optional<docx::Style> normal = doc.find_style("Normal");
     if (!normal) {
         throw Error("文档中没有名为 \"Normal\" 的样式");
     }
     normal->set_font(font_name);
-    for (docx::Paragraph& paragraph : doc.body_paragraphs()) {
-        for (docx::Run& run : paragraph.runs()) {
-            run.set_font(font_name);
+    if (scope == Scope::body) {
+        for (docx::Paragraph& paragraph : doc.body_paragraphs()) {
+            for (docx::Run& run : paragraph.runs()) {
+                run.set_font(font_name);
+            }
+        }
+        if (observer != nullptr) {
+            report_paragraphs_left_alone(
+                doc,
+                [](const docx::Paragraph& paragraph) { return !reading_text(paragraph).empty(); },
+                *observer);
+        }
+        return;
+    }
+    // Headers, footers and notes take their look from styles of their own
+    // ("Header", "Footnote Text"), which new text there takes up too.
+    std::set<std::string> styled;
+    for (const ScopedParagraph& scoped : paragraphs_in_scope(doc, scope)) {
+        set_font_of_runs(scoped.paragraph.node(), font_name);
+        if (in_other_story(scoped.place)) {
+            const std::string name = scoped.paragraph.style_name();
+            if (styled.insert(name).second && name != "Normal") {
+                if (std::optional<docx::Style> style = doc.find_style(name)) {
+                    style->set_font(font_name);
+                }
+            }
         }
     }
 }

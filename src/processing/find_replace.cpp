@@ -8,7 +8,7 @@
 
 namespace vellumora::processing {
 
-ReplaceRules::ReplaceRules(const model::Json& rules)
+ReplaceRules::ReplaceRules(const model::Json& rules, Scope scope) : scope_(scope)
 {
     using Field = model::ReplaceField;
     for (const model::Json& rule : rule_list(&rules)) {
@@ -35,44 +35,67 @@ void ReplaceRules::apply(docx::Document& doc, RunObserver& observer) const
     if (rules_.empty()) {
         return;
     }
-    std::size_t number = 0;
-    for (docx::Paragraph& paragraph : doc.body_paragraphs()) {
-        ++number;
-        // A paragraph of plain runs stays plain whatever the rules write.
-        const bool plain = docx::holds_plain_text(paragraph);
-        // A rich paragraph's visible text is read again only after an edit.
-        std::optional<docx::VisibleText> visible;
-        if (!plain) {
-            visible.emplace(paragraph);
+    MutedObserver muted;
+    for (const ScopedParagraph& scoped : paragraphs_in_scope(doc, scope_)) {
+        apply_to(scoped, scoped.mirror ? muted : observer);
+    }
+    if (scope_ == Scope::body) {
+        report_paragraphs_left_alone(
+            doc, [this](const docx::Paragraph& paragraph) { return would_change(paragraph); },
+            observer);
+    }
+}
+
+void ReplaceRules::apply_to(const ScopedParagraph& scoped, RunObserver& observer) const
+{
+    docx::Paragraph paragraph = scoped.paragraph;
+    // A paragraph of plain runs stays plain whatever the rules write.
+    const bool plain = docx::holds_plain_text(paragraph);
+    // A rich paragraph's visible text is read again only after an edit.
+    std::optional<docx::VisibleText> visible;
+    if (!plain) {
+        visible.emplace(paragraph);
+    }
+    std::string text = plain ? paragraph.text() : visible->text();
+    for (const Rule& rule : rules_) {
+        if (!rule.find) {
+            observer.log(rule.warning);
+            continue;
         }
-        std::string text = plain ? paragraph.text() : visible->text();
-        for (const Rule& rule : rules_) {
-            if (!rule.find) {
-                observer.log(rule.warning);
-                continue;
+        std::string replaced =
+            rule.find->substitute(text, *rule.replace, nullptr, regex::Utf8::known_valid);
+        if (replaced == text) {
+            continue;
+        }
+        if (plain) {
+            rewrite(paragraph, replaced);
+            // The next rule sees the text as the document now holds it.
+            text = paragraph.text();
+        } else {
+            if (!visible) {
+                visible.emplace(paragraph);
             }
-            std::string replaced =
-                rule.find->substitute(text, *rule.replace, nullptr, regex::Utf8::known_valid);
-            if (replaced == text) {
-                continue;
-            }
-            if (plain) {
-                rewrite(paragraph, replaced);
-                // The next rule sees the text as the document now holds it.
-                text = paragraph.text();
-            } else {
-                if (!visible) {
-                    visible.emplace(paragraph);
-                }
-                const bool replaced_all = replace_in_place(paragraph, paragraph_label(number, text),
-                                                           *visible, rule, replaced, observer);
-                visible.reset();
-                if (replaced_all) {
-                    text = std::move(replaced);
-                }
+            const bool replaced_all = replace_in_place(paragraph, paragraph_label(scoped, text),
+                                                       *visible, rule, replaced, observer);
+            visible.reset();
+            if (replaced_all) {
+                text = std::move(replaced);
             }
         }
     }
+}
+
+bool ReplaceRules::would_change(const docx::Paragraph& paragraph) const
+{
+    const std::string text = reading_text(paragraph);
+    std::string replaced = text;
+    for (const Rule& rule : rules_) {
+        if (rule.find) {
+            replaced =
+                rule.find->substitute(replaced, *rule.replace, nullptr, regex::Utf8::known_valid);
+        }
+    }
+    return replaced != text;
 }
 
 // The first run takes the whole new text and the others go.

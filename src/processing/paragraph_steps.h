@@ -4,6 +4,7 @@
 #include "docx/visible_text.h"
 #include "model/step.h"
 #include "processing/batch.h"
+#include "processing/scope.h"
 #include "regex/regex.h"
 
 #include <optional>
@@ -22,8 +23,11 @@ void convert_headings_to_text(docx::Document& doc);
 void remove_automatic_numbering(docx::Document& doc);
 
 // The "Normal" style and every run of every body paragraph get the font.
+// Reaching the whole document, every run of every paragraph gets it, and so
+// do the styles of the paragraphs of headers, footers, notes and comments.
 // Throws, before changing anything, when the document has no "Normal".
-void set_document_font(docx::Document& doc, const std::string& font_name);
+void set_document_font(docx::Document& doc, const std::string& font_name,
+                       Scope scope = Scope::body, RunObserver* observer = nullptr);
 
 // Heading rules compiled once, for every paragraph of every document of a run.
 // The constructor throws for a malformed record or an invalid pattern.
@@ -47,8 +51,9 @@ private:
 void apply_regex_headings(docx::Document& doc, const model::Json& rules);
 
 // Find-and-replace rules compiled once. A rule whose pattern or template the
-// engine rejects is kept with its warning, logged for every body paragraph.
-// The constructor throws for a malformed record.
+// engine rejects is kept with its warning, logged for every paragraph in
+// scope. The constructor throws for a malformed record. Working on the body
+// alone, apply() names the paragraphs elsewhere the rules would change.
 //
 // A paragraph of plain runs is rewritten whole: its first run takes the new
 // text. Any other paragraph is edited in place, match by match, so that its
@@ -56,7 +61,7 @@ void apply_regex_headings(docx::Document& doc, const model::Json& rules);
 // their text and their place.
 class ReplaceRules {
 public:
-    explicit ReplaceRules(const model::Json& rules);
+    explicit ReplaceRules(const model::Json& rules, Scope scope = Scope::body);
     void apply(docx::Document& doc, RunObserver& observer) const;
 
 private:
@@ -66,11 +71,14 @@ private:
         std::optional<regex::Template> replace;
         std::string warning;  // set when the engine rejected the rule
     };
+    void apply_to(const ScopedParagraph& scoped, RunObserver& observer) const;
+    bool would_change(const docx::Paragraph& paragraph) const;
     static void rewrite(docx::Paragraph& paragraph, const std::string& replaced);
     static bool replace_in_place(docx::Paragraph& paragraph, const std::string& label,
                                  const docx::VisibleText& visible, const Rule& rule,
                                  const std::string& replaced, RunObserver& observer);
     std::vector<Rule> rules_;
+    Scope scope_;
 };
 
 void apply_regex_replace(docx::Document& doc, const model::Json& rules, RunObserver& observer);

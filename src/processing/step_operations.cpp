@@ -29,8 +29,9 @@ Operation prepare_set_font(const model::Step& step)
     if (font == nullptr || !font->is_string()) {
         throw Error("设置字体步骤缺少文本成员 \"font\"");
     }
-    return [font = font->get<std::string>()](docx::Document& doc, RunObserver&) {
-        set_document_font(doc, font);
+    return [font = font->get<std::string>(), scope = scope_of(step)](docx::Document& doc,
+                                                                     RunObserver& observer) {
+        set_document_font(doc, font, scope, &observer);
     };
 }
 
@@ -40,11 +41,12 @@ Operation prepare_regex_heading(const model::Step& step)
     return [rules](docx::Document& doc, RunObserver&) { rules->apply(doc); };
 }
 
-// The rules of the kinds whose apply() reports through the observer.
+// The rules of the kinds whose apply() reports through the observer and
+// that may reach beyond the body.
 template <typename Rules>
 Operation prepare_observed_rules(const model::Step& step)
 {
-    auto rules = std::make_shared<const Rules>(rule_list(step.member("rules")));
+    auto rules = std::make_shared<const Rules>(rule_list(step.member("rules")), scope_of(step));
     return [rules](docx::Document& doc, RunObserver& observer) { rules->apply(doc, observer); };
 }
 

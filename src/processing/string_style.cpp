@@ -136,7 +136,7 @@ void apply_style_to_run(docx::Run& run, const StringStyle& style, std::string_vi
     log_highlight(style, text, observer);
 }
 
-StringStyleRules::StringStyleRules(const model::Json& rules)
+StringStyleRules::StringStyleRules(const model::Json& rules, Scope scope) : scope_(scope)
 {
     using Field = model::StringStyleField;
     for (const model::Json& rule : rule_list(&rules)) {
@@ -170,46 +170,74 @@ StringStyleRules::StringStyleRules(const model::Json& rules)
 void StringStyleRules::apply(docx::Document& doc, RunObserver& observer) const
 {
     std::vector<Match> matches;
-    std::size_t number = 0;
-    for (docx::Paragraph& paragraph : doc.body_paragraphs()) {
-        ++number;
-        const bool plain = docx::holds_plain_text(paragraph);
-        // A rich paragraph's visible text is read once, for its matches and
-        // for where they may be styled.
-        std::optional<docx::VisibleText> visible;
-        if (!plain) {
-            visible.emplace(paragraph);
-        }
-        const std::string text = plain ? paragraph.text() : visible->text();
-        if (text.empty()) {
-            continue;
-        }
-        matches.clear();
-        for (const Rule& rule : rules_) {
-            if (!rule.regex) {
-                observer.log(rule.warning);
-                continue;
-            }
-            try {
-                for (const regex::Span& span :
-                     rule.regex->find_all(text, regex::Utf8::known_valid)) {
-                    matches.push_back({span.start, span.end, &rule});
-                }
-            } catch (const regex::RegexError& e) {
-                observer.log(std::string("    -> 警告: 应用样式时出错: ") + e.what());
-            }
-        }
-        if (matches.empty()) {
-            continue;
-        }
-        arrange(matches);
-        if (plain) {
-            rebuild(paragraph, text, matches, observer);
-        } else {
-            restyle_in_place(paragraph, paragraph_label(number, text), *visible, matches, observer);
-        }
+    MutedObserver muted;
+    for (const ScopedParagraph& scoped : paragraphs_in_scope(doc, scope_)) {
+        apply_to(scoped, matches, scoped.mirror ? muted : observer);
+    }
+    if (scope_ == Scope::body) {
+        report_paragraphs_left_alone(
+            doc, [this](const docx::Paragraph& paragraph) { return would_match(paragraph); },
+            observer);
     }
     observer.log("  -> 应用了 " + std::to_string(rules_.size()) + " 条字符串样式规则");
+}
+
+void StringStyleRules::apply_to(const ScopedParagraph& scoped, std::vector<Match>& matches,
+                                RunObserver& observer) const
+{
+    docx::Paragraph paragraph = scoped.paragraph;
+    const bool plain = docx::holds_plain_text(paragraph);
+    // A rich paragraph's visible text is read once, for its matches and
+    // for where they may be styled.
+    std::optional<docx::VisibleText> visible;
+    if (!plain) {
+        visible.emplace(paragraph);
+    }
+    const std::string text = plain ? paragraph.text() : visible->text();
+    if (text.empty()) {
+        return;
+    }
+    matches.clear();
+    for (const Rule& rule : rules_) {
+        if (!rule.regex) {
+            observer.log(rule.warning);
+            continue;
+        }
+        try {
+            for (const regex::Span& span : rule.regex->find_all(text, regex::Utf8::known_valid)) {
+                matches.push_back({span.start, span.end, &rule});
+            }
+        } catch (const regex::RegexError& e) {
+            observer.log(std::string("    -> 警告: 应用样式时出错: ") + e.what());
+        }
+    }
+    if (matches.empty()) {
+        return;
+    }
+    arrange(matches);
+    if (plain) {
+        rebuild(paragraph, text, matches, observer);
+    } else {
+        restyle_in_place(paragraph, paragraph_label(scoped, text), *visible, matches, observer);
+    }
+}
+
+bool StringStyleRules::would_match(const docx::Paragraph& paragraph) const
+{
+    const std::string text = reading_text(paragraph);
+    if (text.empty()) {
+        return false;
+    }
+    for (const Rule& rule : rules_) {
+        try {
+            if (rule.regex && !rule.regex->find_all(text, regex::Utf8::known_valid).empty()) {
+                return true;
+            }
+        } catch (const regex::RegexError&) {
+            // Reported where the body's paragraphs met it.
+        }
+    }
+    return false;
 }
 
 // Orders the matches by their start and resolves overlaps so that every

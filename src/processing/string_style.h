@@ -4,6 +4,7 @@
 #include "docx/visible_text.h"
 #include "model/step.h"
 #include "processing/batch.h"
+#include "processing/scope.h"
 #include "regex/regex.h"
 
 #include <optional>
@@ -38,15 +39,16 @@ void apply_style_to_run(docx::Run& run, const StringStyle& style, std::string_vi
                         RunObserver& observer);
 
 // String-style rules compiled once. A rule whose pattern cannot be used keeps
-// its warning, logged for every non-empty body paragraph. The constructor
-// throws for a malformed record.
+// its warning, logged for every non-empty paragraph in scope. The constructor
+// throws for a malformed record. Working on the body alone, apply() names
+// the paragraphs elsewhere in which the rules would match.
 //
 // A paragraph of plain runs has its runs rebuilt around the matches; any
 // other paragraph keeps its runs, split where a match begins and ends, so
 // that nothing in it moves.
 class StringStyleRules {
 public:
-    explicit StringStyleRules(const model::Json& rules);
+    explicit StringStyleRules(const model::Json& rules, Scope scope = Scope::body);
     void apply(docx::Document& doc, RunObserver& observer) const;
 
 private:
@@ -61,6 +63,9 @@ private:
         std::size_t end;
         const Rule* rule;
     };
+    void apply_to(const ScopedParagraph& scoped, std::vector<Match>& matches,
+                  RunObserver& observer) const;
+    bool would_match(const docx::Paragraph& paragraph) const;
     static void arrange(std::vector<Match>& matches);
     static void rebuild(docx::Paragraph& paragraph, const std::string& text,
                         const std::vector<Match>& matches, RunObserver& observer);
@@ -68,6 +73,7 @@ private:
                                  const docx::VisibleText& visible,
                                  const std::vector<Match>& matches, RunObserver& observer);
     std::vector<Rule> rules_;
+    Scope scope_;
 };
 
 void apply_regex_string_style(docx::Document& doc, const model::Json& rules, RunObserver& observer);

@@ -60,6 +60,7 @@ private slots:
     void rule_panel_composes_rules_data();
     void rule_panel_composes_rules();
     void picking_a_type_again_starts_the_panel_empty();
+    void scope_check_box_reaches_the_whole_document();
     void heading_level_must_be_a_whole_number();
     void string_style_change_keeps_the_controls_as_shown();
     void string_style_columns_narrow_to_fit_the_dialog();
@@ -359,6 +360,40 @@ void StepDialogTest::rule_panel_composes_rules()
         QStringLiteral(R"({"type":"%1","rules":%2,"name":"%3"})").arg(code, rules({4, 5}), type));
     QCOMPARE(fixture.log_messages().last(), QStringLiteral("已添加步骤: ") + type);
     QVERIFY(!dialog.dialog()->isVisible());
+}
+
+void StepDialogTest::scope_check_box_reaches_the_whole_document()
+{
+    AppFixture fixture;
+    fixture.start();
+    StepConfigDialog& dialog = open_step_dialog(fixture);
+    QCheckBox* scope = dialog.scope_check();
+    QCOMPARE(scope->text(), QStringLiteral("包括表格、页眉页脚、脚注尾注、批注和文本框"));
+    QVERIFY(!scope->isVisible());
+    for (const QString& type : {QStringLiteral("标题转正文"), QStringLiteral("移除自动编号"),
+                               QStringLiteral("正则匹配标题"), QStringLiteral("正则修改文件名")}) {
+        choose_step_type(dialog, type);
+        QVERIFY2(!scope->isVisible(), qPrintable(type));
+    }
+    for (const QString& type : {QStringLiteral("正则查找与替换"),
+                               QStringLiteral("正则匹配字符串样式"), QStringLiteral("设置字体")}) {
+        choose_step_type(dialog, type);
+        QVERIFY2(scope->isVisible(), qPrintable(type));
+        QVERIFY(!scope->isChecked());
+        click(scope);
+        QVERIFY(scope->isChecked());
+    }
+    // A new pick starts unchecked, also of the type shown.
+    choose_step_type(dialog, QStringLiteral("设置字体"));
+    QVERIFY(!scope->isChecked());
+    click(scope);
+
+    click(button_in(dialog.dialog(), QStringLiteral("添加步骤")));
+
+    QCOMPARE(last_step(fixture),
+             QStringLiteral(R"({"type":"set_font","font":"宋体","name":"设置字体为 宋体","scope":"all"})"));
+    QCOMPARE(fixture.app().steps_tree->topLevelItem(0)->text(1),
+             QStringLiteral("设置文档字体为 宋体 (含表格等)"));
 }
 
 void StepDialogTest::picking_a_type_again_starts_the_panel_empty()

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The text steps keep every document's text as LibreOffice reads it.
 
-Runs a find-and-replace that only changes letter case and a string styling
-that changes no text over the public corpus, converts inputs and outputs to
+Runs a find-and-replace that only changes letter case (over the body, and
+over the whole document: tables, headers, notes, text boxes) and a string
+styling that changes no text over the public corpus, converts inputs and outputs to
 plain text with LibreOffice, and compares: the styled output must read exactly
 as its input, the replaced one as its input with letter case aside.
 
@@ -21,6 +22,10 @@ from pathlib import Path
 STEP_LISTS = {
     "replace": [
         {"type": "regex_replace", "rules": [["e", "E", ""]], "name": "正则查找与替换"},
+    ],
+    "replace_all": [
+        {"type": "regex_replace", "rules": [["e", "E", ""]], "name": "正则查找与替换",
+         "scope": "all"},
     ],
     "style": [
         {"type": "regex_string_style",
@@ -96,7 +101,7 @@ def main():
                 if after is None:
                     differences.append((kind, document, "LibreOffice could not read the output"))
                     continue
-                if kind == "replace":
+                if kind.startswith("replace"):
                     before, after = before.casefold(), after.casefold()
                 if before != after:
                     differences.append((kind, document, first_difference(before, after)))

@@ -23,7 +23,8 @@ bool is_timestamp(const Json& value)
     return value.is_string() && std::regex_match(value.get<std::string>(), form);
 }
 
-// An entry with a member of its own inside a step, then a single-step entry.
+// An entry with a member of its own and one reaching the whole document
+// inside its steps, then a single-step entry.
 const std::string history_file = R"([
   {
     "name": "报告格式",
@@ -32,7 +33,8 @@ const std::string history_file = R"([
         "type": "set_font",
         "font": "黑体",
         "name": "设置字体为 黑体",
-        "extra": []
+        "extra": [],
+        "scope": "all"
       },
       {
         "type": "regex_heading",

@@ -23,6 +23,17 @@ TEST(Step, CreatedMembersStandInCreationOrder)
     EXPECT_THROW(Step(Json::array()), Error);
 }
 
+TEST(Step, WholeDocumentScopeComesLast)
+{
+    const Step step = Step::with_rules("regex_replace", Json::parse(R"([["a","b",""]])"))
+                          .with_whole_document_scope();
+    EXPECT_EQ(step.members().dump(),
+              R"({"type":"regex_replace","rules":[["a","b",""]],"name":"正则查找与替换","scope":"all"})");
+    EXPECT_TRUE(step.reaches_whole_document());
+    EXPECT_FALSE(Step::set_font("黑体").reaches_whole_document());
+    EXPECT_FALSE(Step(Json::parse(R"({"type":"set_font","scope":"ALL"})")).reaches_whole_document());
+}
+
 TEST(Step, MembersOfItsOwnSurvive)
 {
     const auto text = R"({"name":"自定义","extra":{"k":[1,2.5]},"type":"heading_to_text"})";
@@ -56,6 +67,15 @@ TEST(StepTypes, DescriptionsOfBothRefreshes)
          "正则修改文件名 (1 条规则)"},
         {R"({"type":"regex_string_style","rules":[]})", "正则匹配字符串样式 (0 条规则)",
          "正则匹配字符串样式 (0 条规则)"},
+        {R"({"type":"regex_replace","rules":[[]],"scope":"all"})",
+         "正则查找与替换 (1 条规则) (含表格等)", "根据正则表达式规则进行查找与替换 (含表格等)"},
+        {R"({"type":"set_font","font":"黑体","scope":"all"})", "设置文档字体为 黑体 (含表格等)",
+         "设置文档字体为 黑体 (含表格等)"},
+        // Heading levels stay with the body, and only "all" reaches further.
+        {R"({"type":"regex_heading","rules":[],"scope":"all"})", "正则匹配标题 (0 条规则)",
+         "根据正则表达式规则设置标题级别"},
+        {R"({"type":"regex_string_style","rules":[],"scope":"body"})",
+         "正则匹配字符串样式 (0 条规则)", "正则匹配字符串样式 (0 条规则)"},
         {R"({"type":"made_up"})", "未知步骤描述", "未知步骤描述"},
         {R"({"name":"无类型"})", "未知步骤描述", "未知步骤描述"},
     };

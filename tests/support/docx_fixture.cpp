@@ -52,6 +52,26 @@ std::string standard_styles_xml()
     return xml;
 }
 
+// Namespaces beside w that text boxes, their fallbacks and references use.
+constexpr std::string_view story_namespaces =
+    " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\""
+    " xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\""
+    " xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
+    " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
+    " xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\""
+    " xmlns:v=\"urn:schemas-microsoft-com:vml\""
+    " xmlns:w10=\"urn:schemas-microsoft-com:office:word\""
+    " mc:Ignorable=\"wps\"";
+
+std::string story_xml(std::string_view root, std::string_view content)
+{
+    std::string xml(declaration);
+    xml += "<w:" + std::string(root) + " xmlns:w=\"" + std::string(wml_namespace) + "\"";
+    xml += story_namespaces;
+    xml += ">" + std::string(content) + "</w:" + std::string(root) + ">";
+    return xml;
+}
+
 std::string document_xml(std::string_view body_xml)
 {
     std::string xml(declaration);
@@ -65,7 +85,8 @@ std::string document_xml(std::string_view body_xml)
 
 void write_docx(const std::filesystem::path& path, std::string_view body_xml,
                 const std::optional<std::string>& styles_xml,
-                const std::optional<std::string>& numbering_xml)
+                const std::optional<std::string>& numbering_xml,
+                const std::vector<StoryPart>& stories)
 {
     std::string content_types(declaration);
     content_types +=
@@ -84,6 +105,12 @@ void write_docx(const std::filesystem::path& path, std::string_view body_xml,
         content_types +=
             "<Override PartName=\"/word/numbering.xml\" ContentType=\"application/"
             "vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml\"/>";
+    }
+    for (const StoryPart& story : stories) {
+        content_types += "<Override PartName=\"/word/" + story.name +
+                         "\" ContentType=\"application/"
+                         "vnd.openxmlformats-officedocument.wordprocessingml." +
+                         story.relationship + "+xml\"/>";
     }
     content_types += "</Types>";
 
@@ -106,6 +133,13 @@ void write_docx(const std::filesystem::path& path, std::string_view body_xml,
             "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
             "2006/relationships/numbering\" Target=\"numbering.xml\"/>";
     }
+    std::size_t number = 0;
+    for (const StoryPart& story : stories) {
+        document_rels += "<Relationship Id=\"rIdS" + std::to_string(++number) +
+                         "\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+                         "2006/relationships/" +
+                         story.relationship + "\" Target=\"" + story.name + "\"/>";
+    }
     document_rels += "</Relationships>";
 
     std::vector<std::pair<std::string, std::string>> entries{
@@ -119,6 +153,9 @@ void write_docx(const std::filesystem::path& path, std::string_view body_xml,
     }
     if (numbering_xml) {
         entries.emplace_back("word/numbering.xml", *numbering_xml);
+    }
+    for (const StoryPart& story : stories) {
+        entries.emplace_back("word/" + story.name, story.xml);
     }
     docx::write_package(path, entries);
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vellumora::testing {
 
@@ -24,13 +25,29 @@ std::string standard_styles_xml();
 // bound to the transitional namespace.
 std::string document_xml(std::string_view body_xml);
 
+// A part of another story: `relationship` is the last segment of its
+// relationship type ("header", "footer", "footnotes", "endnotes",
+// "comments"), `name` its name under word/, `xml` its content. The main
+// part refers to the n-th such part (from 1) by the id "rIdS{n}".
+struct StoryPart {
+    std::string relationship;
+    std::string name;
+    std::string xml;
+};
+
+// A part of another story whose root `root` (hdr, footnotes...) holds
+// `content`, with the prefixes w, r, mc, wp, a, wps, v and w10 bound.
+std::string story_xml(std::string_view root, std::string_view content);
+
 // Writes a minimal valid .docx: content types, package relationships, the
 // main part word/document.xml with `body_xml` as the children of w:body, and,
 // unless `styles_xml` is std::nullopt, word/styles.xml related from the main
-// part; likewise word/numbering.xml with `numbering_xml` when given.
+// part; likewise word/numbering.xml with `numbering_xml` when given, and
+// the parts of other stories.
 void write_docx(const std::filesystem::path& path, std::string_view body_xml,
                 const std::optional<std::string>& styles_xml = standard_styles_xml(),
-                const std::optional<std::string>& numbering_xml = std::nullopt);
+                const std::optional<std::string>& numbering_xml = std::nullopt,
+                const std::vector<StoryPart>& stories = {});
 
 // Opens a document against one budget of the default limit that every
 // test shares.

@@ -6,6 +6,7 @@
 #include "dialogs/step/saved_rule_picker.h"
 #include "model/step_types.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -85,6 +86,15 @@ QDialog* StepConfigDialog::build_step_config_dialog()
     params_layout->setContentsMargins(10, 10, 10, 10);
     layout->addWidget(params_frame_, 1);
 
+    scope_check_ = new QCheckBox(QStringLiteral("包括表格、页眉页脚、脚注尾注、批注和文本框"));
+    scope_check_->setObjectName(QStringLiteral("scope_check"));
+    scope_check_->setVisible(false);
+    auto* scope_row = new QHBoxLayout;
+    scope_row->setContentsMargins(10 + 5, 0, 10, 0);
+    scope_row->addWidget(scope_check_);
+    scope_row->addStretch(1);
+    layout->addLayout(scope_row);
+
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(10 + 5, 10, 10 + 5, 10);
     QPushButton* add = app::make_button(QStringLiteral("添加步骤"));
@@ -129,6 +139,8 @@ void StepConfigDialog::on_step_type_selected_in_dialog()
     if (type == nullptr) {
         return;
     }
+    scope_check_->setChecked(false);
+    scope_check_->setVisible(type->takes_scope);
     if (const RuleKindUi* kind = rule_kind_ui_for_step_type(type->code)) {
         show_type_panel(build_rule_panel(kind->kind));
     } else if (type->code == "set_font") {
@@ -208,6 +220,9 @@ void StepConfigDialog::add_step_from_dialog()
         step = model::Step::heading_to_text();
     } else {
         step = model::Step::remove_automatic_numbering();
+    }
+    if (type->takes_scope && scope_check_->isChecked()) {
+        step = step.with_whole_document_scope();
     }
     const QString name = QString::fromStdString(step.member("name")->get<std::string>());
     app_.steps.push_back(std::move(step));

@@ -4,6 +4,7 @@
 #include "model/rule_library.h"
 #include "model/step_types.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QObject>
@@ -63,6 +64,9 @@ public:
     QString step_type_var() const;
     // The font panel's font; empty when the font panel is not shown.
     QString selected_font_var() const;
+    // "包括表格、页眉页脚、脚注尾注、批注和文本框": shown for the types that
+    // may reach beyond the body, unchecked whenever a type is chosen.
+    QCheckBox* scope_check() const { return scope_check_; }
     // The rule panel shown, if it is of this kind.
     RulePanel* rule_panel(model::RuleKind kind) const;
 
@@ -170,6 +174,7 @@ private:
     QPointer<QWidget> params_frame_;
     QPointer<QWidget> type_panel_;
     QPointer<QComboBox> font_combo_;
+    QPointer<QCheckBox> scope_check_;
     QPointer<RulePanel> rule_panel_;
     QPointer<SavedRulePicker> picker_;
     std::array<RuleWorkingList, 4> working_lists_;

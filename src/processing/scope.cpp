@@ -1,0 +1,109 @@
+#include "processing/scope.h"
+
+#include "docx/visible_text.h"
+#include "platform/error.h"
+#include "processing/in_place_edit.h"
+
+#include <array>
+#include <utility>
+
+namespace vellumora::processing {
+namespace {
+
+// The places outside the body in the order the count line names them.
+constexpr std::array<std::pair<docx::Place, std::string_view>, 6> place_names{{
+    {docx::Place::table, "表格"},
+    {docx::Place::header_footer, "页眉页脚"},
+    {docx::Place::note, "脚注尾注"},
+    {docx::Place::comment, "批注"},
+    {docx::Place::text_box, "文本框"},
+    {docx::Place::content_control, "内容控件"},
+}};
+
+std::string_view name_of(docx::Place place)
+{
+    for (const auto& [named, name] : place_names) {
+        if (named == place) {
+            return name;
+        }
+    }
+    return {};
+}
+
+std::size_t at(docx::Place place) { return static_cast<std::size_t>(place); }
+
+}  // namespace
+
+Scope scope_of(const model::Step& step)
+{
+    const model::Json* scope = step.member("scope");
+    if (scope == nullptr) {
+        return Scope::body;
+    }
+    if (!step.reaches_whole_document()) {
+        throw Error("步骤的成员 \"scope\" 只能是 \"all\": " + scope->dump());
+    }
+    return Scope::whole_document;
+}
+
+std::vector<ScopedParagraph> paragraphs_in_scope(docx::Document& doc, Scope scope)
+{
+    std::vector<ScopedParagraph> scoped;
+    if (scope == Scope::body) {
+        std::size_t number = 0;
+        for (docx::Paragraph& paragraph : doc.body_paragraphs()) {
+            scoped.push_back({paragraph, docx::Place::body, ++number, false});
+        }
+        return scoped;
+    }
+    std::array<std::size_t, place_names.size() + 1> numbers{};
+    for (const docx::PlacedParagraph& placed : doc.all_paragraphs(docx::Document::Unreadable::fail)) {
+        const std::size_t number = placed.mirror ? 0 : ++numbers[at(placed.place)];
+        scoped.push_back({placed.paragraph, placed.place, number, placed.mirror});
+    }
+    return scoped;
+}
+
+std::string paragraph_label(const ScopedParagraph& paragraph, std::string_view text)
+{
+    const std::string_view place = name_of(paragraph.place);
+    const std::string label = paragraph_label(paragraph.number, text);
+    return place.empty() ? label : std::string(place) + "中" + label;
+}
+
+std::string reading_text(const docx::Paragraph& paragraph)
+{
+    return docx::holds_plain_text(paragraph) ? paragraph.text()
+                                             : docx::VisibleText(paragraph).text();
+}
+
+void report_paragraphs_left_alone(docx::Document& doc,
+                                  const std::function<bool(const docx::Paragraph&)>& would_change,
+                                  RunObserver& observer)
+{
+    std::array<std::size_t, place_names.size() + 1> counts{};
+    bool any = false;
+    for (const docx::PlacedParagraph& placed :
+         doc.all_paragraphs(docx::Document::Unreadable::skip)) {
+        if (placed.place != docx::Place::body && !placed.mirror &&
+            would_change(placed.paragraph)) {
+            ++counts[at(placed.place)];
+            any = true;
+        }
+    }
+    if (!any) {
+        return;
+    }
+    std::string line = "  -> 未处理正文以外的段落: ";
+    bool first = true;
+    for (const auto& [place, name] : place_names) {
+        if (counts[at(place)] != 0) {
+            line += (first ? "" : ", ") + std::string(name) + " " +
+                    std::to_string(counts[at(place)]);
+            first = false;
+        }
+    }
+    observer.log(line);
+}
+
+}  // namespace vellumora::processing
