@@ -5,6 +5,7 @@
 
 #include "platform/paths.h"
 #include "processing/batch_job.h"
+#include "processing/run_lines.h"
 
 #include <QLabel>
 #include <QMainWindow>

@@ -10,6 +10,7 @@
 #include "platform/log_line.h"
 #include "platform/paths.h"
 #include "processing/batch_job.h"
+#include "processing/run_lines.h"
 
 #include <cstdio>
 #include <iostream>

@@ -7,21 +7,11 @@
 #include "processing/output_guard.h"
 #include "processing/output_name.h"
 #include "processing/prepared_steps.h"
+#include "processing/run_lines.h"
 
 #include <filesystem>
 
 namespace vellumora::processing {
-
-std::string summary_line(const BatchSummary& summary)
-{
-    std::string line = summary.not_started > 0 ? "处理已停止: " : "处理完成: ";
-    line += "成功 " + std::to_string(summary.succeeded) + " 个, 失败 " +
-            std::to_string(summary.failed) + " 个";
-    if (summary.not_started > 0) {
-        line += ", 未处理 " + std::to_string(summary.not_started) + " 个";
-    }
-    return line;
-}
 
 std::string document_file_name(const std::string& path)
 {
@@ -38,7 +28,7 @@ void process_single_file(const std::string& path, const PreparedSteps& steps,
         docx::Document::open(input, memory,
                              steps.changes_documents() ? docx::Document::Contents::parsed
                                                        : docx::Document::Contents::stored);
-    steps.apply(doc, observer);
+    steps.apply(doc, observer, result.steps);
 
     const std::string output_name = steps.output_name(document_file_name(path), observer);
     check_output_name(output_name);
@@ -59,12 +49,12 @@ DocumentResult run_document(const std::string& path, const PreparedSteps& steps,
     DocumentResult result;
     result.input = path;
     try {
-        observer.log("开始处理文件: " + file);
+        observer.log(document_started_line(file));
         process_single_file(path, steps, output_folder, guard, memory, observer, writing, result);
-        observer.log(file + " 处理成功");
+        observer.log(document_succeeded_line(file));
         result.succeeded = true;
     } catch (const std::exception& e) {
-        observer.log("处理文件 " + file + " 时出错: " + e.what());
+        observer.log(document_failed_line(file, e.what()));
         result.error = e.what();
         result.output.clear();
     }

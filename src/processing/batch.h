@@ -1,6 +1,9 @@
 #pragma once
 
+#include "processing/step_counts.h"
+
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,14 @@ namespace vellumora::processing {
 class OutputGuard;
 class PreparedSteps;
 
+// One Step as it ran on one document.
+struct StepResult {
+    std::string type;
+    std::string label;
+    // Absent for a Step that leaves the document alone (file-name rules).
+    std::optional<StepCounts> counts;
+};
+
 // What became of one document of a run.
 struct DocumentResult {
     std::string input;
@@ -21,6 +32,8 @@ struct DocumentResult {
     std::string output;
     bool succeeded = false;
     std::string error;
+    // The Steps that ran, up to the one that failed.
+    std::vector<StepResult> steps;
 };
 
 // How a run reports progress. The desktop program passes everything on to its
@@ -45,10 +58,10 @@ enum class Writing { outputs, nothing };
 
 // One document: open, apply every Step of the list made ready for the run in
 // order, name, save into `output_folder` unless `writing` says nothing.
+// `result` receives each Step's counts and the output's path once known.
 // Throws vellumora::Error; nothing is saved then. The output is refused when
 // it would land outside `output_folder` or replace an input of the run
 // (`guard`); the document's XML trees take their share of `memory`.
-// `result` receives the output's path once it is known.
 void process_single_file(const std::string& path, const PreparedSteps& steps,
                          const std::string& output_folder, const OutputGuard& guard,
                          docx::MemoryBudget& memory, RunObserver& observer, Writing writing,
@@ -60,10 +73,6 @@ struct BatchSummary {
     // Documents a stop kept from starting.
     int not_started = 0;
 };
-
-// "处理完成: 成功 N 个, 失败 M 个", or after a stop "处理已停止: ..." with the
-// documents not started too.
-std::string summary_line(const BatchSummary& summary);
 
 // The name a document goes by in the log: its file name alone.
 std::string document_file_name(const std::string& path);

@@ -1,6 +1,7 @@
 #include "processing/batch_job.h"
 
 #include "processing/output_guard.h"
+#include "processing/run_lines.h"
 
 #include <algorithm>
 #include <atomic>

@@ -9,16 +9,19 @@ namespace {
 
 // Every run of the paragraph, also those in hyperlinks, content controls and
 // tracked changes; a text box in it is a paragraph of its own.
-void set_font_of_runs(docx::Node parent, const std::string& font_name)
+std::size_t set_font_of_runs(docx::Node parent, const std::string& font_name)
 {
+    std::size_t runs = 0;
     for (docx::Node child = parent.first(); child; child = child.next()) {
         const std::string_view name = docx::wml::local_name(child);
         if (name == "r") {
             docx::Run(child).set_font(font_name);
+            ++runs;
         } else if (!name.empty() && name != "pPr") {
-            set_font_of_runs(child, font_name);
+            runs += set_font_of_runs(child, font_name);
         }
     }
+    return runs;
 }
 
 bool in_other_story(docx::Place place)
@@ -29,18 +32,20 @@ bool in_other_story(docx::Place place)
 
 }  // namespace
 
-void set_document_font(docx::Document& doc, const std::string& font_name, Scope scope,
-                       RunObserver* observer)
+std::size_t set_document_font(docx::Document& doc, const std::string& font_name, Scope scope,
+                              RunObserver* observer)
 {
     std::optional<docx::Style> normal = doc.find_style("Normal");
     if (!normal) {
         throw Error("文档中没有名为 \"Normal\" 的样式");
     }
     normal->set_font(font_name);
+    std::size_t given = 1;
     if (scope == Scope::body) {
         for (docx::Paragraph& paragraph : doc.body_paragraphs()) {
             for (docx::Run& run : paragraph.runs()) {
                 run.set_font(font_name);
+                ++given;
             }
         }
         if (observer != nullptr) {
@@ -49,22 +54,24 @@ void set_document_font(docx::Document& doc, const std::string& font_name, Scope 
                 [](const docx::Paragraph& paragraph) { return !reading_text(paragraph).empty(); },
                 *observer);
         }
-        return;
+        return given;
     }
     // Headers, footers and notes take their look from styles of their own
     // ("Header", "Footnote Text"), which new text there takes up too.
     std::set<std::string> styled;
     for (const ScopedParagraph& scoped : paragraphs_in_scope(doc, scope)) {
-        set_font_of_runs(scoped.paragraph.node(), font_name);
+        given += set_font_of_runs(scoped.paragraph.node(), font_name);
         if (in_other_story(scoped.place)) {
             const std::string name = scoped.paragraph.style_name();
             if (styled.insert(name).second && name != "Normal") {
                 if (std::optional<docx::Style> style = doc.find_style(name)) {
                     style->set_font(font_name);
+                    ++given;
                 }
             }
         }
     }
+    return given;
 }
 
 }  // namespace vellumora::processing

@@ -30,23 +30,32 @@ ReplaceRules::ReplaceRules(const model::Json& rules, Scope scope) : scope_(scope
     }
 }
 
-void ReplaceRules::apply(docx::Document& doc, RunObserver& observer) const
+RuleCounts ReplaceRules::apply(docx::Document& doc, RunObserver& observer) const
 {
+    RuleCounts counts(rules_.size(), 0);
     if (rules_.empty()) {
-        return;
+        return counts;
     }
+    // A text box's second form follows the first and is not counted again.
     MutedObserver muted;
+    RuleCounts mirrored(rules_.size(), 0);
     for (const ScopedParagraph& scoped : paragraphs_in_scope(doc, scope_)) {
-        apply_to(scoped, scoped.mirror ? muted : observer);
+        if (scoped.mirror) {
+            apply_to(scoped, muted, mirrored);
+        } else {
+            apply_to(scoped, observer, counts);
+        }
     }
     if (scope_ == Scope::body) {
         report_paragraphs_left_alone(
             doc, [this](const docx::Paragraph& paragraph) { return would_change(paragraph); },
             observer);
     }
+    return counts;
 }
 
-void ReplaceRules::apply_to(const ScopedParagraph& scoped, RunObserver& observer) const
+void ReplaceRules::apply_to(const ScopedParagraph& scoped, RunObserver& observer,
+                            RuleCounts& counts) const
 {
     docx::Paragraph paragraph = scoped.paragraph;
     // A paragraph of plain runs stays plain whatever the rules write.
@@ -57,18 +66,21 @@ void ReplaceRules::apply_to(const ScopedParagraph& scoped, RunObserver& observer
         visible.emplace(paragraph);
     }
     std::string text = plain ? paragraph.text() : visible->text();
-    for (const Rule& rule : rules_) {
+    for (std::size_t r = 0; r < rules_.size(); ++r) {
+        const Rule& rule = rules_[r];
         if (!rule.find) {
             observer.log(rule.warning);
             continue;
         }
+        std::size_t matches = 0;
         std::string replaced =
-            rule.find->substitute(text, *rule.replace, nullptr, regex::Utf8::known_valid);
+            rule.find->substitute(text, *rule.replace, &matches, regex::Utf8::known_valid);
         if (replaced == text) {
             continue;
         }
         if (plain) {
             rewrite(paragraph, replaced);
+            counts[r] += matches;
             // The next rule sees the text as the document now holds it.
             text = paragraph.text();
         } else {
@@ -79,6 +91,7 @@ void ReplaceRules::apply_to(const ScopedParagraph& scoped, RunObserver& observer
                                                        *visible, rule, replaced, observer);
             visible.reset();
             if (replaced_all) {
+                counts[r] += matches;
                 text = std::move(replaced);
             }
         }
@@ -139,9 +152,10 @@ bool ReplaceRules::replace_in_place(docx::Paragraph& paragraph, const std::strin
     return keep_or_restore(paragraph, saved, replaced, label, observer);
 }
 
-void apply_regex_replace(docx::Document& doc, const model::Json& rules, RunObserver& observer)
+RuleCounts apply_regex_replace(docx::Document& doc, const model::Json& rules,
+                               RunObserver& observer)
 {
-    ReplaceRules(rules).apply(doc, observer);
+    return ReplaceRules(rules).apply(doc, observer);
 }
 
 }  // namespace vellumora::processing

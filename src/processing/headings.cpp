@@ -6,8 +6,9 @@
 
 namespace vellumora::processing {
 
-void convert_headings_to_text(docx::Document& doc)
+std::size_t convert_headings_to_text(docx::Document& doc)
 {
+    std::size_t converted = 0;
     std::optional<docx::Style> normal;
     for (docx::Paragraph& paragraph : doc.body_paragraphs()) {
         if (!paragraph.style_name().starts_with("Heading")) {
@@ -20,7 +21,9 @@ void convert_headings_to_text(docx::Document& doc)
             }
         }
         paragraph.set_style(*normal);
+        ++converted;
     }
+    return converted;
 }
 
 namespace {
@@ -53,15 +56,17 @@ HeadingRules::HeadingRules(const model::Json& rules)
     }
 }
 
-void HeadingRules::apply(docx::Document& doc) const
+RuleCounts HeadingRules::apply(docx::Document& doc) const
 {
+    RuleCounts counts(rules_.size(), 0);
     if (rules_.empty()) {
-        return;
+        return counts;
     }
     std::map<std::string, std::optional<docx::Style>, std::less<>> styles;
     for (docx::Paragraph& paragraph : doc.body_paragraphs()) {
         const std::string text = paragraph.text();
-        for (const Rule& rule : rules_) {
+        for (std::size_t r = 0; r < rules_.size(); ++r) {
+            const Rule& rule = rules_[r];
             if (!rule.regex) {
                 throw Error(rule.error);
             }
@@ -74,15 +79,17 @@ void HeadingRules::apply(docx::Document& doc) const
             }
             if (found->second) {
                 paragraph.set_style(*found->second);
+                ++counts[r];
             }
             break;
         }
     }
+    return counts;
 }
 
-void apply_regex_headings(docx::Document& doc, const model::Json& rules)
+RuleCounts apply_regex_headings(docx::Document& doc, const model::Json& rules)
 {
-    HeadingRules(rules).apply(doc);
+    return HeadingRules(rules).apply(doc);
 }
 
 }  // namespace vellumora::processing

@@ -4,11 +4,11 @@
 
 namespace vellumora::processing {
 
-void remove_automatic_numbering(docx::Document& doc)
+std::size_t remove_automatic_numbering(docx::Document& doc)
 {
     std::optional<docx::Numbering> numbering = docx::Numbering::of(doc);
     if (!numbering) {
-        return;
+        return 0;
     }
     // Every label is worked out before any is written, since an item's
     // spacing depends on its neighbours.
@@ -22,15 +22,18 @@ void remove_automatic_numbering(docx::Document& doc)
         return index < labels.size() && labels[index] && labels[index]->list == list;
     };
     std::unordered_set<std::string> numbered_bookmarks;
+    std::size_t written = 0;
     for (std::size_t index = 0; index < paragraphs.size(); ++index) {
         if (auto& label = labels[index]) {
             label->follows_item = index > 0 && item_of(index - 1, label->list);
             label->precedes_item = item_of(index + 1, label->list);
             docx::write_label_as_text(paragraphs[index], *label);
             docx::collect_bookmarks(paragraphs[index], numbered_bookmarks);
+            ++written;
         }
     }
     docx::freeze_number_references(paragraphs, numbered_bookmarks);
+    return written;
 }
 
 }  // namespace vellumora::processing

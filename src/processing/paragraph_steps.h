@@ -5,6 +5,7 @@
 #include "model/step.h"
 #include "processing/batch.h"
 #include "processing/scope.h"
+#include "processing/step_counts.h"
 #include "regex/regex.h"
 
 #include <optional>
@@ -13,20 +14,23 @@
 
 namespace vellumora::processing {
 
-// Paragraphs whose style name begins with "Heading" get the style "Normal".
-// Throws when a heading paragraph exists and the document has no "Normal".
-void convert_headings_to_text(docx::Document& doc);
+// Paragraphs whose style name begins with "Heading" get the style "Normal";
+// returns how many. Throws when a heading paragraph exists and the document
+// has no "Normal".
+std::size_t convert_headings_to_text(docx::Document& doc);
 
 // Every numbered paragraph of the main story gets its label as text at its
 // start, formatted and indented as it showed, and its numbering switched off.
 // A document without readable numbering definitions passes unchanged.
-void remove_automatic_numbering(docx::Document& doc);
+// Returns the number of labels written.
+std::size_t remove_automatic_numbering(docx::Document& doc);
 
 // The "Normal" style and every run of every body paragraph get the font.
 // Reaching the whole document, every run of every paragraph gets it, and so
 // do the styles of the paragraphs of headers, footers, notes and comments.
 // Throws, before changing anything, when the document has no "Normal".
-void set_document_font(docx::Document& doc, const std::string& font_name,
+// Returns the number of runs and styles given the font.
+std::size_t set_document_font(docx::Document& doc, const std::string& font_name,
                        Scope scope = Scope::body, RunObserver* observer = nullptr);
 
 // Heading rules compiled once, for every paragraph of every document of a run.
@@ -37,7 +41,8 @@ public:
     // The first rule matching at the start of a paragraph's text decides; its
     // "Heading {level}" style is given when the document has it. A rule whose
     // pattern is invalid fails the operation when a paragraph reaches it.
-    void apply(docx::Document& doc) const;
+    // Counts, per rule, the paragraphs given a level.
+    RuleCounts apply(docx::Document& doc) const;
 
 private:
     struct Rule {
@@ -48,7 +53,7 @@ private:
     std::vector<Rule> rules_;
 };
 
-void apply_regex_headings(docx::Document& doc, const model::Json& rules);
+RuleCounts apply_regex_headings(docx::Document& doc, const model::Json& rules);
 
 // Find-and-replace rules compiled once. A rule whose pattern or template the
 // engine rejects is kept with its warning, logged for every paragraph in
@@ -62,7 +67,8 @@ void apply_regex_headings(docx::Document& doc, const model::Json& rules);
 class ReplaceRules {
 public:
     explicit ReplaceRules(const model::Json& rules, Scope scope = Scope::body);
-    void apply(docx::Document& doc, RunObserver& observer) const;
+    // Counts, per rule, the matches replaced.
+    RuleCounts apply(docx::Document& doc, RunObserver& observer) const;
 
 private:
     struct Rule {
@@ -71,7 +77,7 @@ private:
         std::optional<regex::Template> replace;
         std::string warning;  // set when the engine rejected the rule
     };
-    void apply_to(const ScopedParagraph& scoped, RunObserver& observer) const;
+    void apply_to(const ScopedParagraph& scoped, RunObserver& observer, RuleCounts& counts) const;
     bool would_change(const docx::Paragraph& paragraph) const;
     static void rewrite(docx::Paragraph& paragraph, const std::string& replaced);
     static bool replace_in_place(docx::Paragraph& paragraph, const std::string& label,
@@ -81,6 +87,7 @@ private:
     Scope scope_;
 };
 
-void apply_regex_replace(docx::Document& doc, const model::Json& rules, RunObserver& observer);
+RuleCounts apply_regex_replace(docx::Document& doc, const model::Json& rules,
+                               RunObserver& observer);
 
 }  // namespace vellumora::processing

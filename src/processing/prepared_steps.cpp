@@ -4,6 +4,7 @@
 #include "platform/error.h"
 #include "processing/output_name.h"
 #include "processing/rule_fields.h"
+#include "processing/run_lines.h"
 #include "processing/step_operations.h"
 
 #include <algorithm>
@@ -14,13 +15,15 @@ PreparedSteps::PreparedSteps(const std::vector<model::Step>& steps)
 {
     for (const model::Step& step : steps) {
         const model::StepTypeInfo* info = model::find_step_type(step.type());
-        Prepared prepared{info ? std::string(info->log_label) : std::string(), {}};
+        Prepared prepared{step.type(), info ? std::string(info->log_label) : std::string(), {},
+                          find_step_operation(step.type())};
         try {
-            if (const StepOperation* operation = find_step_operation(step.type())) {
-                prepared.operation = operation->prepare(step);
+            if (prepared.row != nullptr) {
+                prepared.operation = prepared.row->prepare(step);
             }
         } catch (const std::exception& e) {
-            prepared.operation = [message = std::string(e.what())](docx::Document&, RunObserver&) {
+            prepared.operation = [message = std::string(e.what())](
+                                     docx::Document&, RunObserver&) -> StepCounts {
                 throw Error(message);
             };
         }
@@ -47,13 +50,16 @@ PreparedSteps::PreparedSteps(const std::vector<model::Step>& steps)
     }
 }
 
-void PreparedSteps::apply(docx::Document& doc, RunObserver& observer) const
+void PreparedSteps::apply(docx::Document& doc, RunObserver& observer,
+                          std::vector<StepResult>& results) const
 {
     for (std::size_t i = 0; i < steps_.size(); ++i) {
-        if (steps_[i].operation) {
-            steps_[i].operation(doc, observer);
+        const Prepared& step = steps_[i];
+        StepResult& result = results.emplace_back(StepResult{step.type, step.label, {}});
+        if (step.operation) {
+            result.counts = step.operation(doc, observer);
         }
-        observer.log("  -> 步骤 " + std::to_string(i + 1) + " (" + steps_[i].label + ") 完成");
+        observer.log(step_done_line(i, result, step.row));
         observer.redraw();
     }
 }

@@ -20,9 +20,11 @@ class PreparedSteps {
 public:
     explicit PreparedSteps(const std::vector<model::Step>& steps);
 
-    // Every Step in order, each followed by "  -> 步骤 {n} ({label}) 完成" and
-    // a redraw. Throws at the first Step that fails.
-    void apply(docx::Document& doc, RunObserver& observer) const;
+    // Every Step in order, each followed by "  -> 步骤 {n} ({label}) 完成" with
+    // what it changed, and a redraw; `results` receives each Step that ran.
+    // Throws at the first Step that fails.
+    void apply(docx::Document& doc, RunObserver& observer,
+               std::vector<StepResult>& results) const;
 
     // False when every Step leaves the documents alone (file-name rules
     // only), so that they need not be parsed.
@@ -34,8 +36,10 @@ public:
 
 private:
     struct Prepared {
+        std::string type;
         std::string label;
         Operation operation;  // empty for steps that leave the document alone
+        const StepOperation* row = nullptr;
     };
     std::vector<Prepared> steps_;
     bool has_filename_step_ = false;

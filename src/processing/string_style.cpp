@@ -167,12 +167,19 @@ StringStyleRules::StringStyleRules(const model::Json& rules, Scope scope) : scop
     }
 }
 
-void StringStyleRules::apply(docx::Document& doc, RunObserver& observer) const
+RuleCounts StringStyleRules::apply(docx::Document& doc, RunObserver& observer) const
 {
     std::vector<Match> matches;
+    RuleCounts counts(rules_.size(), 0);
+    // A text box's second form follows the first and is not counted again.
     MutedObserver muted;
+    RuleCounts mirrored(rules_.size(), 0);
     for (const ScopedParagraph& scoped : paragraphs_in_scope(doc, scope_)) {
-        apply_to(scoped, matches, scoped.mirror ? muted : observer);
+        if (scoped.mirror) {
+            apply_to(scoped, matches, muted, mirrored);
+        } else {
+            apply_to(scoped, matches, observer, counts);
+        }
     }
     if (scope_ == Scope::body) {
         report_paragraphs_left_alone(
@@ -180,10 +187,11 @@ void StringStyleRules::apply(docx::Document& doc, RunObserver& observer) const
             observer);
     }
     observer.log("  -> 应用了 " + std::to_string(rules_.size()) + " 条字符串样式规则");
+    return counts;
 }
 
 void StringStyleRules::apply_to(const ScopedParagraph& scoped, std::vector<Match>& matches,
-                                RunObserver& observer) const
+                                RunObserver& observer, RuleCounts& counts) const
 {
     docx::Paragraph paragraph = scoped.paragraph;
     const bool plain = docx::holds_plain_text(paragraph);
@@ -217,8 +225,12 @@ void StringStyleRules::apply_to(const ScopedParagraph& scoped, std::vector<Match
     arrange(matches);
     if (plain) {
         rebuild(paragraph, text, matches, observer);
-    } else {
-        restyle_in_place(paragraph, paragraph_label(scoped, text), *visible, matches, observer);
+    } else if (restyle_in_place(paragraph, paragraph_label(scoped, text), *visible, matches,
+                                observer) == 0) {
+        return;
+    }
+    for (const Match& match : matches) {
+        ++counts[static_cast<std::size_t>(match.rule - rules_.data())];
     }
 }
 
@@ -287,12 +299,14 @@ void StringStyleRules::rebuild(docx::Paragraph& paragraph, const std::string& te
 // Styles the runs that hold each match, split off their neighbours, over
 // their own properties; nothing moves. A match that would cross a structure
 // is left unstyled.
-void StringStyleRules::restyle_in_place(docx::Paragraph& paragraph, const std::string& label,
-                                        const docx::VisibleText& visible,
-                                        const std::vector<Match>& matches, RunObserver& observer)
+std::size_t StringStyleRules::restyle_in_place(docx::Paragraph& paragraph,
+                                               const std::string& label,
+                                               const docx::VisibleText& visible,
+                                               std::vector<Match>& matches, RunObserver& observer)
 {
     const std::string& text = visible.text();
     docx::SavedParagraph saved(paragraph);
+    std::vector<Match> styled;
     for (const Match& match : matches) {
         const std::string_view piece =
             std::string_view(text).substr(match.start, match.end - match.start);
@@ -307,13 +321,19 @@ void StringStyleRules::restyle_in_place(docx::Paragraph& paragraph, const std::s
             format_run(run, match.rule->style);
         }
         log_highlight(match.rule->style, piece, observer);
+        styled.push_back(match);
     }
-    keep_or_restore(paragraph, saved, text, label, observer);
+    if (!keep_or_restore(paragraph, saved, text, label, observer)) {
+        styled.clear();
+    }
+    matches = std::move(styled);
+    return matches.size();
 }
 
-void apply_regex_string_style(docx::Document& doc, const model::Json& rules, RunObserver& observer)
+RuleCounts apply_regex_string_style(docx::Document& doc, const model::Json& rules,
+                                    RunObserver& observer)
 {
-    StringStyleRules(rules).apply(doc, observer);
+    return StringStyleRules(rules).apply(doc, observer);
 }
 
 }  // namespace vellumora::processing

@@ -5,6 +5,7 @@
 #include "model/step.h"
 #include "processing/batch.h"
 #include "processing/scope.h"
+#include "processing/step_counts.h"
 #include "regex/regex.h"
 
 #include <optional>
@@ -49,7 +50,8 @@ void apply_style_to_run(docx::Run& run, const StringStyle& style, std::string_vi
 class StringStyleRules {
 public:
     explicit StringStyleRules(const model::Json& rules, Scope scope = Scope::body);
-    void apply(docx::Document& doc, RunObserver& observer) const;
+    // Counts, per rule, the substrings styled.
+    RuleCounts apply(docx::Document& doc, RunObserver& observer) const;
 
 private:
     struct Rule {
@@ -64,18 +66,20 @@ private:
         const Rule* rule;
     };
     void apply_to(const ScopedParagraph& scoped, std::vector<Match>& matches,
-                  RunObserver& observer) const;
+                  RunObserver& observer, RuleCounts& counts) const;
     bool would_match(const docx::Paragraph& paragraph) const;
     static void arrange(std::vector<Match>& matches);
     static void rebuild(docx::Paragraph& paragraph, const std::string& text,
                         const std::vector<Match>& matches, RunObserver& observer);
-    static void restyle_in_place(docx::Paragraph& paragraph, const std::string& label,
-                                 const docx::VisibleText& visible,
-                                 const std::vector<Match>& matches, RunObserver& observer);
+    // The matches styled; none when the paragraph had to be restored.
+    static std::size_t restyle_in_place(docx::Paragraph& paragraph, const std::string& label,
+                                        const docx::VisibleText& visible,
+                                        std::vector<Match>& matches, RunObserver& observer);
     std::vector<Rule> rules_;
     Scope scope_;
 };
 
-void apply_regex_string_style(docx::Document& doc, const model::Json& rules, RunObserver& observer);
+RuleCounts apply_regex_string_style(docx::Document& doc, const model::Json& rules,
+                                    RunObserver& observer);
 
 }  // namespace vellumora::processing

@@ -212,9 +212,12 @@ void ProcessFilesTest::a_real_document_is_processed()
 
     const QFileInfo input(document);
     const QString name = input.fileName();
-    QCOMPARE(fixture.log_messages(), (QStringList{QStringLiteral("开始处理文件: ") + name,
-                                                  QStringLiteral("  -> 步骤 1 (标题转正文) 完成"),
-                                                  name + QStringLiteral(" 处理成功")}));
+    const QStringList messages = fixture.log_messages();
+    QCOMPARE(messages.size(), 3);
+    QCOMPARE(messages[0], QStringLiteral("开始处理文件: ") + name);
+    QVERIFY2(messages[1].startsWith(QStringLiteral("  -> 步骤 1 (标题转正文) 完成: 转为正文 ")),
+             qPrintable(messages[1]));
+    QCOMPARE(messages[2], name + QStringLiteral(" 处理成功"));
     QVERIFY(QFileInfo::exists(work.path() + QLatin1Char('/') + input.completeBaseName() +
                               QStringLiteral("_processed.docx")));
     QVERIFY2(app.status_var->text().startsWith(QStringLiteral("处理完成: 成功 1 个, 失败 0 个, 用时 ")),

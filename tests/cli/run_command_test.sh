@@ -40,7 +40,7 @@ order=$(sed -n 's/^\[[0-9:]*\] \(开始处理文件: \|\)\(doc_000[0-9].docx\)\(
 expected="doc_0001.docx doc_0001.docx 处理成功 doc_0002.docx doc_0002.docx 处理成功 \
 doc_0003.docx doc_0003.docx 处理成功 doc_0004.docx doc_0004.docx 处理成功 "
 [ "$order" = "$expected" ] || fail "documents interleaved or out of order: $order"
-grep -q '^\[[0-2][0-9]:[0-5][0-9]:[0-5][0-9]\]   -> 步骤 2 (正则匹配字符串样式) 完成$' "$work/out.txt" ||
+grep -q '^\[[0-2][0-9]:[0-5][0-9]:[0-5][0-9]\]   -> 步骤 2 (正则匹配字符串样式) 完成: 设置样式 [0-9]* 处$' "$work/out.txt" ||
     fail "step line missing or not in the log line form"
 tail -n 1 "$work/out.txt" | grep -q '^\[[0-9:]*\] 处理完成: 成功 4 个, 失败 0 个$' ||
     fail "no closing line with the counts: $(tail -n 1 "$work/out.txt")"

@@ -6,6 +6,8 @@
 #include "platform/paths.h"
 #include "support/docx_fixture.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
@@ -91,7 +93,9 @@ void ComposeAndRunTest::every_step_type_composed_in_the_dialog_runs()
         const QString done = QStringLiteral("  -> 步骤 %1 (%2) 完成")
                                  .arg(n)
                                  .arg(QString::fromUtf8(steps[n - 1].type));
-        QVERIFY2(log.contains(done), qPrintable(done));
+        const bool logged = std::ranges::any_of(
+            log, [&](const QString& line) { return line.startsWith(done); });
+        QVERIFY2(logged, qPrintable(done));
     }
     QCOMPARE(log.last(), QStringLiteral("报告.docx 处理成功"));
     const std::string document =

@@ -52,8 +52,8 @@ TEST(Batch, LogLinesOfOneDocumentInOrder)
     EXPECT_EQ(summary.failed, 0);
     EXPECT_EQ(observer.lines, (Lines{
                                   "开始处理文件: 报告.docx",
-                                  "  -> 步骤 1 (标题转正文) 完成",
-                                  "  -> 步骤 2 (移除自动编号) 完成",
+                                  "  -> 步骤 1 (标题转正文) 完成: 转为正文 1 段",
+                                  "  -> 步骤 2 (移除自动编号) 完成: 编号转为文本 0 个",
                                   "  -> 步骤 3 () 完成",
                                   "  -> 步骤 4 (正则修改文件名) 完成",
                                   "  -> 步骤 5 (正则修改文件名) 完成",
@@ -92,7 +92,7 @@ TEST(Batch, FailuresStayWithTheirDocument)
     EXPECT_EQ(observer.lines[2], "开始处理文件: broken.docx");
     EXPECT_EQ(observer.lines[3].rfind("处理文件 broken.docx 时出错: ", 0), 0u);
     EXPECT_EQ(Lines(observer.lines.begin() + 4, observer.lines.begin() + 7),
-              (Lines{"开始处理文件: 无样式.docx", "  -> 步骤 1 (正则查找与替换) 完成",
+              (Lines{"开始处理文件: 无样式.docx", "  -> 步骤 1 (正则查找与替换) 完成: 替换 1 处",
                      "处理文件 无样式.docx 时出错: 文档中没有名为 \"Normal\" 的样式"}));
     EXPECT_EQ(observer.lines.back(), "good.docx 处理成功");
     // One per document and one per finished step.

@@ -144,7 +144,8 @@ Outcome run_steps(const model::Json& steps, std::vector<StoryPart> parts = stori
     Outcome outcome;
     try {
         docx::Document doc = testing::open_document(dir / "in.docx");
-        prepared.apply(doc, observer);
+        std::vector<StepResult> results;
+        prepared.apply(doc, observer, results);
         doc.save(dir / "out.docx");
         outcome.saved = true;
         outcome.document = testing::read_part(dir / "out.docx", "word/document.xml");
