@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <filesystem>
 #include <memory>
@@ -68,6 +69,9 @@ public:
     void on_closing();
 
     void select_files();
+    // A new choice of documents, as the chooser or the command line gives
+    // them (relative to the working directory); not empty.
+    void choose_documents(const QStringList& documents);
     void show_files_dialog();
     // The list of chosen documents, placed and filled but not yet shown.
     std::unique_ptr<QDialog> build_files_dialog();
