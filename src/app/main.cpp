@@ -7,6 +7,7 @@
 #include "app/vellumora_app.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMainWindow>
 
 #include <memory>
@@ -19,6 +20,8 @@ int main(int argc, char** argv)
         return 1;
     }
     QApplication application(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELLUMORA_APP_ID));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(VELLUMORA_APP_ID)));
     app::load_qt_translations();
 
     QMainWindow root;
