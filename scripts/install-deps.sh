@@ -10,4 +10,5 @@ apt-get install -y -qq --no-install-recommends \
     qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev libegl-dev libxkbcommon-dev \
     fonts-noto-cjk fonts-wqy-microhei \
     libreoffice-writer-nogui xvfb xauth poppler-utils python3 \
-    time clang libclang-rt-14-dev
+    time clang libclang-rt-14-dev \
+    librsvg2-bin desktop-file-utils appstream

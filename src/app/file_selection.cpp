@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,11 +24,16 @@ void VellumoraApp::select_files()
     if (chosen.isEmpty()) {
         return;
     }
+    choose_documents(chosen);
+}
+
+void VellumoraApp::choose_documents(const QStringList& documents)
+{
     selected_files.clear();
-    for (const QString& path : chosen) {
-        selected_files.push_back(path.toStdString());
+    for (const QString& path : documents) {
+        selected_files.push_back(QDir::current().absoluteFilePath(path).toStdString());
     }
-    const QString count_text = QStringLiteral("已选择 %1 个文件").arg(chosen.size());
+    const QString count_text = QStringLiteral("已选择 %1 个文件").arg(documents.size());
     file_count_label->setText(count_text);
     last_open_folder =
         platform::path_to_utf8(platform::path_from_utf8(selected_files.front()).parent_path());

@@ -1,4 +1,5 @@
-// The desktop program. It reads no command line.
+// The desktop program. Documents named on the command line (as a file
+// manager's "打开方式" passes them) become the chosen documents.
 #include "app/display_check.h"
 #include "app/qt_user_dialogs.h"
 #include "app/stdout_line.h"
@@ -6,6 +7,7 @@
 #include "app/vellumora_app.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMainWindow>
 
 #include <memory>
@@ -18,10 +20,15 @@ int main(int argc, char** argv)
         return 1;
     }
     QApplication application(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELLUMORA_APP_ID));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(VELLUMORA_APP_ID)));
     app::load_qt_translations();
 
     QMainWindow root;
     app::VellumoraApp vellumora_app(&root, std::make_unique<app::QtUserDialogs>(&root));
+    if (const QStringList documents = QApplication::arguments().mid(1); !documents.isEmpty()) {
+        vellumora_app.choose_documents(documents);
+    }
     root.show();
     return QApplication::exec();
 }

@@ -12,6 +12,7 @@
 #include "platform/config_dir.h"
 #include "platform/log_line.h"
 #include "platform/paths.h"
+#include "platform/version.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -61,6 +62,12 @@ VellumoraApp::VellumoraApp(QMainWindow* root_window, std::unique_ptr<UserDialogs
 
     settings_dialog = std::make_unique<dialogs::SettingsDialog>(*this);
     create_widgets();
+    // The window's "about": which copy runs and where it keeps its files.
+    status_var->setToolTip(
+        QStringLiteral("关于: Vellumora %1\n配置目录: %2")
+            .arg(QString::fromUtf8(platform::program_version().data(),
+                                   static_cast<qsizetype>(platform::program_version().size())),
+                 QString::fromStdString(platform::path_to_utf8(config_dir))));
     load_config();
     load_history_steps();
 

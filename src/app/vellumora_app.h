@@ -5,11 +5,11 @@
 #include "model/rule_library.h"
 #include "model/step.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
-#include <QElapsedTimer>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -76,6 +76,9 @@ public:
     void on_closing();
 
     void select_files();
+    // A new choice of documents, as the chooser or the command line gives
+    // them (relative to the working directory); not empty.
+    void choose_documents(const QStringList& documents);
     void show_files_dialog();
     // The list of chosen documents, placed and filled but not yet shown.
     std::unique_ptr<QDialog> build_files_dialog();

@@ -1,5 +1,6 @@
 #include "cli/regex_check.h"
 #include "cli/run_command.h"
+#include "cli/version_command.h"
 
 #include <array>
 #include <iostream>
@@ -22,7 +23,7 @@ constexpr std::array subcommands{
 
 int usage()
 {
-    std::cerr << "usage: vellumora-cli SUBCOMMAND ARGS...\nsubcommands:";
+    std::cerr << "usage: vellumora-cli SUBCOMMAND ARGS... | --version\nsubcommands:";
     for (const Subcommand& subcommand : subcommands) {
         std::cerr << ' ' << subcommand.name;
     }
@@ -38,6 +39,9 @@ int main(int argc, char** argv)
         return usage();
     }
     const std::string_view name = argv[1];
+    if (name == "--version" && argc == 2) {
+        return vellumora::cli::version_command();
+    }
     for (const Subcommand& subcommand : subcommands) {
         if (subcommand.name == name) {
             return subcommand.run(std::vector<std::string>(argv + 2, argv + argc));

@@ -1,13 +1,17 @@
 #include "platform/config_dir.h"
 
+#include "platform/desktop.h"
 #include "platform/environment.h"
 #include "platform/paths.h"
 
 #include <string>
 #include <system_error>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace vellumora::platform {
@@ -17,6 +21,38 @@ bool is_inside(const std::filesystem::path& inner, const std::filesystem::path& 
 {
     const auto relative = inner.lexically_relative(outer);
     return !relative.empty() && *relative.begin() != "..";
+}
+
+std::vector<std::filesystem::path> system_program_folders()
+{
+#ifdef _WIN32
+    std::vector<std::filesystem::path> folders;
+    for (const char* name : {"ProgramFiles", "ProgramFiles(x86)"}) {
+        if (auto folder = environment_path(name)) {
+            folders.push_back(std::move(*folder));
+        }
+    }
+    return folders;
+#else
+    return {"/usr"};
+#endif
+}
+
+bool is_writable(const std::filesystem::path& folder)
+{
+#ifdef _WIN32
+    // The access bits say nothing of a folder's ACL: try to create a file.
+    const HANDLE probe = CreateFileW((folder / L".vellumora-write-test").c_str(), GENERIC_WRITE, 0,
+                                     nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    CloseHandle(probe);
+    return true;
+#else
+    return access(folder.c_str(), W_OK) == 0;
+#endif
 }
 
 }  // namespace
@@ -44,12 +80,43 @@ std::filesystem::path executable_dir()
 #endif
 }
 
+bool is_system_install(const std::filesystem::path& executable_dir)
+{
+    std::error_code ec;
+    const auto folder = std::filesystem::weakly_canonical(executable_dir, ec);
+    for (const auto& system_folder : system_program_folders()) {
+        if (is_inside(folder, std::filesystem::weakly_canonical(system_folder, ec))) {
+            return true;
+        }
+    }
+    return !is_writable(folder);
+}
+
+std::optional<std::filesystem::path> user_config_dir()
+{
+#ifdef _WIN32
+    const auto base = environment_path("APPDATA");
+#else
+    auto base = environment_path("XDG_CONFIG_HOME");
+    // A relative XDG_CONFIG_HOME is invalid and to be ignored.
+    if (!base || base->is_relative()) {
+        const auto home = home_dir();
+        base = home.empty() ? std::nullopt : std::optional(home / ".config");
+    }
+#endif
+    if (!base) {
+        return std::nullopt;
+    }
+    return *base / "Vellumora";
+}
+
 ConfigPaths resolve_config_paths(const ConfigLocation& location)
 {
     // Development layout: the executable was built inside the repository
     // that holds the sources (a build folder beside src/), so the settings
-    // live in <repository>/config. Anything else is an installed copy, which
-    // keeps its files beside the executable.
+    // live in <repository>/config. Anything else is an installed copy: a
+    // system install keeps them in the user's configuration location, a
+    // portable copy beside the executable.
     std::error_code ec;
     const auto exe_dir = std::filesystem::weakly_canonical(location.executable_dir, ec);
     const auto source_dir = std::filesystem::weakly_canonical(location.source_dir, ec);
@@ -59,9 +126,15 @@ ConfigPaths resolve_config_paths(const ConfigLocation& location)
 
     ConfigPaths paths;
     paths.app_dir = development ? source_dir : exe_dir;
-    paths.config_dir = location.override_dir ? *location.override_dir
-                       : development         ? source_dir.parent_path() / "config"
-                                             : exe_dir;
+    if (location.override_dir) {
+        paths.config_dir = *location.override_dir;
+    } else if (development) {
+        paths.config_dir = source_dir.parent_path() / "config";
+    } else if (location.system_install && location.user_config_dir) {
+        paths.config_dir = *location.user_config_dir;
+    } else {
+        paths.config_dir = exe_dir;
+    }
     if (const auto error = create_folder(paths.config_dir)) {
         paths.creation_failure = "创建配置目录时出错: " + *error;
         paths.config_dir = paths.app_dir;
@@ -71,9 +144,10 @@ ConfigPaths resolve_config_paths(const ConfigLocation& location)
 
 ConfigPaths resolve_config_paths()
 {
-    return resolve_config_paths(ConfigLocation{executable_dir(),
-                                               path_from_utf8(VELLUMORA_SOURCE_DIR),
-                                               environment_path("VELLUMORA_CONFIG_DIR")});
+    const auto exe_dir = executable_dir();
+    return resolve_config_paths(ConfigLocation{exe_dir, path_from_utf8(VELLUMORA_SOURCE_DIR),
+                                               environment_path("VELLUMORA_CONFIG_DIR"),
+                                               is_system_install(exe_dir), user_config_dir()});
 }
 
 }  // namespace vellumora::platform

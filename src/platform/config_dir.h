@@ -15,8 +15,9 @@ struct ConfigPaths {
     std::optional<std::string> creation_failure;
 };
 
-// VELLUMORA_CONFIG_DIR when set; otherwise the executable's folder (packaged
-// layout) or "config" beside the source tree (development layout). Creates
+// VELLUMORA_CONFIG_DIR when set; otherwise "config" beside the source tree
+// (development layout), the user's configuration location when the program
+// is a system install, or the executable's folder (portable copy). Creates
 // the folder when missing; on failure falls back to `app_dir`.
 ConfigPaths resolve_config_paths();
 
@@ -26,10 +27,23 @@ struct ConfigLocation {
     std::filesystem::path executable_dir;
     std::filesystem::path source_dir;  // the folder of the program's sources
     std::optional<std::filesystem::path> override_dir;
+    bool system_install = false;  // is_system_install(executable_dir)
+    std::optional<std::filesystem::path> user_config_dir;  // user_config_dir()
 };
 ConfigPaths resolve_config_paths(const ConfigLocation& location);
 
 // The folder that holds the running executable.
 std::filesystem::path executable_dir();
+
+// A program installed for the whole system keeps no settings beside itself:
+// its folder is one the user cannot write, or a folder of the system's own
+// programs (under /usr, or Program Files), where not even an administrator's
+// copy should write.
+bool is_system_install(const std::filesystem::path& executable_dir);
+
+// Where a system install keeps the user's settings: $XDG_CONFIG_HOME/Vellumora
+// (~/.config/Vellumora when unset) elsewhere, %APPDATA%\Vellumora on Windows.
+// Nothing when the environment names no such folder.
+std::optional<std::filesystem::path> user_config_dir();
 
 }  // namespace vellumora::platform

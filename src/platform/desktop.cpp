@@ -13,8 +13,9 @@
 #endif
 
 namespace vellumora::platform {
-namespace {
 #ifdef _WIN32
+namespace {
+
 std::optional<std::wstring> registry_desktop()
 {
     const wchar_t* key = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
@@ -33,13 +34,14 @@ std::optional<std::wstring> registry_desktop()
     return value;
 }
 
+}  // namespace
+#endif
+
 std::filesystem::path home_dir()
 {
+#ifdef _WIN32
     return environment_path("USERPROFILE").value_or(std::filesystem::path());
-}
 #else
-std::filesystem::path home_dir()
-{
     if (auto home = environment_path("HOME")) {
         return *home;
     }
@@ -47,10 +49,8 @@ std::filesystem::path home_dir()
         return entry->pw_dir;
     }
     return {};
-}
 #endif
-
-}  // namespace
+}
 
 std::string get_desktop_path()
 {

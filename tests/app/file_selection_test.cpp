@@ -40,6 +40,7 @@ class FileSelectionTest : public QObject {
 private slots:
     void choosing_documents_replaces_the_list_and_saves_at_once();
     void cancelled_document_choice_changes_nothing();
+    void documents_on_the_command_line_are_chosen_as_absolute_paths();
     void choosing_the_output_folder_updates_label_and_memory();
     void cancelled_folder_choice_changes_nothing();
     void file_list_dialog_is_centred_and_shows_every_path();
@@ -106,6 +107,26 @@ void FileSelectionTest::cancelled_document_choice_changes_nothing()
     QCOMPARE(fixture.log_lines(), log);
     QCOMPARE(fixture.read_config(QStringLiteral("folder_config.json")), memory);
     QCOMPARE(QString::fromStdString(app.last_open_folder), QStringLiteral("/tmp/x"));
+}
+
+void FileSelectionTest::documents_on_the_command_line_are_chosen_as_absolute_paths()
+{
+    QTemporaryDir documents;
+    AppFixture fixture;
+    fixture.start();
+    const QString saved_working_dir = QDir::currentPath();
+    QDir::setCurrent(documents.path());
+    fixture.app().choose_documents(
+        {QStringLiteral("报告.docx"), documents.path() + QStringLiteral("/子/合同.docx")});
+    QDir::setCurrent(saved_working_dir);
+
+    QCOMPARE(as_qt(fixture.app().selected_files),
+             (QStringList{documents.path() + QStringLiteral("/报告.docx"),
+                          documents.path() + QStringLiteral("/子/合同.docx")}));
+    QCOMPARE(fixture.app().file_count_label->text(), QStringLiteral("已选择 2 个文件"));
+    QCOMPARE(fixture.log_messages(), QStringList{QStringLiteral("已选择 2 个文件")});
+    QCOMPARE(folder_memory(fixture).value(QStringLiteral("last_open_folder")).toString(),
+             documents.path());
 }
 
 void FileSelectionTest::choosing_the_output_folder_updates_label_and_memory()

@@ -2,6 +2,8 @@
 #include "app_fixture.h"
 #include "stdout_capture.h"
 
+#include "platform/version.h"
+
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -46,6 +48,12 @@ void StartupTest::empty_configuration_folder_starts_quietly()
     QCOMPARE(fixture.root().minimumSize(), QSize(900, 600));
     // Nothing is created at start-up; each file comes with its first write.
     QCOMPARE(QDir(fixture.config_path(QString())).entryList(QDir::Files), QStringList{});
+    // The version and the configuration folder, where the user can look them up.
+    const std::string_view version = vellumora::platform::program_version();
+    QCOMPARE(app.status_var->toolTip(),
+             QStringLiteral("关于: Vellumora %1\n配置目录: %2")
+                 .arg(QString::fromUtf8(version.data(), static_cast<qsizetype>(version.size())),
+                      QString::fromStdString(app.config_dir.string())));
 }
 
 void StartupTest::libraries_present_are_counted_in_the_log_data()
