@@ -1,5 +1,6 @@
 #include "cli/regex_check.h"
 #include "cli/run_command.h"
+#include "cli/run_options.h"
 #include "cli/version_command.h"
 
 #include <array>
@@ -13,22 +14,25 @@ namespace {
 struct Subcommand {
     std::string_view name;
     int (*run)(const std::vector<std::string>& args);
+    const char* usage;
 };
 
 // One line per subcommand.
-constexpr std::array subcommands{
-    Subcommand{"regex-check", vellumora::cli::regex_check_command},
-    Subcommand{"run", vellumora::cli::run_command},
+const std::array subcommands{
+    Subcommand{"run", vellumora::cli::run_command, vellumora::cli::run_usage},
+    Subcommand{"regex-check", vellumora::cli::regex_check_command,
+               vellumora::cli::regex_check_usage},
 };
 
-int usage()
+// The usage of every subcommand.
+void print_usage(std::ostream& out)
 {
-    std::cerr << "usage: vellumora-cli SUBCOMMAND ARGS... | --version\nsubcommands:";
+    out << "用法: vellumora-cli 子命令 参数...\n"
+           "      vellumora-cli --version   打印版本和配置目录\n"
+           "      vellumora-cli --help      打印本说明\n";
     for (const Subcommand& subcommand : subcommands) {
-        std::cerr << ' ' << subcommand.name;
+        out << '\n' << subcommand.usage;
     }
-    std::cerr << '\n';
-    return 2;
 }
 
 }  // namespace
@@ -36,9 +40,14 @@ int usage()
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        return usage();
+        print_usage(std::cerr);
+        return 2;
     }
     const std::string_view name = argv[1];
+    if (argc == 2 && (name == "-h" || name == "--help")) {
+        print_usage(std::cout);
+        return 0;
+    }
     if (name == "--version" && argc == 2) {
         return vellumora::cli::version_command();
     }
@@ -47,5 +56,7 @@ int main(int argc, char** argv)
             return subcommand.run(std::vector<std::string>(argv + 2, argv + argc));
         }
     }
-    return usage();
+    std::cerr << "未知子命令: " << name << "\n\n";
+    print_usage(std::cerr);
+    return 2;
 }

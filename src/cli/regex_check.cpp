@@ -9,10 +9,20 @@
 
 namespace vellumora::cli {
 
+const char* const regex_check_usage =
+    "用法: vellumora-cli regex-check CASES.json\n"
+    "  用规则方言检查 JSON 数组中的每个用例 {\"id\", \"pattern\", \"text\", \"template\"?},\n"
+    "  每个用例在标准输出打印一行 JSON 结果\n"
+    "退出状态: 0 成功, 1 文件无法读取, 2 用法错误\n";
+
 int regex_check_command(const std::vector<std::string>& args)
 {
+    if (args.size() == 1 && (args.front() == "-h" || args.front() == "--help")) {
+        std::cout << regex_check_usage;
+        return 0;
+    }
     if (args.size() != 1) {
-        std::cerr << "usage: vellumora-cli regex-check FILE\n";
+        std::cerr << regex_check_usage;
         return 2;
     }
     try {

@@ -11,4 +11,6 @@ namespace vellumora::cli {
 // Returns 0, 1 when the file cannot be read, 2 for a usage error.
 int regex_check_command(const std::vector<std::string>& args);
 
+extern const char* const regex_check_usage;
+
 }  // namespace vellumora::cli

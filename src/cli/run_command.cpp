@@ -1,6 +1,7 @@
 #include "cli/run_command.h"
 
 #include "cli/run_options.h"
+#include "cli/run_report.h"
 #include "history/history_entry.h"
 #include "history/history_store.h"
 #include "json/json_io.h"
@@ -9,9 +10,11 @@
 #include "platform/error.h"
 #include "platform/log_line.h"
 #include "platform/paths.h"
+#include "platform/terminal.h"
 #include "processing/batch_job.h"
 #include "processing/run_lines.h"
 
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 
@@ -73,14 +76,71 @@ std::vector<model::Step> load_steps(const RunOptions& options)
     }
 }
 
+// Prints the log to `out`, keeps each document's result for the report,
+// and on a terminal keeps one line on standard error that says how far the
+// run is ("[37/200] 文件名"), cleared around every log line.
 class PrintingObserver : public processing::RunObserver {
 public:
+    explicit PrintingObserver(std::ostream& out)
+        : out_(out), progress_shown_(platform::is_terminal(stderr))
+    {
+    }
+    ~PrintingObserver() override { clear_progress(); }
+    PrintingObserver(const PrintingObserver&) = delete;
+    PrintingObserver& operator=(const PrintingObserver&) = delete;
+
     void log(const std::string& message) override
     {
-        print_line(platform::format_log_line(message));
+        clear_progress();
+        out_ << platform::format_log_line(message) << std::endl;
+        show_progress();
     }
     void redraw() override {}
+    void progress(std::size_t done, std::size_t total, const std::string& file) override
+    {
+        clear_progress();
+        progress_ = file.empty() ? std::string()
+                                 : "[" + std::to_string(done + 1) + "/" + std::to_string(total) +
+                                       "] " + file;
+        show_progress();
+    }
+    void document_done(const processing::DocumentResult& result) override
+    {
+        results.push_back(result);
+    }
+
+    std::vector<processing::DocumentResult> results;
+
+private:
+    void show_progress()
+    {
+        if (progress_shown_ && !progress_.empty()) {
+            std::fputs(progress_.c_str(), stderr);
+            std::fflush(stderr);
+        }
+    }
+    void clear_progress()
+    {
+        if (progress_shown_ && !progress_.empty()) {
+            std::fputs("\r\x1b[K", stderr);
+            std::fflush(stderr);
+        }
+    }
+
+    std::ostream& out_;
+    const bool progress_shown_;
+    std::string progress_;
 };
+
+// The report replaces its file atomically, or goes to standard output.
+void write_report(const std::string& target, const json::Json& report)
+{
+    if (target == "-") {
+        std::cout << json::dump(report, 2) << std::endl;
+    } else {
+        json::write_file(platform::path_from_utf8(target), report, 2);
+    }
+}
 
 }  // namespace
 
@@ -103,18 +163,34 @@ int run_command(const std::vector<std::string>& args)
         return 2;
     }
 
-    if (const auto error =
-            platform::create_folder(platform::path_from_utf8(options.output_folder))) {
-        std::fprintf(stderr, "创建输出文件夹失败: %s\n", error->c_str());
-        return 1;
+    if (!options.dry_run) {
+        if (const auto error =
+                platform::create_folder(platform::path_from_utf8(options.output_folder))) {
+            std::fprintf(stderr, "创建输出文件夹失败: %s\n", error->c_str());
+            return 1;
+        }
     }
 
-    PrintingObserver observer;
+    const auto started = std::chrono::steady_clock::now();
+    // With the report on standard output, the log goes to standard error.
+    PrintingObserver observer(options.report_file == "-" ? std::cerr : std::cout);
     const processing::BatchSummary summary =
         processing::BatchJob(options.documents, steps, options.output_folder, options.jobs,
-                             options.memory_limit)
+                             options.memory_limit,
+                             options.dry_run ? processing::Writing::nothing
+                                             : processing::Writing::outputs)
             .run(observer);
-    print_line(platform::format_log_line(processing::summary_line(summary)));
+    observer.log(processing::summary_line(summary));
+    if (!options.report_file.empty()) {
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
+        try {
+            write_report(options.report_file,
+                         run_report(observer.results, summary, options.dry_run, elapsed.count()));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "写入报告时出错: %s\n", e.what());
+            return 1;
+        }
+    }
     return summary.failed == 0 ? 0 : 1;
 }
 

@@ -3,6 +3,7 @@
 #include "docx/memory_budget.h"
 
 #include <cstdint>
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,24 @@ struct RunOptions {
     // Bytes that the documents in progress together may take.
     std::uint64_t memory_limit = docx::MemoryBudget::default_limit;
     std::vector<std::string> documents;
+    // Read for more documents, one path a line; "-" is standard input.
+    std::string files_from;
+    // Everything but writing the outputs.
+    bool dry_run = false;
+    // Where the JSON report goes; "-" is standard output.
+    std::string report_file;
     bool help = false;
 };
 
 extern const char* const run_usage;
 
-// Throws vellumora::Error with a readable message for a usage error.
+// Throws vellumora::Error with a readable message for a usage error. The
+// documents of --files-from are read here too, so that a list that cannot
+// be read is a usage error.
 RunOptions parse_run_options(const std::vector<std::string>& args);
+
+// The paths of a list, one a line (UTF-8, "\r\n" or "\n"); blank lines are
+// skipped. Throws vellumora::Error when the list cannot be read.
+std::vector<std::string> read_document_list(std::istream& list);
 
 }  // namespace vellumora::cli
