@@ -62,7 +62,7 @@ void docx_package(const std::uint8_t* data, std::size_t size)
     try {
         processing::process_single_file(path, every_step_type(), platform::path_to_utf8(dir),
                                         processing::OutputGuard({path}), memory, observer,
-                                        processing::Writing::outputs, result);
+                                        processing::RunMode::write, result);
     } catch (const Error&) {
         // A refused document is a correct outcome; anything else escapes.
         return;

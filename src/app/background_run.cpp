@@ -7,7 +7,10 @@ namespace {
 
 class SignallingObserver : public processing::RunObserver {
 public:
-    explicit SignallingObserver(BackgroundRun& run) : run_(run) {}
+    SignallingObserver(BackgroundRun& run, std::vector<processing::DocumentResult>& results)
+        : run_(run), results_(results)
+    {
+    }
     void log(const std::string& message) override { lines_ << QString::fromStdString(message); }
     // The job redraws after each document: its lines go to the window in
     // one piece, which spares the window a layout pass per line.
@@ -23,9 +26,14 @@ public:
         emit run_.progressed(static_cast<int>(done), static_cast<int>(total),
                              QString::fromStdString(file));
     }
+    void document_done(const processing::DocumentResult& result) override
+    {
+        results_.push_back(result);
+    }
 
 private:
     BackgroundRun& run_;
+    std::vector<processing::DocumentResult>& results_;
     QStringList lines_;
 };
 
@@ -47,7 +55,7 @@ BackgroundRun::~BackgroundRun()
 void BackgroundRun::start()
 {
     thread_ = std::jthread([this](std::stop_token stop) {
-        SignallingObserver observer(*this);
+        SignallingObserver observer(*this, results_);
         try {
             const processing::BatchSummary summary = job_->run(observer, stop);
             observer.redraw();

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace vellumora::app {
 
@@ -24,6 +25,9 @@ public:
     BackgroundRun& operator=(const BackgroundRun&) = delete;
 
     void start();
+    // Each document's result, in document order; complete once finished()
+    // has been received.
+    const std::vector<processing::DocumentResult>& results() const { return results_; }
     // The documents in progress are finished, no other is started.
     void request_stop();
     bool stop_requested() const;
@@ -38,6 +42,7 @@ signals:
 
 private:
     std::unique_ptr<processing::BatchJob> job_;
+    std::vector<processing::DocumentResult> results_;
     std::jthread thread_;
 };
 

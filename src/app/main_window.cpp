@@ -228,6 +228,11 @@ QWidget* VellumoraApp::create_step_panel()
         bottom->addSpacing(5);
     }
     bottom->addStretch(1);
+    QPushButton* preview = create_button(QStringLiteral("预览"), &VellumoraApp::preview_files);
+    preview->setObjectName(QStringLiteral("preview_button"));
+    locked_during_run_.push_back(preview);
+    bottom->addWidget(preview);
+    bottom->addSpacing(5);
     start_button = create_button(QStringLiteral("开始处理"), &VellumoraApp::process_files);
     start_button->setObjectName(QStringLiteral("start_button"));
     bottom->addWidget(start_button);

@@ -3,6 +3,8 @@
 #include "app/background_run.h"
 #include "app/vellumora_app.h"
 
+#include "dialogs/preview/preview_dialog.h"
+#include "model/step_types.h"
 #include "platform/paths.h"
 #include "processing/batch_job.h"
 #include "processing/run_lines.h"
@@ -52,16 +54,23 @@ void VellumoraApp::process_files()
                                                     QString::fromStdString(*folder_error));
         return;
     }
-    std::unique_ptr<processing::BatchJob> job;
-    try {
-        job = std::make_unique<processing::BatchJob>(
-            selected_files, steps, output_folder, processing::default_parallel_documents());
-    } catch (const std::exception& failure) {
-        dialogs_->error(QStringLiteral("错误"),
-                        QStringLiteral("处理文件时出错: ") + QString::fromUtf8(failure.what()));
+    start_run(processing::RunMode::write);
+}
+
+void VellumoraApp::preview_files()
+{
+    if (run_) {
         return;
     }
-    start_run(std::make_unique<BackgroundRun>(std::move(job)));
+    if (selected_files.empty()) {
+        dialogs_->warning(QStringLiteral("警告"), QStringLiteral("请先选择要处理的文件"));
+        return;
+    }
+    if (steps.empty()) {
+        dialogs_->warning(QStringLiteral("警告"), QStringLiteral("请先添加处理步骤"));
+        return;
+    }
+    start_run(processing::RunMode::preview);
 }
 
 void VellumoraApp::stop_processing()
@@ -74,10 +83,22 @@ void VellumoraApp::stop_processing()
     update_run_status();
 }
 
-void VellumoraApp::start_run(std::unique_ptr<BackgroundRun> run)
+void VellumoraApp::start_run(processing::RunMode mode)
 {
-    run_ = std::move(run);
-    connect(run_.get(), &BackgroundRun::logged, this, &VellumoraApp::log_lines);
+    try {
+        run_ = std::make_unique<BackgroundRun>(std::make_unique<processing::BatchJob>(
+            selected_files, steps, output_folder, processing::default_parallel_documents(),
+            docx::MemoryBudget::default_limit, mode));
+    } catch (const std::exception& failure) {
+        dialogs_->error(QStringLiteral("错误"),
+                        QStringLiteral("处理文件时出错: ") + QString::fromUtf8(failure.what()));
+        return;
+    }
+    run_mode_ = mode;
+    // A preview writes nothing, so its lines stay out of the log.
+    if (mode != processing::RunMode::preview) {
+        connect(run_.get(), &BackgroundRun::logged, this, &VellumoraApp::log_lines);
+    }
     connect(run_.get(), &BackgroundRun::progressed, this, &VellumoraApp::show_run_progress);
     connect(run_.get(), &BackgroundRun::finished, this, &VellumoraApp::finish_run);
     connect(run_.get(), &BackgroundRun::failed, this, [this](const QString& error) {
@@ -132,7 +153,13 @@ void VellumoraApp::update_run_status()
 void VellumoraApp::finish_run(int succeeded, int failed, int not_started)
 {
     const qint64 elapsed = run_clock_.elapsed();
+    std::vector<processing::DocumentResult> results = run_->results();
     end_run();
+    if (run_mode_ == processing::RunMode::preview && !close_after_run_) {
+        status_var->setText(QStringLiteral("预览完成, 用时 ") + elapsed_text(elapsed));
+        show_preview(std::move(results));
+        return;
+    }
     const QString summary = QString::fromStdString(
         processing::summary_line({.succeeded = succeeded, .failed = failed, .not_started = not_started}));
     status_var->setText(summary + QStringLiteral(", 用时 ") + elapsed_text(elapsed));
@@ -153,6 +180,25 @@ void VellumoraApp::end_run()
     status_clock_.stop();
     run_.release()->deleteLater();
     set_run_controls(false);
+}
+
+void VellumoraApp::show_preview(std::vector<processing::DocumentResult> results)
+{
+    QStringList labels;
+    for (const model::Step& step : steps) {
+        const model::StepTypeInfo* info = model::find_step_type(step.type());
+        labels << (info != nullptr ? QString::fromUtf8(info->log_label.data(),
+                                                       static_cast<qsizetype>(info->log_label.size()))
+                                   : QString());
+    }
+    delete preview_dialog_;
+    preview_dialog_ = new dialogs::PreviewDialog(std::move(results), labels, root);
+    preview_dialog_->setAttribute(Qt::WA_DeleteOnClose);
+    preview_dialog_->setModal(true);
+    connect(preview_dialog_, &QObject::destroyed, this, [this] { preview_dialog_ = nullptr; });
+    connect(preview_dialog_, &dialogs::PreviewDialog::start_requested, this,
+            &VellumoraApp::process_files);
+    preview_dialog_->show();
 }
 
 bool VellumoraApp::may_close()

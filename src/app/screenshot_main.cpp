@@ -5,7 +5,7 @@
 //                                           step-dialog.png, question-box.png,
 //                                           settings-dialog.png, settings-rules.png,
 //                                           history-chooser.png, rule-picker.png,
-//                                           main-window-run.png
+//                                           preview-dialog.png, main-window-run.png
 //   vellumora-screenshot screen <file.png>  the whole screen as it is now
 #include "app/qt_user_dialogs.h"
 #include "app/user_dialogs.h"
@@ -13,6 +13,7 @@
 #include "app/vellumora_app.h"
 #include "dialogs/rules/rule_form.h"
 #include "dialogs/settings/rule_settings_tabs.h"
+#include "dialogs/preview/preview_dialog.h"
 #include "dialogs/settings/settings_dialog.h"
 #include "dialogs/step/saved_rule_picker.h"
 #include "dialogs/step/step_config_dialog.h"
@@ -266,10 +267,23 @@ int render_run(const QString& folder)
     app.output_folder_label->setText(QStringLiteral("输出文件夹: /home/user/输出"));
     root.show();
 
+    // The preview of the first three documents.
+    const std::vector<std::string> all = app.selected_files;
+    app.selected_files.assign(all.begin(), all.begin() + 3);
+    app.preview_files();
+    bool ok = QTest::qWaitFor([&] { return app.preview_dialog() != nullptr; }, 600'000);
+    if (ok) {
+        QApplication::processEvents();
+        ok = save(app.preview_dialog()->grab(),
+                  QDir(folder).filePath(QStringLiteral("preview-dialog.png")));
+        app.preview_dialog()->close();
+    }
+    app.selected_files = all;
+
     app.process_files();
     const bool seen = QTest::qWaitFor([&] { return app.progress_bar->value() >= 17; }, 600'000);
-    const bool ok =
-        seen && save(root.grab(), QDir(folder).filePath(QStringLiteral("main-window-run.png")));
+    ok = seen && save(root.grab(), QDir(folder).filePath(QStringLiteral("main-window-run.png"))) &&
+         ok;
     app.stop_processing();
     return QTest::qWaitFor([&] { return !app.run_in_progress(); }, 600'000) && ok ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include "history/history_store.h"
 #include "model/rule_library.h"
 #include "model/step.h"
+#include "processing/batch.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -37,6 +38,7 @@ class HistoryChooser;
 }
 
 namespace vellumora::dialogs {
+class PreviewDialog;
 class SettingsDialog;
 class StepConfigDialog;
 }  // namespace vellumora::dialogs
@@ -102,6 +104,10 @@ public:
     void process_files();
     // The documents in progress are finished, no other is started.
     void stop_processing();
+    // Runs the steps over the chosen documents without writing and shows
+    // what they would change.
+    void preview_files();
+    dialogs::PreviewDialog* preview_dialog() const { return preview_dialog_; }
     bool run_in_progress() const { return run_ != nullptr; }
 
     void open_settings_dialog();
@@ -178,7 +184,8 @@ private:
 
     void fill_steps_tree(bool renumbered);
 
-    void start_run(std::unique_ptr<BackgroundRun> run);
+    void start_run(processing::RunMode mode);
+    void show_preview(std::vector<processing::DocumentResult> results);
     void show_run_progress(int done, int total, const QString& file);
     void update_run_status();
     void finish_run(int succeeded, int failed, int not_started);
@@ -208,6 +215,9 @@ private:
     int run_done_ = 0;
     int run_total_ = 0;
     bool close_after_run_ = false;
+    processing::RunMode run_mode_ = processing::RunMode::write;
+    // The open preview, if any; cleared when it closes.
+    dialogs::PreviewDialog* preview_dialog_ = nullptr;
 };
 
 // Where the tooltip goes beside `widget` (screen coordinates), moved to the

@@ -177,8 +177,8 @@ int run_command(const std::vector<std::string>& args)
     const processing::BatchSummary summary =
         processing::BatchJob(options.documents, steps, options.output_folder, options.jobs,
                              options.memory_limit,
-                             options.dry_run ? processing::Writing::nothing
-                                             : processing::Writing::outputs)
+                             options.dry_run ? processing::RunMode::dry_run
+                                             : processing::RunMode::write)
             .run(observer);
     observer.log(processing::summary_line(summary));
     if (!options.report_file.empty()) {

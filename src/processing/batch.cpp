@@ -7,6 +7,7 @@
 #include "processing/output_guard.h"
 #include "processing/output_name.h"
 #include "processing/prepared_steps.h"
+#include "processing/preview_changes.h"
 #include "processing/run_lines.h"
 
 #include <filesystem>
@@ -20,7 +21,7 @@ std::string document_file_name(const std::string& path)
 
 void process_single_file(const std::string& path, const PreparedSteps& steps,
                          const std::string& output_folder, const OutputGuard& guard,
-                         docx::MemoryBudget& memory, RunObserver& observer, Writing writing,
+                         docx::MemoryBudget& memory, RunObserver& observer, RunMode mode,
                          DocumentResult& result)
 {
     const std::filesystem::path input = platform::path_from_utf8(path);
@@ -28,7 +29,13 @@ void process_single_file(const std::string& path, const PreparedSteps& steps,
         docx::Document::open(input, memory,
                              steps.changes_documents() ? docx::Document::Contents::parsed
                                                        : docx::Document::Contents::stored);
-    steps.apply(doc, observer, result.steps);
+    if (mode == RunMode::preview) {
+        PreviewChanges preview(doc, observer);
+        steps.apply(doc, preview, result.steps);
+        result.changes = preview.changes();
+    } else {
+        steps.apply(doc, observer, result.steps);
+    }
 
     const std::string output_name = steps.output_name(document_file_name(path), observer);
     check_output_name(output_name);
@@ -36,21 +43,21 @@ void process_single_file(const std::string& path, const PreparedSteps& steps,
         platform::path_from_utf8(output_folder) / platform::path_from_utf8(output_name);
     guard.check(input, output);
     result.output = platform::path_to_utf8(output);
-    if (writing == Writing::outputs) {
+    if (mode == RunMode::write) {
         doc.save(output);
     }
 }
 
 DocumentResult run_document(const std::string& path, const PreparedSteps& steps,
                             const std::string& output_folder, const OutputGuard& guard,
-                            docx::MemoryBudget& memory, RunObserver& observer, Writing writing)
+                            docx::MemoryBudget& memory, RunObserver& observer, RunMode mode)
 {
     const std::string file = document_file_name(path);
     DocumentResult result;
     result.input = path;
     try {
         observer.log(document_started_line(file));
-        process_single_file(path, steps, output_folder, guard, memory, observer, writing, result);
+        process_single_file(path, steps, output_folder, guard, memory, observer, mode, result);
         observer.log(document_succeeded_line(file));
         result.succeeded = true;
     } catch (const std::exception& e) {

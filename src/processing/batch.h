@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vellumora::docx {
@@ -15,6 +16,21 @@ namespace vellumora::processing {
 
 class OutputGuard;
 class PreparedSteps;
+
+// A run writes its outputs; a dry run does everything else; a preview also
+// keeps, per document, the paragraphs its steps changed.
+enum class RunMode { write, dry_run, preview };
+
+// The most changed paragraphs a preview keeps per document.
+inline constexpr std::size_t preview_changes_limit = 300;
+
+// A body paragraph as the steps left it: its text before and after, and the
+// byte ranges of `after` that were replaced or styled.
+struct ParagraphChange {
+    std::string before;
+    std::string after;
+    std::vector<std::pair<std::size_t, std::size_t>> marked;
+};
 
 // One Step as it ran on one document.
 struct StepResult {
@@ -34,6 +50,8 @@ struct DocumentResult {
     std::string error;
     // The Steps that ran, up to the one that failed.
     std::vector<StepResult> steps;
+    // In a preview, the first changed paragraphs of the body.
+    std::vector<ParagraphChange> changes;
 };
 
 // How a run reports progress. The desktop program passes everything on to its
@@ -51,20 +69,23 @@ public:
     }
     // After the document's lines, in document order.
     virtual void document_done(const DocumentResult& /*result*/) {}
+    // A substring a step styled without changing the text, as byte offsets
+    // into the paragraph's text.
+    virtual void styled(const std::string& /*paragraph_text*/, std::size_t /*start*/,
+                        std::size_t /*end*/)
+    {
+    }
 };
 
-// Whether a run writes its outputs; a dry run does everything else.
-enum class Writing { outputs, nothing };
-
 // One document: open, apply every Step of the list made ready for the run in
-// order, name, save into `output_folder` unless `writing` says nothing.
+// order, name, save into `output_folder` unless `mode` says otherwise.
 // `result` receives each Step's counts and the output's path once known.
 // Throws vellumora::Error; nothing is saved then. The output is refused when
 // it would land outside `output_folder` or replace an input of the run
 // (`guard`); the document's XML trees take their share of `memory`.
 void process_single_file(const std::string& path, const PreparedSteps& steps,
                          const std::string& output_folder, const OutputGuard& guard,
-                         docx::MemoryBudget& memory, RunObserver& observer, Writing writing,
+                         docx::MemoryBudget& memory, RunObserver& observer, RunMode mode,
                          DocumentResult& result);
 
 struct BatchSummary {
@@ -82,6 +103,6 @@ std::string document_file_name(const std::string& path);
 DocumentResult run_document(const std::string& path, const PreparedSteps& steps,
                             const std::string& output_folder, const OutputGuard& guard,
                             docx::MemoryBudget& memory, RunObserver& observer,
-                            Writing writing = Writing::outputs);
+                            RunMode mode = RunMode::write);
 
 }  // namespace vellumora::processing

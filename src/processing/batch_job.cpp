@@ -40,13 +40,13 @@ int default_parallel_documents(std::uint64_t memory_limit)
 
 BatchJob::BatchJob(std::vector<std::string> documents, const std::vector<model::Step>& steps,
                    std::string output_folder, int parallel_documents, std::uint64_t memory_limit,
-                   Writing writing)
+                   RunMode mode)
     : documents_(std::move(documents)),
       steps_(steps),
       output_folder_(std::move(output_folder)),
       parallel_documents_(std::max(parallel_documents, 1)),
       memory_limit_(memory_limit),
-      writing_(writing)
+      mode_(mode)
 {
 }
 
@@ -73,7 +73,7 @@ BatchSummary BatchJob::run(RunObserver& observer, std::stop_token stop) const
         }
         RunObserver& target = in_line ? observer : buffers[i];
         results[i] =
-            run_document(documents_[i], steps_, output_folder_, guard, memory, target, writing_);
+            run_document(documents_[i], steps_, output_folder_, guard, memory, target, mode_);
         return Outcome::done;
     };
     const auto work = [&] {

@@ -24,7 +24,7 @@ public:
     BatchJob(std::vector<std::string> documents, const std::vector<model::Step>& steps,
              std::string output_folder, int parallel_documents = 1,
              std::uint64_t memory_limit = docx::MemoryBudget::default_limit,
-             Writing writing = Writing::outputs);
+             RunMode mode = RunMode::write);
 
     // Every document, each failure contained to its document and logged as
     // "处理文件 {file} 时出错: {error}". The observer is called on the calling
@@ -41,7 +41,7 @@ private:
     std::string output_folder_;
     int parallel_documents_;
     std::uint64_t memory_limit_;
-    Writing writing_;
+    RunMode mode_;
 };
 
 }  // namespace vellumora::processing

@@ -231,6 +231,7 @@ void StringStyleRules::apply_to(const ScopedParagraph& scoped, std::vector<Match
     }
     for (const Match& match : matches) {
         ++counts[static_cast<std::size_t>(match.rule - rules_.data())];
+        observer.styled(text, match.start, match.end);
     }
 }
 

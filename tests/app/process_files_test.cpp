@@ -1,6 +1,7 @@
 // The button "开始处理": checks, question, output folder, the run and its box.
 #include "app_fixture.h"
 
+#include "dialogs/preview/preview_dialog.h"
 #include "model/step.h"
 #include "platform/paths.h"
 #include "processing/batch_job.h"
@@ -12,7 +13,9 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QtTest>
 
@@ -78,6 +81,7 @@ private slots:
     void a_run_in_the_background_logs_as_one_thread_does();
     void stop_finishes_the_documents_in_progress();
     void closing_during_a_run_asks_to_stop();
+    void preview_shows_what_a_run_would_change();
 };
 
 void ProcessFilesTest::missing_documents_or_steps_warn_data()
@@ -327,6 +331,65 @@ void ProcessFilesTest::closing_during_a_run_asks_to_stop()
         "ask_yes_no|确认|正在处理文件。停止处理并关闭窗口吗？\n处理中的文件会先完成。");
     QCOMPARE(fixture.dialog_texts().mid(1), (QStringList{question, question}));
     QVERIFY(fixture.log_messages().last().startsWith(QStringLiteral("处理已停止: ")));
+}
+
+void ProcessFilesTest::preview_shows_what_a_run_would_change()
+{
+    QTemporaryDir work;
+    const std::vector<std::string> files = generated_documents(work, 3, 5);
+    AppFixture fixture;
+    fixture.start();
+    auto& app = fixture.app();
+    app.selected_files = files;
+    app.steps = run_steps();
+    const QString output = work.path() + QStringLiteral("/out");
+    app.output_folder = output.toStdString();
+
+    QTest::mouseClick(fixture.button(QStringLiteral("预览")), Qt::LeftButton);
+    fixture.wait_for_run();
+
+    vellumora::dialogs::PreviewDialog* preview = app.preview_dialog();
+    QVERIFY(preview != nullptr);
+    QVERIFY(!QFileInfo::exists(output));
+    QTableWidget* table = preview->table();
+    QCOMPARE(table->rowCount(), 3);
+    QCOMPARE(table->horizontalHeaderItem(3)->text(), QStringLiteral("步骤 2 (正则查找与替换)"));
+    for (int row = 0; row < 3; ++row) {
+        QCOMPARE(table->item(row, 0)->text(), QStringLiteral("doc_%1_processed.docx").arg(row, 3, 10, QLatin1Char('0')));
+        QCOMPARE(table->item(row, 1)->text(), QStringLiteral("成功"));
+        QCOMPARE(table->item(row, 2)->text(), QStringLiteral("1"));
+        // "本公司第i条规定, 公司依法经营。" in each of five paragraphs.
+        QCOMPARE(table->item(row, 3)->text(), QStringLiteral("10"));
+    }
+    const QString changes = preview->changes_view()->toPlainText();
+    QVERIFY2(changes.contains(QStringLiteral("本公司第0条规定, 公司依法经营。\n→ 本集团第0条规定, 集团依法经营。")),
+             qPrintable(changes));
+    QVERIFY(preview->changes_view()->toHtml().contains(QStringLiteral("#ffe066")));
+    QCOMPARE(fixture.dialog_texts(), QStringList{});
+
+    // "开始处理" from the preview runs for real, as the main window does.
+    fixture.dialogs().yes_no_answers = {true};
+    QPushButton* start = nullptr;
+    for (QPushButton* button : preview->findChildren<QPushButton*>()) {
+        if (button->text() == QStringLiteral("开始处理")) {
+            start = button;
+        }
+    }
+    QVERIFY(start != nullptr);
+    QTest::mouseClick(start, Qt::LeftButton);
+    fixture.wait_for_run();
+    QDir(work.path()).mkdir(QStringLiteral("one"));
+    RecordingObserver one_thread;
+    processing::BatchJob(files, run_steps(), (work.path() + QStringLiteral("/one")).toStdString(), 1)
+        .run(one_thread);
+    const QStringList written = QDir(output).entryList(QDir::Files);
+    QCOMPARE(written, QDir(work.path() + QStringLiteral("/one")).entryList(QDir::Files));
+    for (const QString& name : written) {
+        QFile a(output + u'/' + name);
+        QFile b(work.path() + QStringLiteral("/one/") + name);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QCOMPARE(a.readAll(), b.readAll());
+    }
 }
 
 QTEST_MAIN(ProcessFilesTest)

@@ -1,0 +1,89 @@
+#include "processing/preview_changes.h"
+
+#include "processing/scope.h"
+
+#include <algorithm>
+#include <map>
+
+namespace vellumora::processing {
+namespace {
+
+std::vector<std::string> body_texts(docx::Document& doc)
+{
+    std::vector<std::string> texts;
+    for (const docx::Paragraph& paragraph : doc.body_paragraphs()) {
+        texts.push_back(reading_text(paragraph));
+    }
+    return texts;
+}
+
+// Where two texts differ: the span of `after` between their common start and
+// their common end, kept on whole UTF-8 characters.
+std::pair<std::size_t, std::size_t> changed_span(const std::string& before, const std::string& after)
+{
+    const auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    std::size_t start = 0;
+    const std::size_t shorter = std::min(before.size(), after.size());
+    while (start < shorter && before[start] == after[start]) {
+        ++start;
+    }
+    while (start > 0 && start < after.size() && continuation(after[start])) {
+        --start;
+    }
+    std::size_t tail = 0;
+    while (tail < shorter - start && before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) {
+        ++tail;
+    }
+    std::size_t end = after.size() - tail;
+    while (end < after.size() && continuation(after[end])) {
+        ++end;
+    }
+    return {start, end};
+}
+
+}  // namespace
+
+PreviewChanges::PreviewChanges(docx::Document& doc, RunObserver& observer)
+    : doc_(doc), observer_(observer), before_(body_texts(doc))
+{
+}
+
+void PreviewChanges::styled(const std::string& paragraph_text, std::size_t start, std::size_t end)
+{
+    styled_.push_back({paragraph_text, {start, end}});
+}
+
+std::vector<ParagraphChange> PreviewChanges::changes() const
+{
+    std::map<std::string, std::vector<std::pair<std::size_t, std::size_t>>, std::less<>> styled;
+    for (const auto& [text, span] : styled_) {
+        styled[text].push_back(span);
+    }
+    const std::vector<std::string> after = body_texts(doc_);
+    std::vector<ParagraphChange> changes;
+    // The steps neither add nor remove paragraphs, so the n-th before is
+    // the n-th after.
+    for (std::size_t i = 0; i < after.size() && i < before_.size(); ++i) {
+        ParagraphChange change{before_[i], after[i], {}};
+        if (change.before != change.after) {
+            const auto span = changed_span(change.before, change.after);
+            if (span.first < span.second) {
+                change.marked.push_back(span);
+            }
+        }
+        if (const auto found = styled.find(after[i]); found != styled.end()) {
+            change.marked.insert(change.marked.end(), found->second.begin(), found->second.end());
+        }
+        if (change.before == change.after && change.marked.empty()) {
+            continue;
+        }
+        std::ranges::sort(change.marked);
+        changes.push_back(std::move(change));
+        if (changes.size() == preview_changes_limit) {
+            break;
+        }
+    }
+    return changes;
+}
+
+}  // namespace vellumora::processing
