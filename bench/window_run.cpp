@@ -79,7 +79,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
     const int paragraphs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 30;
-    const int repeats = 3;
+    const int repeats = 5;
 
     std::vector<std::string> files;
     for (int i = 0; i < count; ++i) {
