@@ -33,6 +33,9 @@ void set_document_font(docx::Document& doc, const std::string& font_name, Scope 
                        RunObserver* observer)
 {
     std::optional<docx::Style> normal = doc.find_style("Normal");
+    if (!normal && !doc.styles_root()) {
+        normal = doc.add_styles_part();
+    }
     if (!normal) {
         throw Error("文档中没有名为 \"Normal\" 的样式");
     }
