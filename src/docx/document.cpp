@@ -1,5 +1,6 @@
 #include "docx/document.h"
 
+#include "docx/content_types.h"
 #include "docx/memory_budget.h"
 #include "docx/package_reader.h"
 #include "docx/package_writer.h"
@@ -20,6 +21,18 @@ namespace vellumora::docx {
 namespace {
 
 std::string invalid(const std::string& detail) { return "不是有效的 .docx 文件: " + detail; }
+
+constexpr std::string_view styles_content_type =
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml";
+
+// A styles part whose one style is "Normal", the default paragraph style.
+std::string styles_xml(std::string_view ns_uri)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:styles xmlns:w=\"" +
+           std::string(ns_uri) +
+           "\"><w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\">"
+           "<w:name w:val=\"Normal\"/><w:qFormat/></w:style></w:styles>";
+}
 
 bool is_wordprocessing_namespace(std::string_view uri)
 {
@@ -82,6 +95,7 @@ struct Document::Package {
     PackageReader reader;
     std::size_t main_index = 0;
     std::unique_ptr<XmlPart> main;
+    std::optional<std::string> styles_name;
     std::optional<std::size_t> styles_index;
     std::unique_ptr<XmlPart> styles;
 
@@ -111,6 +125,15 @@ struct Document::Package {
     };
     std::vector<Story> stories;
     bool stories_read = false;
+
+    // Parts rewritten when a styles part is added: the content types and the
+    // main part's relationships, with their entry, or without one when the
+    // package lacked the part; those are written after the package's entries.
+    struct EditedEntry {
+        std::optional<std::size_t> index;
+        std::unique_ptr<XmlPart> part;
+    };
+    std::vector<EditedEntry> edited_entries;
 
     explicit Package(PackageReader package) : reader(std::move(package)) {}
 
@@ -163,16 +186,20 @@ struct Document::Package {
         return bytes;
     }
 
+    // A part parsed after opening, with its text and room to write it out
+    // again charged to the document; the tree is charged as pugixml builds it.
+    std::unique_ptr<XmlPart> parse_held(std::string name, std::string bytes)
+    {
+        tree_memory->hold(XmlPart::memory_bound(bytes).text + 2 * bytes.size());
+        return XmlPart::parse(std::move(name), std::move(bytes));
+    }
+
     void read_stories()
     {
         stories_read = true;
         for (Story& story : stories) {
             try {
-                std::string bytes = reader.read(story.index);
-                // Its text and room to write it out again; the tree is
-                // charged as pugixml builds it.
-                tree_memory->hold(XmlPart::memory_bound(bytes).text + 2 * bytes.size());
-                auto part = XmlPart::parse(reader.entry_name(story.index), std::move(bytes));
+                auto part = parse_held(reader.entry_name(story.index), reader.read(story.index));
                 if (!is_wordprocessing_namespace(part->ns_uri()) ||
                     !wml::is(part->root(), story.kind->root)) {
                     throw Error(
@@ -185,6 +212,27 @@ struct Document::Package {
                 story.error = e.what();
             }
         }
+    }
+
+    // The entry `name` parsed for editing, read once; `missing` is what
+    // stands for it when the package lacks it, or null when it must not.
+    XmlPart& edited_entry(const std::string& name, const char* missing)
+    {
+        for (EditedEntry& entry : edited_entries) {
+            if (entry.part->name() == name) {
+                return *entry.part;
+            }
+        }
+        const std::optional<std::size_t> index = reader.find(name);
+        if (!index && missing == nullptr) {
+            throw Error(invalid("找不到 " + name));
+        }
+        auto part = index ? parse_held(reader.entry_name(*index), reader.read(*index))
+                          : parse_held(name, missing);
+        if (!index) {
+            part->mark_changed();
+        }
+        return *edited_entries.emplace_back(EditedEntry{index, std::move(part)}).part;
     }
 
     // Empty when there is none, or when the main part was not parsed.
@@ -239,6 +287,7 @@ Document Document::open(const std::filesystem::path& path, MemoryBudget& budget,
                        story_kinds[1].relationship, story_kinds[2].relationship,
                        story_kinds[3].relationship, story_kinds[4].relationship});
     const std::optional<std::string> styles_name = first_related(related, 0);
+    package->styles_name = styles_name;
     package->styles_index = styles_name ? reader.find(*styles_name) : std::nullopt;
     package->numbering_name = first_related(related, 1);
     package->numbering_index =
@@ -357,6 +406,37 @@ std::vector<PlacedParagraph> Document::all_paragraphs(Unreadable unreadable)
 
 Node Document::styles_root() const { return package_->styles ? package_->styles->root() : Node(); }
 
+Style Document::add_styles_part()
+{
+    Package& package = *package_;
+    const std::string& main_name = *package.main_name;
+    const std::string folder = main_name.substr(0, main_name.rfind('/') + 1);
+    XmlPart& types = package.edited_entry(std::string(content_types_part_name), nullptr);
+    if (types.ns_uri() != content_types_namespace || !wml::is(types.root(), "Types")) {
+        throw Error(invalid(std::string(content_types_part_name) + " 不是内容类型部件"));
+    }
+    // A relationship may name a styles part the package lacks: the part
+    // takes that name.
+    std::string name = package.styles_name.value_or("");
+    if (name.empty()) {
+        for (int number = 1; name.empty() || package.reader.find(name); ++number) {
+            name = folder + (number == 1 ? "styles" : "styles" + std::to_string(number)) + ".xml";
+        }
+        const std::string rels_name = relationships_part_of(main_name);
+        const std::string empty_rels = empty_relationships_xml();
+        XmlPart& rels = package.edited_entry(rels_name, empty_rels.c_str());
+        add_relationship(
+            rels, relationship_type("styles", package.main->ns_uri() == wml::strict_namespace),
+            name.substr(folder.size()));
+        declare_content_type(types, rels_name, relationships_content_type);
+    }
+    declare_content_type(types, name, styles_content_type);
+    package.styles = package.parse_held(name, styles_xml(package.main->ns_uri()));
+    package.styles->mark_changed();
+    package.index_styles();
+    return *find_style("Normal");
+}
+
 Node Document::numbering_root()
 {
     Package& package = *package_;
@@ -414,12 +494,24 @@ void Document::save(const std::filesystem::path& path)
                                                         &Package::Story::index);
                    story != package.stories.end()) {
             part = story->part.get();
+        } else if (const auto edited = std::ranges::find(package.edited_entries, index,
+                                                         &Package::EditedEntry::index);
+                   edited != package.edited_entries.end()) {
+            part = edited->part.get();
         }
         if (part != nullptr && part->changed()) {
             writer.add(package.reader.entry_name(index), part->serialise());
         } else {
             writer.add_copy(package.reader, index);
         }
+    }
+    for (const Package::EditedEntry& added : package.edited_entries) {
+        if (!added.index) {
+            writer.add(added.part->name(), added.part->serialise());
+        }
+    }
+    if (package.styles && !package.styles_index) {
+        writer.add(package.styles->name(), package.styles->serialise());
     }
     writer.write(path);
 }

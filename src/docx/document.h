@@ -146,6 +146,14 @@ public:
 
     // The styles part's root (w:styles), or null when there is none.
     Node styles_root() const;
+    // For a document without a styles part: adds one whose only style,
+    // "Normal", is the default paragraph style, which is how Word reads such
+    // a document, and returns that style. The part is related from the main
+    // part and given its content type, so the package changes in the new
+    // part, the main part's relationships and [Content_Types].xml alone.
+    // Throws vellumora::Error for a package without a usable content types
+    // part.
+    Style add_styles_part();
     // The numbering part's root (w:numbering), read on first use; null when
     // the document has none or it cannot be read. The part is only read,
     // never changed.

@@ -1,11 +1,16 @@
 #include "docx/relationships.h"
 
+#include "docx/wml.h"
 #include "docx/xml_part.h"
 
 #include <cstring>
+#include <set>
 
 namespace vellumora::docx {
 namespace {
+
+constexpr std::string_view relationships_namespace =
+    "http://schemas.openxmlformats.org/package/2006/relationships";
 
 constexpr std::string_view relationship_type_bases[] = {
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/",
@@ -19,6 +24,14 @@ std::optional<std::string> plain_attribute(pugi::xml_node node, const char* name
         return std::string(found.value());
     }
     return std::nullopt;
+}
+
+// Relationships are matched by local name, as the package's other readers do.
+bool is_relationship(pugi::xml_node node)
+{
+    const char* colon = std::strchr(node.name(), ':');
+    return node.type() == pugi::node_element &&
+           std::string_view(colon != nullptr ? colon + 1 : node.name()) == "Relationship";
 }
 
 bool has_kind(std::string_view type, std::string_view kind)
@@ -113,10 +126,7 @@ std::vector<RelatedPart> find_related_parts(std::string rels_name, std::string r
     std::vector<RelatedPart> found;
     const auto rels = XmlPart::parse(std::move(rels_name), std::move(rels_xml));
     for (pugi::xml_node node = rels->root().xml().first_child(); node; node = node.next_sibling()) {
-        // Matched by local name, as the package's other readers do.
-        const char* colon = std::strchr(node.name(), ':');
-        if (node.type() != pugi::node_element ||
-            std::string_view(colon != nullptr ? colon + 1 : node.name()) != "Relationship") {
+        if (!is_relationship(node)) {
             continue;
         }
         const auto type = plain_attribute(node, "Type");
@@ -145,6 +155,37 @@ std::optional<std::string> first_related(const std::vector<RelatedPart>& parts, 
         }
     }
     return std::nullopt;
+}
+
+std::string empty_relationships_xml()
+{
+    const std::string declaration =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+    return declaration + "<Relationships xmlns=\"" + std::string(relationships_namespace) +
+           "\"></Relationships>";
+}
+
+std::string relationship_type(std::string_view kind, bool strict)
+{
+    return std::string(relationship_type_bases[strict ? 1 : 0]) + std::string(kind);
+}
+
+void add_relationship(XmlPart& rels, std::string_view type, std::string_view target)
+{
+    std::set<std::string, std::less<>> used;
+    for (pugi::xml_node node = rels.root().xml().first_child(); node; node = node.next_sibling()) {
+        if (is_relationship(node)) {
+            used.insert(plain_attribute(node, "Id").value_or(""));
+        }
+    }
+    std::string id;
+    for (int number = 1; id.empty() || used.contains(id); ++number) {
+        id = "rId" + std::to_string(number);
+    }
+    pugi::xml_node added = wml::append_child(rels.root(), "Relationship").xml();
+    added.append_attribute("Id").set_value(id.c_str());
+    added.append_attribute("Type").set_value(std::string(type).c_str());
+    added.append_attribute("Target").set_value(std::string(target).c_str());
 }
 
 }  // namespace vellumora::docx

@@ -9,6 +9,8 @@
 
 namespace vellumora::docx {
 
+class XmlPart;
+
 // The relationships part of `part_name` ("" for the package itself):
 // "word/document.xml" -> "word/_rels/document.xml.rels".
 std::string relationships_part_of(std::string_view part_name);
@@ -32,5 +34,19 @@ std::vector<RelatedPart> find_related_parts(std::string rels_name, std::string r
 
 // The first of `parts` of the kind at `kind`, as Word takes a single part.
 std::optional<std::string> first_related(const std::vector<RelatedPart>& parts, std::size_t kind);
+
+inline constexpr std::string_view relationships_content_type =
+    "application/vnd.openxmlformats-package.relationships+xml";
+
+// A relationships part that holds no relationship yet.
+std::string empty_relationships_xml();
+
+// The relationship type of `kind` ("styles") in the form strict documents
+// use, or the transitional one.
+std::string relationship_type(std::string_view kind, bool strict);
+
+// Adds to the relationships part `rels` a relationship of `type` to the
+// internal `target`, under an Id the part does not use yet.
+void add_relationship(XmlPart& rels, std::string_view type, std::string_view target);
 
 }  // namespace vellumora::docx

@@ -36,6 +36,9 @@ std::size_t set_document_font(docx::Document& doc, const std::string& font_name,
                               RunObserver* observer)
 {
     std::optional<docx::Style> normal = doc.find_style("Normal");
+    if (!normal && !doc.styles_root()) {
+        normal = doc.add_styles_part();
+    }
     if (!normal) {
         throw Error("文档中没有名为 \"Normal\" 的样式");
     }

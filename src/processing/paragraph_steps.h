@@ -28,10 +28,11 @@ std::size_t remove_automatic_numbering(docx::Document& doc);
 // The "Normal" style and every run of every body paragraph get the font.
 // Reaching the whole document, every run of every paragraph gets it, and so
 // do the styles of the paragraphs of headers, footers, notes and comments.
-// Throws, before changing anything, when the document has no "Normal".
-// Returns the number of runs and styles given the font.
+// A document without a styles part gets one holding "Normal", as Word reads
+// it; one whose styles part lacks "Normal" makes it throw, before changing
+// anything. Returns the number of runs and styles given the font.
 std::size_t set_document_font(docx::Document& doc, const std::string& font_name,
-                       Scope scope = Scope::body, RunObserver* observer = nullptr);
+                              Scope scope = Scope::body, RunObserver* observer = nullptr);
 
 // Heading rules compiled once, for every paragraph of every document of a run.
 // The constructor throws for a malformed record or an invalid pattern.

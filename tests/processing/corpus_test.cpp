@@ -1,5 +1,6 @@
 #include "docx/memory_budget.h"
 #include "docx/package_reader.h"
+#include "docx/relationships.h"
 #include "platform/paths.h"
 #include "processing/batch.h"
 #include "processing/output_guard.h"
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace vellumora::processing {
 namespace {
@@ -50,23 +53,40 @@ std::string main_part_name(const docx::PackageReader& package)
 }
 
 // Checks an output against its input: the same entries, every XML part
-// well-formed, and every part the steps do not edit unchanged.
+// well-formed, and every part the steps do not edit unchanged. A document
+// without a styles part gains one from the font step, with the main part's
+// relationships where it had none, and the two parts that point at it change.
 void check_output(const fs::path& input, const fs::path& output)
 {
     const docx::PackageReader before = docx::PackageReader::open(input);
     const docx::PackageReader after = docx::PackageReader::open(output);
     const std::string main_part = main_part_name(before);
-    ASSERT_EQ(after.entry_count(), before.entry_count());
+    const std::string main_relationships = docx::relationships_part_of(main_part);
+    std::vector<std::string> added;
+    for (std::size_t i = 0; i < after.entry_count(); ++i) {
+        if (!before.find(after.entry_name(i))) {
+            added.push_back(after.entry_name(i));
+        }
+    }
+    const bool styles_added = !added.empty();
+    if (styles_added) {
+        EXPECT_TRUE(added.back().ends_with("styles.xml")) << added.back();
+        EXPECT_TRUE(added.size() == 1 || (added.size() == 2 && added[0] == main_relationships))
+            << added[0];
+    }
+    ASSERT_EQ(after.entry_count(), before.entry_count() + added.size());
     for (std::size_t i = 0; i < after.entry_count(); ++i) {
         const std::string name = after.entry_name(i);
-        const auto original = before.find(name);
-        ASSERT_TRUE(original) << name;
         const std::string content = after.read(i);
         if (is_xml_part(name)) {
             EXPECT_TRUE(testing::is_well_formed_xml(content)) << name;
         }
-        const bool edited = name == main_part || name.ends_with("styles.xml");
+        const bool edited =
+            name == main_part || name.ends_with("styles.xml") ||
+            (styles_added && (name == main_relationships || name == "[Content_Types].xml"));
         if (!edited) {
+            const auto original = before.find(name);
+            ASSERT_TRUE(original) << name;
             EXPECT_TRUE(content == before.read(*original))
                 << name << " changed (main part " << main_part << ")";
         }

@@ -12,7 +12,9 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
+#include <tuple>
 
 namespace vellumora::processing {
 namespace {
@@ -124,28 +126,63 @@ void red_text(const xmlNode* parent, std::string& out)
     }
 }
 
+const xmlNode* first_paragraph(const xmlNode* parent)
+{
+    for (const xmlNode* node = parent->children; node != nullptr; node = node->next) {
+        if (named(node, "p")) {
+            return node;
+        }
+        if (const xmlNode* found = first_paragraph(node)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 struct Result {
     std::string outline;
     std::string visible;
     std::string red;
 };
 
-// The first body paragraph after `edit`, read back from the saved document.
-Result edited(const std::string& paragraph, const std::function<void(docx::Document&)>& edit)
+// Where the paragraph under test stands.
+enum class Story { body, table_cell, header };
+
+// The paragraph after `edit`, read back from the saved document.
+Result edited(const std::string& paragraph, const std::function<void(docx::Document&)>& edit,
+              Story story = Story::body)
 {
     testing::TempDir dir;
-    testing::write_docx(dir / "in.docx", paragraph);
+    std::string part_name = "word/document.xml";
+    docx::Place place = docx::Place::body;
+    if (story == Story::body) {
+        testing::write_docx(dir / "in.docx", paragraph);
+    } else if (story == Story::table_cell) {
+        testing::write_docx(dir / "in.docx",
+                            "<w:tbl><w:tr><w:tc>" + paragraph + "</w:tc></w:tr></w:tbl>");
+        place = docx::Place::table;
+    } else {
+        testing::write_docx(dir / "in.docx", "<w:p/>", testing::standard_styles_xml(), std::nullopt,
+                            {{"header", "header1.xml", testing::story_xml("hdr", paragraph)}});
+        part_name = "word/header1.xml";
+        place = docx::Place::header_footer;
+    }
     docx::Document doc = testing::open_document(dir / "in.docx");
     edit(doc);
     doc.save(dir / "out.docx");
     docx::Document saved = testing::open_document(dir / "out.docx");
     Result result;
-    result.visible = docx::VisibleText(saved.body_paragraphs().at(0)).text();
-    const std::string part = testing::read_part(dir / "out.docx", "word/document.xml");
-    xmlDoc* xml = xmlReadMemory(part.data(), static_cast<int>(part.size()), "document.xml", nullptr,
+    for (const docx::PlacedParagraph& placed :
+         saved.all_paragraphs(docx::Document::Unreadable::fail)) {
+        if (placed.place == place) {
+            result.visible = docx::VisibleText(placed.paragraph).text();
+            break;
+        }
+    }
+    const std::string part = testing::read_part(dir / "out.docx", part_name);
+    xmlDoc* xml = xmlReadMemory(part.data(), static_cast<int>(part.size()), "part.xml", nullptr,
                                 XML_PARSE_NONET);
-    const xmlNode* body = xmlDocGetRootElement(xml)->children;
-    const xmlNode* p = body->children;
+    const xmlNode* p = first_paragraph(xmlDocGetRootElement(xml));
     outline(p, result.outline);
     red_text(p, result.red);
     xmlFreeDoc(xml);
@@ -207,78 +244,119 @@ TEST_P(Constructs, StylingMovesNothing)
     EXPECT_EQ(observer.lines.size(), 1u) << observer.lines.front();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Constructs,
-    ::testing::Values(
-        Construct{"Hyperlink",
-                  run("lazy brown ") + "<w:hyperlink w:anchor=\"a\">" + run("dog") +
-                      "</w:hyperlink>" + run("frog."),
-                  "lazy brOOwn <hyperlink>dOOg</hyperlink>frOOg.", "lazy brOOwn dOOgfrOOg.", "ooo"},
-        Construct{"InsertedAndDeleted",
-                  run("one ") + "<w:ins w:id=\"1\" w:author=\"a\">" + run("two") +
-                      "</w:ins><w:del w:id=\"2\" w:author=\"a\"><w:r><w:delText>old</w:delText>"
-                      "</w:r></w:del>" +
-                      run(" four"),
-                  "OOne <ins>twOO</ins><del>~old~</del> fOOur", "OOne twOO fOOur", "ooo"},
-        Construct{"MovedToAndFrom",
-                  "<w:moveFrom w:id=\"1\" w:author=\"a\">" + run("gone") +
-                      "</w:moveFrom><w:moveTo w:id=\"2\" w:author=\"a\">" + run("gone") +
-                      "</w:moveTo>",
-                  "<moveFrom>gone</moveFrom><moveTo>gOOne</moveTo>", "gOOne", "o"},
-        Construct{"InlineContentControl",
-                  run("a ") + "<w:sdt><w:sdtPr><w:alias w:val=\"x\"/></w:sdtPr><w:sdtContent>" +
-                      run("box") + "</w:sdtContent></w:sdt>" + run(" of"),
-                  "a <sdt><sdtContent>bOOx</sdtContent></sdt> OOf", "a bOOx OOf", "oo"},
-        Construct{"SmartTag",
-                  run("to ") + "<w:smartTag w:uri=\"u\" w:element=\"place\">" + run("Boston") +
-                      "</w:smartTag>",
-                  "tOO <smartTag>BOOstOOn</smartTag>", "tOO BOOstOOn", "ooo"},
-        Construct{
-            "SimpleField",
-            run("by ") + "<w:fldSimple w:instr=\" AUTHOR \\o \">" + run("Jo") + "</w:fldSimple>",
-            "by <fldSimple>JOO</fldSimple>", "by JOO", "o"},
-        Construct{"ComplexFieldAtStart", field(" TOC \\o ", "row") + run(" of"),
-                  "[fldChar:begin]{ TOC \\o }[fldChar:separate]rOOw[fldChar:end] OOf", "rOOw OOf",
-                  "oo"},
-        Construct{"ComplexFieldInTheMiddle",
-                  run("on ") + field(" DATE \\@ \"yo\" ", "today") + run(" or"),
-                  "OOn [fldChar:begin]{ DATE \\@ \"yo\" }[fldChar:separate]tOOday[fldChar:end] OOr",
-                  "OOn tOOday OOr", "ooo"},
-        Construct{"ComplexFieldAtTheEnd", run("page of ") + field(" NUMPAGES \\o ", "10"),
-                  "page OOf [fldChar:begin]{ NUMPAGES \\o }[fldChar:separate]10[fldChar:end]",
-                  "page OOf 10", "o"},
-        Construct{"HiddenRunFirst", run("hidden o", "<w:vanish/>") + run("shown o"),
-                  "hidden oshOOwn OO", "shOOwn OO", "oo"},
-        Construct{"HiddenRunInTheMiddle", run("so ") + run("no", "<w:vanish/>") + run(" cold"),
-                  "sOO no cOOld", "sOO  cOOld", "oo"},
-        Construct{"NonBreakingHyphen", "<w:r><w:t>co</w:t><w:noBreakHyphen/><w:t>op</w:t></w:r>",
-                  "cOO[noBreakHyphen]OOp", "cOO\u2011OOp", "oo"},
-        Construct{"SoftHyphen", "<w:r><w:t>too</w:t><w:softHyphen/><w:t>long</w:t></w:r>",
-                  "tOOOO[softHyphen]lOOng", "tOOOO\u00ADlOOng", "ooo"},
-        Construct{"Symbol",
-                  "<w:r><w:t>to</w:t><w:sym w:font=\"Wingdings\" w:char=\"F0E0\"/><w:t>go</w:t>"
-                  "</w:r>",
-                  "tOO[sym]gOO", "tOOgOO", "oo"},
-        Construct{"Drawing", run("photo") + "<w:r><w:drawing/></w:r>" + run("below"),
-                  "phOOtOO[drawing]belOOw", "phOOtOObelOOw", "ooo"},
-        Construct{"FootnoteReference",
-                  "<w:r><w:t>note</w:t><w:footnoteReference w:id=\"1\"/></w:r>" + run(" on"),
-                  "nOOte[footnoteReference] OOn", "nOOte OOn", "oo"},
-        Construct{"PageBreak", "<w:r><w:t>top</w:t><w:br w:type=\"page\"/><w:t>bottom</w:t></w:r>",
-                  "tOOp[br:page]bOOttOOm", "tOOpbOOttOOm", "ooo"},
-        Construct{"BookmarkAroundAMatch",
-                  run("a ") + "<w:bookmarkStart w:id=\"0\" w:name=\"b\"/>" + run("word") +
-                      "<w:bookmarkEnd w:id=\"0\"/>" + run(" z"),
-                  "a [bookmarkStart]wOOrd[bookmarkEnd] z", "a wOOrd z", "o"},
-        Construct{"CommentRange",
-                  "<w:commentRangeStart w:id=\"0\"/>" + run("look") +
-                      "<w:commentRangeEnd w:id=\"0\"/><w:r><w:commentReference w:id=\"0\"/></w:r>",
-                  "[commentRangeStart]lOOOOk[commentRangeEnd][commentReference]", "lOOOOk", "oo"},
-        Construct{"Ruby",
-                  "<w:r><w:ruby><w:rubyPr/><w:rt>" + run("ho") + "</w:rt><w:rubyBase>" +
-                      run("oto") + "</w:rubyBase></w:ruby></w:r>",
-                  "<ruby><rt>ho</rt><rubyBase>OOtOO</rubyBase></ruby>", "OOtOO", "oo"}),
-    [](const auto& info) { return std::string(info.param.name); });
+const Construct constructs[] = {
+    Construct{"Hyperlink",
+              run("lazy brown ") + "<w:hyperlink w:anchor=\"a\">" + run("dog") + "</w:hyperlink>" +
+                  run("frog."),
+              "lazy brOOwn <hyperlink>dOOg</hyperlink>frOOg.", "lazy brOOwn dOOgfrOOg.", "ooo"},
+    Construct{"InsertedAndDeleted",
+              run("one ") + "<w:ins w:id=\"1\" w:author=\"a\">" + run("two") +
+                  "</w:ins><w:del w:id=\"2\" w:author=\"a\"><w:r><w:delText>old</w:delText>"
+                  "</w:r></w:del>" +
+                  run(" four"),
+              "OOne <ins>twOO</ins><del>~old~</del> fOOur", "OOne twOO fOOur", "ooo"},
+    Construct{"MovedToAndFrom",
+              "<w:moveFrom w:id=\"1\" w:author=\"a\">" + run("gone") +
+                  "</w:moveFrom><w:moveTo w:id=\"2\" w:author=\"a\">" + run("gone") + "</w:moveTo>",
+              "<moveFrom>gone</moveFrom><moveTo>gOOne</moveTo>", "gOOne", "o"},
+    Construct{"InlineContentControl",
+              run("a ") + "<w:sdt><w:sdtPr><w:alias w:val=\"x\"/></w:sdtPr><w:sdtContent>" +
+                  run("box") + "</w:sdtContent></w:sdt>" + run(" of"),
+              "a <sdt><sdtContent>bOOx</sdtContent></sdt> OOf", "a bOOx OOf", "oo"},
+    Construct{"SmartTag",
+              run("to ") + "<w:smartTag w:uri=\"u\" w:element=\"place\">" + run("Boston") +
+                  "</w:smartTag>",
+              "tOO <smartTag>BOOstOOn</smartTag>", "tOO BOOstOOn", "ooo"},
+    Construct{"SimpleField",
+              run("by ") + "<w:fldSimple w:instr=\" AUTHOR \\o \">" + run("Jo") + "</w:fldSimple>",
+              "by <fldSimple>JOO</fldSimple>", "by JOO", "o"},
+    Construct{"ComplexFieldAtStart", field(" TOC \\o ", "row") + run(" of"),
+              "[fldChar:begin]{ TOC \\o }[fldChar:separate]rOOw[fldChar:end] OOf", "rOOw OOf",
+              "oo"},
+    Construct{"ComplexFieldInTheMiddle",
+              run("on ") + field(" DATE \\@ \"yo\" ", "today") + run(" or"),
+              "OOn [fldChar:begin]{ DATE \\@ \"yo\" }[fldChar:separate]tOOday[fldChar:end] OOr",
+              "OOn tOOday OOr", "ooo"},
+    Construct{"ComplexFieldAtTheEnd", run("page of ") + field(" NUMPAGES \\o ", "10"),
+              "page OOf [fldChar:begin]{ NUMPAGES \\o }[fldChar:separate]10[fldChar:end]",
+              "page OOf 10", "o"},
+    Construct{"HiddenRunFirst", run("hidden o", "<w:vanish/>") + run("shown o"),
+              "hidden oshOOwn OO", "shOOwn OO", "oo"},
+    Construct{"HiddenRunInTheMiddle", run("so ") + run("no", "<w:vanish/>") + run(" cold"),
+              "sOO no cOOld", "sOO  cOOld", "oo"},
+    Construct{"NonBreakingHyphen", "<w:r><w:t>co</w:t><w:noBreakHyphen/><w:t>op</w:t></w:r>",
+              "cOO[noBreakHyphen]OOp", "cOO\u2011OOp", "oo"},
+    Construct{"SoftHyphen", "<w:r><w:t>too</w:t><w:softHyphen/><w:t>long</w:t></w:r>",
+              "tOOOO[softHyphen]lOOng", "tOOOO\u00ADlOOng", "ooo"},
+    Construct{"Symbol",
+              "<w:r><w:t>to</w:t><w:sym w:font=\"Wingdings\" w:char=\"F0E0\"/><w:t>go</w:t>"
+              "</w:r>",
+              "tOO[sym]gOO", "tOOgOO", "oo"},
+    Construct{"Drawing", run("photo") + "<w:r><w:drawing/></w:r>" + run("below"),
+              "phOOtOO[drawing]belOOw", "phOOtOObelOOw", "ooo"},
+    Construct{"FootnoteReference",
+              "<w:r><w:t>note</w:t><w:footnoteReference w:id=\"1\"/></w:r>" + run(" on"),
+              "nOOte[footnoteReference] OOn", "nOOte OOn", "oo"},
+    Construct{"PageBreak", "<w:r><w:t>top</w:t><w:br w:type=\"page\"/><w:t>bottom</w:t></w:r>",
+              "tOOp[br:page]bOOttOOm", "tOOpbOOttOOm", "ooo"},
+    Construct{"BookmarkAroundAMatch",
+              run("a ") + "<w:bookmarkStart w:id=\"0\" w:name=\"b\"/>" + run("word") +
+                  "<w:bookmarkEnd w:id=\"0\"/>" + run(" z"),
+              "a [bookmarkStart]wOOrd[bookmarkEnd] z", "a wOOrd z", "o"},
+    Construct{"CommentRange",
+              "<w:commentRangeStart w:id=\"0\"/>" + run("look") +
+                  "<w:commentRangeEnd w:id=\"0\"/><w:r><w:commentReference w:id=\"0\"/></w:r>",
+              "[commentRangeStart]lOOOOk[commentRangeEnd][commentReference]", "lOOOOk", "oo"},
+    Construct{"Ruby",
+              "<w:r><w:ruby><w:rubyPr/><w:rt>" + run("ho") + "</w:rt><w:rubyBase>" + run("oto") +
+                  "</w:rubyBase></w:ruby></w:r>",
+              "<ruby><rt>ho</rt><rubyBase>OOtOO</rubyBase></ruby>", "OOtOO", "oo"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Constructs, ::testing::ValuesIn(constructs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// With the whole document in scope, a paragraph in a table cell or a header
+// is edited as one in the body is.
+class ConstructsInStories : public ::testing::TestWithParam<std::tuple<Construct, Story>> {};
+
+TEST_P(ConstructsInStories, ReplaceAndStylingAsInTheBody)
+{
+    const auto& [c, story] = GetParam();
+    const std::string paragraph = "<w:p>" + c.paragraph + "</w:p>";
+    RecordingObserver observer;
+    const Result replaced = edited(
+        paragraph,
+        [&](docx::Document& doc) {
+            ReplaceRules(model::Json::parse(replace_o), Scope::whole_document).apply(doc, observer);
+        },
+        story);
+    EXPECT_EQ(replaced.outline, c.replaced);
+    EXPECT_EQ(replaced.visible, c.visible);
+    EXPECT_TRUE(observer.lines.empty()) << observer.lines.front();
+
+    const Result before = edited(
+        paragraph, [](docx::Document&) {}, story);
+    const Result styled = edited(
+        paragraph,
+        [&](docx::Document& doc) {
+            StringStyleRules(model::Json::parse(colour_o), Scope::whole_document)
+                .apply(doc, observer);
+        },
+        story);
+    EXPECT_EQ(styled.outline, before.outline);
+    EXPECT_EQ(styled.visible, before.visible);
+    EXPECT_EQ(styled.red, c.red);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConstructsInStories,
+                         ::testing::Combine(::testing::ValuesIn(constructs),
+                                            ::testing::Values(Story::table_cell, Story::header)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == Story::table_cell ? "InTableCell"
+                                                                                  : "InHeader");
+                         });
 
 TEST(InPlaceEdit, MatchAcrossRunsOfOneStretchKeepsEachRunsProperties)
 {

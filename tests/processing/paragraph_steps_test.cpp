@@ -105,6 +105,25 @@ TEST(SetDocumentFont, MissingNormalFailsWithoutChangingRuns)
                  Error);
 }
 
+TEST(SetDocumentFont, DocumentWithoutStylesPartGetsNormalWithTheFont)
+{
+    testing::TempDir dir;
+    testing::write_docx(dir / "in.docx", paragraph("正文"), std::nullopt);
+    {
+        docx::Document doc = testing::open_document(dir / "in.docx");
+        set_document_font(doc, "宋体");
+        doc.save(dir / "out.docx");
+    }
+    const XmlProbe styles(testing::read_part(dir / "out.docx", "word/styles.xml"));
+    const std::string normal = "//w:style[@w:type='paragraph'][@w:default='1']";
+    EXPECT_EQ(styles.text(normal + "/w:name/@w:val"), "Normal");
+    EXPECT_EQ(styles.text(normal + "/w:rPr/w:rFonts/@w:ascii"), "宋体");
+    EXPECT_EQ(styles.text(normal + "/w:rPr/w:rFonts/@w:eastAsia"), "宋体");
+    const XmlProbe document(testing::read_part(dir / "out.docx", "word/document.xml"));
+    EXPECT_EQ(document.text(body_p + "/w:r/w:rPr/w:rFonts/@w:eastAsia"), "宋体");
+    EXPECT_EQ(testing::open_document(dir / "out.docx").body_paragraphs()[0].style_name(), "Normal");
+}
+
 struct HeadingCase {
     const char* name;
     const char* rules;
