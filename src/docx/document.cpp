@@ -83,6 +83,7 @@ struct Document::Package {
     std::string numbering_bytes;
     bool numbering_read = false;
     std::unique_ptr<XmlPart> numbering;
+    std::unordered_map<Node, std::size_t> label_lengths;
 
     explicit Package(PackageReader package) : reader(std::move(package)) {}
 
@@ -269,6 +270,8 @@ std::vector<Paragraph> Document::story_paragraphs()
     }
     return paragraphs;
 }
+
+std::unordered_map<Node, std::size_t>& Document::label_lengths() { return package_->label_lengths; }
 
 Node Document::styles_root() const { return package_->styles ? package_->styles->root() : Node(); }
 
