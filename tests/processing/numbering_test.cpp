@@ -171,9 +171,10 @@ TEST(RemoveAutomaticNumbering, NumberingFromStylesAndStyleLinks)
               (Texts{"第一章\t总则", "第二章\t分则", "", "§1\tlinked", "§2\tlinked"}));
     const XmlProbe probe(converted.document);
     // Numbering from the style is switched off by numId 0; the style's own
-    // left indent wins over the level's, the level's hanging indent shows.
+    // left indent wins over the level's, the level's hanging indent shows,
+    // and both are stated on the paragraph, where every reader sees them.
     EXPECT_EQ(probe.text("//w:p[1]/w:pPr/w:numPr/w:numId/@w:val"), "0");
-    EXPECT_FALSE(probe.exists("//w:p[1]/w:pPr/w:ind/@w:left"));
+    EXPECT_EQ(probe.text("//w:p[1]/w:pPr/w:ind/@w:left"), "100");
     EXPECT_EQ(probe.text("//w:p[1]/w:pPr/w:ind/@w:hanging"), "720");
     EXPECT_FALSE(probe.exists("//w:p[4]/w:pPr/w:numPr"));
 }
@@ -213,6 +214,33 @@ TEST(RemoveAutomaticNumbering, LabelIsFormattedLikeTheParagraphMarkAndLevel)
     EXPECT_EQ(probe.text("//w:p[1]/w:pPr/w:tabs/w:tab[2]/@w:pos"), "1440");
     EXPECT_EQ(probe.text("name(//w:p[1]/w:pPr/*[1])"), "w:tabs");
     EXPECT_EQ(probe.text("name(//w:p[1]/w:pPr/*[2])"), "w:ind");
+}
+
+// A style that numbers its paragraphs outranks the level: a level tab stop
+// the style clears did not show and is not added. Numbering given to the
+// paragraph itself outranks the style, so there the stop showed.
+TEST(RemoveAutomaticNumbering, LevelTabStopsAStyleClearsStayAway)
+{
+    std::string styles = testing::standard_styles_xml();
+    styles.insert(styles.rfind("</w:styles>"),
+                  "<w:style w:type=\"paragraph\" w:styleId=\"ListNumber\">"
+                  "<w:name w:val=\"List Number\"/><w:pPr><w:numPr><w:numId w:val=\"1\"/>"
+                  "</w:numPr><w:tabs><w:tab w:val=\"clear\" w:pos=\"540\"/></w:tabs>"
+                  "<w:ind w:left=\"1080\" w:hanging=\"1080\"/></w:pPr></w:style>");
+    const std::string numbering = numbering_part(
+        abstract_num(0, level(0, "decimal", "%1.",
+                              "<w:pPr><w:tabs><w:tab w:val=\"num\" w:pos=\"540\"/></w:tabs>"
+                              "</w:pPr>")) +
+        num(1, 0));
+    const Converted converted =
+        convert(styled("from the style", "ListNumber") +
+                    item("its own", 1, 0, "<w:pStyle w:val=\"ListNumber\"/>"),
+                numbering, styles);
+    const XmlProbe probe(converted.document);
+    EXPECT_FALSE(probe.exists("//w:p[1]/w:pPr/w:tabs/w:tab[@w:pos='540']"));
+    EXPECT_EQ(probe.text("//w:p[1]/w:pPr/w:tabs/w:tab/@w:pos"), "1080");
+    EXPECT_EQ(probe.text("//w:p[1]/w:pPr/w:ind/@w:left"), "1080");
+    EXPECT_EQ(probe.text("//w:p[2]/w:pPr/w:tabs/w:tab[1]/@w:pos"), "540");
 }
 
 TEST(RemoveAutomaticNumbering, RightAlignedLabelEndsWhereItDid)
