@@ -114,6 +114,7 @@ struct Document::Package {
     std::string numbering_bytes;
     bool numbering_read = false;
     std::unique_ptr<XmlPart> numbering;
+    std::unordered_map<Node, std::size_t> label_lengths;
 
     // A header, footer, notes or comments part: read on first use, or left
     // unread with the reason when it cannot be.
@@ -403,6 +404,8 @@ std::vector<PlacedParagraph> Document::all_paragraphs(Unreadable unreadable)
     }
     return paragraphs;
 }
+
+std::unordered_map<Node, std::size_t>& Document::label_lengths() { return package_->label_lengths; }
 
 Node Document::styles_root() const { return package_->styles ? package_->styles->root() : Node(); }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vellumora::docx {
@@ -84,6 +85,13 @@ public:
     void remove_run(const Run& run);
     // A new run without run properties, after the paragraph's last child.
     Run append_run(std::string_view text);
+
+    // How many bytes at the start of text() are a numbering label that
+    // removing automatic numbering wrote as text while this document has
+    // been open; 0 when there is none. The text steps keep such a label
+    // apart from the paragraph's own text, which follows it.
+    std::size_t label_length() const;
+    void set_label_length(std::size_t bytes);
 
     Node node() const { return node_; }
 
@@ -172,8 +180,11 @@ public:
     void save(const std::filesystem::path& path);
 
 private:
+    friend class Paragraph;
     struct Package;
     explicit Document(std::unique_ptr<Package> package);
+    // Numbering labels written as text, by paragraph (Paragraph::label_length).
+    std::unordered_map<Node, std::size_t>& label_lengths();
     std::unique_ptr<Package> package_;
 };
 

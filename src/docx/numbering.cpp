@@ -157,6 +157,29 @@ std::optional<long long> indent_twips(const Indent& indent, std::size_t group)
     return std::clamp(*value, -largest_indent, largest_indent);
 }
 
+// The tab stop positions a style chain (nearest first) clears: a nearer
+// style may set a stop again that one it is based on cleared.
+std::unordered_set<long long> cleared_tab_stops(const std::vector<Node>& styles)
+{
+    std::unordered_set<long long> cleared;
+    for (auto style = styles.rbegin(); style != styles.rend(); ++style) {
+        const Node tabs = properties_child(*style, "pPr", "tabs");
+        for (Node tab = tabs ? wml::first_child(tabs, "tab") : Node(); tab;
+             tab = wml::next_sibling(tab, "tab")) {
+            const auto position = parse_number(wml::attribute(tab, "pos"));
+            if (!position) {
+                continue;
+            }
+            if (wml::attribute(tab, "val") == "clear") {
+                cleared.insert(*position);
+            } else {
+                cleared.erase(*position);
+            }
+        }
+    }
+    return cleared;
+}
+
 }  // namespace
 
 struct Numbering::State {
@@ -427,6 +450,12 @@ std::optional<NumberingLabel> Numbering::next_label(const Paragraph& paragraph)
     }
     Indent level_indent{};
     add_indent(level_indent, properties_child(definition, "pPr", "ind"));
+    // Under w:numId 0 the start and hanging indentation are stated on the
+    // paragraph wherever they come from: LibreOffice drops a style's
+    // indentation there unless the paragraph states it.
+    const auto stated_under_num_id_0 = [&](std::size_t group) {
+        return label.style_numbers && (group == 0 || group == 2);
+    };
     Indent shown = own_indent;
     for (std::size_t group = 0; group < indent_groups.size(); ++group) {
         const auto& first = from_style ? style_indent : level_indent;
@@ -434,8 +463,9 @@ std::optional<NumberingLabel> Numbering::next_label(const Paragraph& paragraph)
         if (!shown[group]) {
             shown[group] = first[group] ? first[group] : second[group];
         }
-        if (!own_indent[group] && level_indent[group] && shown[group] == level_indent[group]) {
-            label.indent.push_back(*level_indent[group]);
+        if (!own_indent[group] && shown[group] &&
+            (shown[group] == level_indent[group] || stated_under_num_id_0(group))) {
+            label.indent.push_back(*shown[group]);
         }
     }
 
@@ -461,11 +491,16 @@ std::optional<NumberingLabel> Numbering::next_label(const Paragraph& paragraph)
     }
 
     if (label.suffix == NumberingLabel::Suffix::tab) {
+        // A style that numbers the paragraph outranks its level, so a level
+        // tab stop the style clears did not show.
+        const std::unordered_set<long long> cleared =
+            from_style ? cleared_tab_stops(styles) : std::unordered_set<long long>();
         if (Node tabs = properties_child(definition, "pPr", "tabs")) {
             for (Node tab = wml::first_child(tabs, "tab"); tab;
                  tab = wml::next_sibling(tab, "tab")) {
                 std::string tab_alignment = wml::attribute(tab, "val").value_or("left");
-                if (tab_alignment == "clear") {
+                const auto position = parse_number(wml::attribute(tab, "pos"));
+                if (tab_alignment == "clear" || (position && cleared.contains(*position))) {
                     continue;
                 }
                 if (tab_alignment == "num") {

@@ -29,8 +29,10 @@ struct NumberingLabel {
     Node level;
     // A picture bullet is written as "•", without the level's fonts and sizes.
     bool picture_bullet = false;
-    // The level's w:ind attributes that showed and that neither the paragraph
-    // nor (for numbering from the style) its style sets.
+    // The w:ind attributes the paragraph takes on: the level's that showed
+    // and that neither the paragraph nor (for numbering from the style) its
+    // style sets, and, where w:numId 0 switches numbering off, the start and
+    // hanging indentation that showed, wherever they came from.
     std::vector<std::pair<std::string, std::string>> indent;
     // Tab stops the label's tab relied on: the level's own, and the hanging
     // indent that Word treats as one. Each is (alignment, position, leader).

@@ -168,6 +168,7 @@ void write_label_as_text(Paragraph& paragraph, const NumberingLabel& label)
         const Node run = wml::insert_after(properties, "r");
         format_label(run, properties, label);
         write_label_text(run, text);
+        paragraph.set_label_length(Run(run).text().size());
     }
 
     Node numbering = wml::first_child(properties, "numPr");

@@ -80,6 +80,7 @@ public:
 private:
     // The copy lives in a document of its own until it is put back.
     pugi::xml_document copy_;
+    std::size_t label_length_;
     bool restored_ = false;
 };
 

@@ -175,7 +175,7 @@ std::vector<Run> isolate_visible_text(Paragraph& paragraph, std::size_t start, s
     return runs;
 }
 
-SavedParagraph::SavedParagraph(const Paragraph& paragraph)
+SavedParagraph::SavedParagraph(const Paragraph& paragraph) : label_length_(paragraph.label_length())
 {
     copy_.append_copy(paragraph.node().xml());
 }
@@ -190,8 +190,10 @@ void SavedParagraph::restore(Paragraph& paragraph)
     const Node edited = paragraph.node_;
     const pugi::xml_node put_back =
         edited.xml().parent().insert_copy_before(copy_.first_child(), edited.xml());
+    paragraph.set_label_length(0);
     wml::remove(edited);
     paragraph.node_ = Node(put_back, &edited.part());
+    paragraph.set_label_length(label_length_);
 }
 
 }  // namespace vellumora::docx

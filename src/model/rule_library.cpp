@@ -160,6 +160,9 @@ void merge_save_rule_library(const RuleKindInfo& kind, const std::filesystem::pa
         throw Error(platform::path_to_utf8(path) + ": " + ec.message());
     }
     Json stored = present ? read_top_level_array(path) : Json::array();
+    if (rules.empty()) {
+        return;
+    }
     if (kind.merge_match == MergeMatch::update_remark) {
         for (const Rule& rule : rules) {
             merge_by_keys(stored, rule);

@@ -61,7 +61,8 @@ void rewrite_rule_library(const RuleKindInfo& kind, const std::filesystem::path&
 
 // Merges `rules` into the library, keeping every stored entry in its place and
 // form. Throws vellumora::Error when the existing file cannot be read (nothing
-// is written then) or the write fails.
+// is written then) or the write fails. Without rules the library is only read
+// and stays as it is.
 void merge_save_rule_library(const RuleKindInfo& kind, const std::filesystem::path& path,
                              const std::vector<Rule>& rules);
 

@@ -2,6 +2,7 @@
 
 #include "docx/visible_text.h"
 #include "processing/in_place_edit.h"
+#include "processing/list_label.h"
 #include "processing/rule_fields.h"
 
 #include <algorithm>
@@ -79,7 +80,7 @@ void ReplaceRules::apply_to(const ScopedParagraph& scoped, RunObserver& observer
             continue;
         }
         if (plain) {
-            rewrite(paragraph, replaced);
+            rewrite(paragraph, text, rule, replaced);
             counts[r] += matches;
             // The next rule sees the text as the document now holds it.
             text = paragraph.text();
@@ -111,18 +112,66 @@ bool ReplaceRules::would_change(const docx::Paragraph& paragraph) const
     return replaced != text;
 }
 
-// The first run takes the whole new text and the others go.
-void ReplaceRules::rewrite(docx::Paragraph& paragraph, const std::string& replaced)
+// The first run takes the whole new text and the others go. A numbering
+// label written as text keeps its runs: they take the label's share of the
+// new text, and the first run after them takes the rest.
+void ReplaceRules::rewrite(docx::Paragraph& paragraph, const std::string& text, const Rule& rule,
+                           const std::string& replaced)
 {
     std::vector<docx::Run> runs = paragraph.runs();
     if (runs.empty()) {
         paragraph.append_run(replaced);
         return;
     }
-    runs.front().set_text(replaced);
-    for (std::size_t i = 1; i < runs.size(); ++i) {
+    const std::size_t label_runs = label_run_count(paragraph, runs);
+    const std::size_t label_end = label_runs == 0 ? 0 : new_label_end(text, rule, paragraph);
+    const std::string_view label = std::string_view(replaced).substr(0, label_end);
+    const std::string_view rest = std::string_view(replaced).substr(label_end);
+    if (label_runs > 0 && label != std::string_view(text).substr(0, paragraph.label_length())) {
+        // A label the rule changed is one run; one it deleted is none.
+        if (label.empty()) {
+            paragraph.remove_run(runs.front());
+        } else {
+            runs.front().set_text(label);
+        }
+        for (std::size_t i = 1; i < label_runs; ++i) {
+            paragraph.remove_run(runs[i]);
+        }
+    }
+    if (label_runs > 0) {
+        paragraph.set_label_length(label_end);
+    }
+    if (label_runs == runs.size()) {
+        if (!rest.empty()) {
+            paragraph.append_run(rest);
+        }
+        return;
+    }
+    runs[label_runs].set_text(rest);
+    for (std::size_t i = label_runs + 1; i < runs.size(); ++i) {
         paragraph.remove_run(runs[i]);
     }
+}
+
+// Where the label ends in the rule's result: a replacement whose match
+// begins inside the label belongs to it, also where the match reaches on.
+std::size_t ReplaceRules::new_label_end(const std::string& text, const Rule& rule,
+                                        const docx::Paragraph& paragraph)
+{
+    const std::size_t label = paragraph.label_length();
+    std::size_t end = label;
+    std::size_t removed = 0;
+    std::size_t added = 0;
+    for (const regex::Replacement& r :
+         rule.find->replacements(text, *rule.replace, regex::Utf8::known_valid)) {
+        if (r.span.start >= label) {
+            break;
+        }
+        end = std::max(end, r.span.end);
+        removed += r.span.end - r.span.start;
+        added += r.text.size();
+    }
+    return end - removed + added;
 }
 
 // Each match is replaced inside the run where it begins, from the last match

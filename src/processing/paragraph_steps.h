@@ -62,7 +62,7 @@ RuleCounts apply_regex_headings(docx::Document& doc, const model::Json& rules);
 // alone, apply() names the paragraphs elsewhere the rules would change.
 //
 // A paragraph of plain runs is rewritten whole: its first run takes the new
-// text. Any other paragraph is edited in place, match by match, so that its
+// text, or the first after a numbering label written as text. Any other paragraph is edited in place, match by match, so that its
 // hyperlinks, fields, content controls, tracked changes and pictures keep
 // their text and their place.
 class ReplaceRules {
@@ -80,7 +80,10 @@ private:
     };
     void apply_to(const ScopedParagraph& scoped, RunObserver& observer, RuleCounts& counts) const;
     bool would_change(const docx::Paragraph& paragraph) const;
-    static void rewrite(docx::Paragraph& paragraph, const std::string& replaced);
+    static void rewrite(docx::Paragraph& paragraph, const std::string& text, const Rule& rule,
+                        const std::string& replaced);
+    static std::size_t new_label_end(const std::string& text, const Rule& rule,
+                                     const docx::Paragraph& paragraph);
     static bool replace_in_place(docx::Paragraph& paragraph, const std::string& label,
                                  const docx::VisibleText& visible, const Rule& rule,
                                  const std::string& replaced, RunObserver& observer);

@@ -4,6 +4,7 @@
 #include "model/level.h"
 #include "platform/error.h"
 #include "processing/in_place_edit.h"
+#include "processing/list_label.h"
 #include "processing/rule_fields.h"
 
 #include <algorithm>
@@ -274,23 +275,47 @@ void StringStyleRules::arrange(std::vector<Match>& matches)
 }
 
 // Rebuilds the runs of a paragraph of plain runs: every match stands in a run
-// of its own, the text between in runs without properties.
+// of its own, the text between in runs without properties. A numbering label
+// written as text keeps its runs; a match inside it is styled there, over
+// the label's own formatting.
 void StringStyleRules::rebuild(docx::Paragraph& paragraph, const std::string& text,
                                const std::vector<Match>& matches, RunObserver& observer)
 {
-    for (const docx::Run& run : paragraph.runs()) {
-        paragraph.remove_run(run);
+    const std::vector<docx::Run> runs = paragraph.runs();
+    const std::size_t label_runs = label_run_count(paragraph, runs);
+    const std::size_t label = label_runs == 0 ? 0 : paragraph.label_length();
+    for (std::size_t i = label_runs; i < runs.size(); ++i) {
+        paragraph.remove_run(runs[i]);
     }
     const std::string_view all(text);
-    std::size_t last_end = 0;
     for (const Match& match : matches) {
-        if (match.start > last_end) {
-            paragraph.append_run(all.substr(last_end, match.start - last_end));
+        if (match.start >= label) {
+            break;
         }
+        for (docx::Run& run :
+             docx::isolate_visible_text(paragraph, match.start, std::min(match.end, label))) {
+            format_run(run, match.rule->style);
+        }
+    }
+    std::size_t last_end = label;
+    for (const Match& match : matches) {
         const std::string_view piece = all.substr(match.start, match.end - match.start);
-        docx::Run run = paragraph.append_run(piece);
-        apply_style_to_run(run, match.rule->style, piece, observer);
-        last_end = match.end;
+        if (match.start >= label) {
+            if (match.start > last_end) {
+                paragraph.append_run(all.substr(last_end, match.start - last_end));
+            }
+            docx::Run run = paragraph.append_run(piece);
+            apply_style_to_run(run, match.rule->style, piece, observer);
+            last_end = match.end;
+            continue;
+        }
+        // Styled in the label above; what reaches past it starts the text.
+        if (match.end > label) {
+            docx::Run run = paragraph.append_run(all.substr(label, match.end - label));
+            format_run(run, match.rule->style);
+            last_end = match.end;
+        }
+        log_highlight(match.rule->style, piece, observer);
     }
     if (last_end < text.size()) {
         paragraph.append_run(all.substr(last_end));

@@ -92,6 +92,8 @@ private slots:
     void picker_of_unaccepted_records_adds_nothing();
     void saving_checked_rules_data();
     void saving_checked_rules();
+    void check_cells_and_highlighting_data();
+    void check_cells_and_highlighting();
 };
 
 void SavedRulesTest::picker_adds_checked_rules_data()
@@ -326,6 +328,12 @@ void SavedRulesTest::saving_checked_rules_data()
     QTest::newRow("string style, nothing checked: the file is not rewritten")
         << RuleKind::string_style << QByteArray(R"([["y"]])") << QStringList{} << QList<int>{}
         << QByteArray(R"([["y"]])") << QStringLiteral("已保存勾选的字符串样式规则") << QString();
+    QTest::newRow("file name, nothing checked, library not a list: no line")
+        << RuleKind::filename << QByteArray(R"({"a": "b"})") << QStringList{"a|b|"} << QList<int>{}
+        << QByteArray(R"({"a": "b"})") << QString() << QString();
+    QTest::newRow("string style, nothing checked, damaged library: no line")
+        << RuleKind::string_style << QByteArray(R"([["y", )") << QStringList{} << QList<int>{}
+        << QByteArray(R"([["y", )") << QString() << QString();
     QTest::newRow("heading, damaged library left as it was")
         << RuleKind::heading << QByteArray(R"([["^一", 1, )") << QStringList{"^一|1|"}
         << QList<int>{0} << QByteArray(R"([["^一", 1, )") << QString()
@@ -367,6 +375,45 @@ void SavedRulesTest::saving_checked_rules()
         QCOMPARE(texts, QStringList{box});
     }
     QCOMPARE(panel->state().selection, selection);
+}
+
+void SavedRulesTest::check_cells_and_highlighting_data()
+{
+    QTest::addColumn<bool>("in_picker");
+    QTest::newRow("rule panel") << false;
+    QTest::newRow("saved-rule picker") << true;
+}
+
+// Every press of a check cell flips its flag, also the second of a quick
+// double press; rows highlight together as in the main step list, and the
+// panel's operations take the topmost one.
+void SavedRulesTest::check_cells_and_highlighting()
+{
+    QFETCH(bool, in_picker);
+    AppFixture fixture;
+    RulePanel* panel = compose(fixture, RuleKind::replace,
+                               QByteArray(R"([["a", "b", ""], ["c", "d", ""], ["e", "f", ""]])"),
+                               QStringList{"a|b|", "c|d|", "e|f|"}, {});
+    QTreeWidget* table = panel->table();
+    if (in_picker) {
+        SavedRulePicker* picker = show_picker(fixture, RuleKind::replace);
+        QVERIFY(picker != nullptr);
+        table = picker->table();
+    }
+    double_press_cell(table, 1, 0);
+    QCOMPARE(table->topLevelItem(1)->text(0), QString());
+    press_cell(table, 1, 0);
+    QCOMPARE(table->topLevelItem(1)->text(0), QStringLiteral("✓"));
+    double_press_cell(table, 1, 0);
+    QCOMPARE(table->topLevelItem(1)->text(0), QStringLiteral("✓"));
+
+    press_cell(table, 2, 1);
+    press_cell(table, 0, 1, Qt::ControlModifier);
+    QCOMPARE(highlighted_rows(table), (QList<bool>{true, false, true}));
+    if (!in_picker) {
+        click(button_in(panel, QStringLiteral("修改规则")));
+        QCOMPARE(panel->state().editing_index, std::optional<int>(0));
+    }
 }
 
 QTEST_MAIN(SavedRulesTest)

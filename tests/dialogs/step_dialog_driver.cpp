@@ -81,14 +81,31 @@ QStringList numbered(const QStringList& texts, int n)
     return result;
 }
 
-void press_cell(QTreeWidget* table, int row, int column)
+namespace {
+
+// The middle of a cell, in the table's viewport.
+QPoint cell_centre(QTreeWidget* table, int row, int column)
 {
     const QRect row_rect = table->visualItemRect(table->topLevelItem(row));
-    const QPoint at(
+    return {
         table->header()->sectionViewportPosition(column) + table->header()->sectionSize(column) / 2,
-        row_rect.center().y());
-    QTest::mousePress(table->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, at);
+        row_rect.center().y()};
+}
+
+}  // namespace
+
+void press_cell(QTreeWidget* table, int row, int column, Qt::KeyboardModifiers modifiers)
+{
+    const QPoint at = cell_centre(table, row, column);
+    QTest::mousePress(table->viewport(), Qt::LeftButton, modifiers, at);
+    QTest::mouseRelease(table->viewport(), Qt::LeftButton, modifiers, at);
+}
+
+void double_press_cell(QTreeWidget* table, int row, int column)
+{
+    QWidget* window = table->window();
+    const QPoint at = table->viewport()->mapTo(window, cell_centre(table, row, column));
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, at);
 }
 
 QStringList table_rows(const QTreeWidget* table)

@@ -35,7 +35,10 @@ void fill_form(dialogs::RuleForm& form, const QStringList& texts);
 QStringList numbered(const QStringList& texts, int n);
 
 // A press of mouse button 1 at the middle of a cell, then its release.
-void press_cell(QTreeWidget* table, int row, int column);
+void press_cell(QTreeWidget* table, int row, int column, Qt::KeyboardModifiers modifiers = {});
+// A quick double press there, through the window system as a user's: Qt
+// delivers its second press as a double click.
+void double_press_cell(QTreeWidget* table, int row, int column);
 // Every row's cells joined by "|", top to bottom.
 QStringList table_rows(const QTreeWidget* table);
 QList<bool> highlighted_rows(const QTreeWidget* table);

@@ -61,6 +61,7 @@ private slots:
     void rule_panel_composes_rules();
     void picking_a_type_again_starts_the_panel_empty();
     void scope_check_box_reaches_the_whole_document();
+    void escape_keeps_the_dialog_and_its_rules();
     void heading_level_must_be_a_whole_number();
     void string_style_change_keeps_the_controls_as_shown();
     void string_style_columns_narrow_to_fit_the_dialog();
@@ -427,6 +428,25 @@ void StepDialogTest::picking_a_type_again_starts_the_panel_empty()
     QCOMPARE(dialog.rule_panel(RuleKind::heading), nullptr);
     click(button_in(dialog.dialog(), QStringLiteral("添加步骤")));
     QCOMPARE(fixture.app().steps.back().type(), std::string("heading_to_text"));
+}
+
+// Only "取消" and the close button close the dialog; Escape would discard
+// the rules composed in it.
+void StepDialogTest::escape_keeps_the_dialog_and_its_rules()
+{
+    AppFixture fixture;
+    fixture.start();
+    StepConfigDialog& dialog = open_step_dialog(fixture);
+    choose_step_type(dialog, QStringLiteral("正则查找与替换"));
+    RulePanel* panel = dialog.rule_panel(RuleKind::replace);
+    entry(panel, "find")->setText(QStringLiteral("a"));
+    click(panel->form()->add_button());
+
+    QTest::keyClick(entry(panel, "find"), Qt::Key_Escape);
+    QTest::keyClick(panel->table(), Qt::Key_Escape);
+    QVERIFY(dialog.dialog()->isVisible());
+    QCOMPARE(dialog.dialog_replace_rules().size(), 1u);
+    QCOMPARE(dialog.rule_panel(RuleKind::replace), panel);
 }
 
 void StepDialogTest::heading_level_must_be_a_whole_number()

@@ -6,7 +6,10 @@ copy must have none left, LibreOffice's text export of the copy must equal the
 original's (which shows LibreOffice's own labels), blanks aside, and the words
 of LibreOffice's PDF of the copy must stand where they stood (within 2 pt).
 
-Usage: numbering_fidelity.py VELLUMORA_CLI CORPUS_DIR
+The small documents of FIXTURE_DIR (make_numbering_fixtures.py writes them),
+one list construct each, must all pass but where LibreOffice departs from Word.
+
+Usage: numbering_fidelity.py VELLUMORA_CLI CORPUS_DIR [FIXTURE_DIR]
 Exits 77 when the corpus, soffice or pdftotext is missing.
 """
 
@@ -54,6 +57,12 @@ LIBREOFFICE_DEPARTS = {
     # LibreOffice draws the label once it is text.
     "poi__stress004": "right-to-left list items: LibreOffice draws the label at the margin, "
                       "not at the first line's indent",
+    # Fixtures.
+    "own_first_line_only": "a paragraph's own w:firstLine without w:left: LibreOffice drops "
+                           "the level's left indent, which by the standard still applies",
+    "style_clears_level_tab": "a style that numbers its paragraphs clears the level's tab "
+                              "stop: LibreOffice still stops the label's tab there, Word, "
+                              "whose style outranks the level, does not",
 }
 CONTAINERS = {W + name for name in ("tbl", "tr", "tc", "sdt", "sdtContent", "customXml")}
 
@@ -208,11 +217,75 @@ def first_moved_word(before, after, picture_bullets=False):
     return None
 
 
+def judge(cli, documents, work):
+    """Runs the step over the numbered ones of `documents` and compares
+    LibreOffice's exports. Returns the numbered documents, the stems judged,
+    the stems whose text export and whose word positions stayed, and failures."""
+    numbered = [d for d in documents if numbered_paragraphs(d) > 0]
+    os.makedirs(work)
+    steps = os.path.join(work, "steps.json")
+    with open(steps, "w", encoding="utf-8") as f:
+        f.write('[{"type": "remove_automatic_numbering", "name": "移除自动编号"}]')
+    out = os.path.join(work, "out")
+    run = subprocess.run([cli, "run", "--steps", steps, "--output", out, "-j", "2", *numbered],
+                         capture_output=True, text=True, check=False)
+    if run.returncode != 0:
+        print(run.stdout, run.stderr)
+
+    pairs = []
+    failures = []
+    for document in numbered:
+        stem = os.path.splitext(os.path.basename(document))[0]
+        processed = os.path.join(out, stem + "_processed.docx")
+        if not os.path.exists(processed):
+            failures.append(f"{stem}: no output")
+            continue
+        left = numbered_paragraphs(processed)
+        if left:
+            failures.append(f"{stem}: {left} paragraphs still numbered")
+        pairs.append((document, processed, stem))
+
+    converted = os.path.join(work, "converted")
+    profile = os.path.join(work, "profile")
+    files = [p for pair in pairs for p in pair[:2]]
+    convert(files, "txt:Text", converted, profile)
+    convert(files, "pdf", converted, profile)
+
+    text_equal, same_place = set(), set()
+    for document, processed, stem in pairs:
+        before = os.path.join(converted, stem)
+        after = os.path.join(converted, stem + "_processed")
+        note = f"  [LibreOffice departs from Word: {LIBREOFFICE_DEPARTS[stem]}]" \
+            if stem in LIBREOFFICE_DEPARTS else ""
+        text_before, text_after = text_of(before + ".txt"), text_of(after + ".txt")
+        if text_before is None or text_after is None:
+            print(f"TEXT DIFFERS  {stem}: no text export")
+        elif (at := first_text_difference(text_before, text_after)) is None:
+            text_equal.add(stem)
+        else:
+            start = max(0, at - 15)
+            print(f"TEXT DIFFERS  {stem}: '{text_before[start:at + 15]}' vs "
+                  f"'{text_after[start:at + 15]}'{note}")
+        moved = first_moved_word(words_of(before + ".pdf"), words_of(after + ".pdf"),
+                                 has_picture_bullets(document))
+        if moved is None:
+            same_place.add(stem)
+        else:
+            print(f"WORDS MOVED   {stem}: {moved}{note}")
+    return numbered, [stem for _, _, stem in pairs], text_equal, same_place, failures
+
+
+def share(passed, among):
+    count = sum(1 for stem in among if stem in passed)
+    return count, count / max(1, len(among))
+
+
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 4):
         print(__doc__)
         return 2
     cli, corpus = sys.argv[1], sys.argv[2]
+    fixtures = sys.argv[3] if len(sys.argv) == 4 else None
     if not os.path.isdir(corpus):
         print(f"SKIP: no corpus at {corpus}")
         return 77
@@ -221,67 +294,15 @@ def main():
             print(f"SKIP: {tool} is not installed")
             return 77
 
-    documents = sorted(os.path.join(corpus, n) for n in os.listdir(corpus) if n.endswith(".docx"))
-    numbered = [d for d in documents if numbered_paragraphs(d) > 0]
+    def docx_in(folder):
+        return sorted(os.path.join(folder, n) for n in os.listdir(folder) if n.endswith(".docx"))
+
+    documents = docx_in(corpus)
     work = tempfile.mkdtemp(prefix="numbering_fidelity_")
     try:
-        steps = os.path.join(work, "steps.json")
-        with open(steps, "w", encoding="utf-8") as f:
-            f.write('[{"type": "remove_automatic_numbering", "name": "移除自动编号"}]')
-        out = os.path.join(work, "out")
-        run = subprocess.run([cli, "run", "--steps", steps, "--output", out, "-j", "2", *numbered],
-                             capture_output=True, text=True, check=False)
-        if run.returncode != 0:
-            print(run.stdout, run.stderr)
-
-        pairs = []
-        failures = []
-        for document in numbered:
-            stem = os.path.splitext(os.path.basename(document))[0]
-            processed = os.path.join(out, stem + "_processed.docx")
-            if not os.path.exists(processed):
-                failures.append(f"{stem}: no output")
-                continue
-            left = numbered_paragraphs(processed)
-            if left:
-                failures.append(f"{stem}: {left} paragraphs still numbered")
-            pairs.append((document, processed, stem))
-
-        converted = os.path.join(work, "converted")
-        profile = os.path.join(work, "profile")
-        files = [p for pair in pairs for p in pair[:2]]
-        convert(files, "txt:Text", converted, profile)
-        convert(files, "pdf", converted, profile)
-
-        text_equal, same_place = set(), set()
-        for document, processed, stem in pairs:
-            before = os.path.join(converted, stem)
-            after = os.path.join(converted, stem + "_processed")
-            note = f"  [LibreOffice departs from Word: {LIBREOFFICE_DEPARTS[stem]}]" \
-                if stem in LIBREOFFICE_DEPARTS else ""
-            text_before, text_after = text_of(before + ".txt"), text_of(after + ".txt")
-            if text_before is None or text_after is None:
-                print(f"TEXT DIFFERS  {stem}: no text export")
-            elif (at := first_text_difference(text_before, text_after)) is None:
-                text_equal.add(stem)
-            else:
-                start = max(0, at - 15)
-                print(f"TEXT DIFFERS  {stem}: '{text_before[start:at + 15]}' vs "
-                      f"'{text_after[start:at + 15]}'{note}")
-            moved = first_moved_word(words_of(before + ".pdf"), words_of(after + ".pdf"),
-                                     has_picture_bullets(document))
-            if moved is None:
-                same_place.add(stem)
-            else:
-                print(f"WORDS MOVED   {stem}: {moved}{note}")
-
-        stems = [stem for _, _, stem in pairs]
+        numbered, stems, text_equal, same_place, failures = judge(
+            cli, documents, os.path.join(work, "corpus"))
         judged = [stem for stem in stems if stem not in LIBREOFFICE_DEPARTS]
-
-        def share(passed, among):
-            count = sum(1 for stem in among if stem in passed)
-            return count, count / max(1, len(among))
-
         print(f"{len(numbered)} numbered documents of {len(documents)}")
         for name, passed in (("text export equal", text_equal),
                              (f"words within {TOLERANCE:g} pt", same_place)):
@@ -289,14 +310,29 @@ def main():
             kept, kept_ratio = share(passed, judged)
             print(f"{name}: {count}/{len(stems)} ({100 * ratio:.1f}%); without the documents "
                   f"where LibreOffice departs from Word {kept}/{len(judged)} ({100 * kept_ratio:.1f}%)")
-        for failure in failures:
-            print(f"FAIL {failure}")
         text_share, position_share = share(text_equal, judged)[1], share(same_place, judged)[1]
         met = text_share >= TEXT_SHARE and position_share >= POSITION_SHARE
         print(f"targets ({100 * TEXT_SHARE:g}% text, {100 * POSITION_SHARE:g}% positions): "
               f"{'met' if met else 'not met yet'}")
-        ok = not failures and text_share >= TEXT_FLOOR and position_share >= POSITION_FLOOR
-        return 0 if ok else 1
+        ok = text_share >= TEXT_FLOOR and position_share >= POSITION_FLOOR
+
+        if fixtures:
+            # Each small document shows one construct; every one where
+            # LibreOffice follows Word must pass.
+            _, fixture_stems, fixture_text, fixture_place, fixture_failures = judge(
+                cli, docx_in(fixtures), os.path.join(work, "fixtures"))
+            failures += fixture_failures
+            fixture_judged = [stem for stem in fixture_stems if stem not in LIBREOFFICE_DEPARTS]
+            for name, passed in (("text export equal", fixture_text),
+                                 (f"words within {TOLERANCE:g} pt", fixture_place)):
+                count, _ = share(passed, fixture_judged)
+                print(f"fixtures, {name}: {share(passed, fixture_stems)[0]}/{len(fixture_stems)}; "
+                      f"without those where LibreOffice departs from Word "
+                      f"{count}/{len(fixture_judged)}")
+                ok = ok and count == len(fixture_judged)
+        for failure in failures:
+            print(f"FAIL {failure}")
+        return 0 if ok and not failures else 1
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

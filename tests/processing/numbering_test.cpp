@@ -1,11 +1,14 @@
 #include "processing/paragraph_steps.h"
+#include "processing/string_style.h"
 
+#include "recording_observer.h"
 #include "support/docx_fixture.h"
 #include "support/temp_dir.h"
 #include "xml_probe.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace vellumora::processing {
@@ -67,14 +70,20 @@ struct Converted {
     std::string document;            // the saved main part
 };
 
+// Removes the numbering, then runs `then` (a later step of the same run) on
+// the open document.
 Converted convert(std::string_view body, const std::optional<std::string>& numbering,
-                  const std::string& styles = testing::standard_styles_xml())
+                  const std::string& styles = testing::standard_styles_xml(),
+                  const std::function<void(docx::Document&)>& then = {})
 {
     TempDir dir;
     testing::write_docx(dir / "in.docx", body, styles, numbering);
     {
         docx::Document doc = testing::open_document(dir / "in.docx");
         remove_automatic_numbering(doc);
+        if (then) {
+            then(doc);
+        }
         doc.save(dir / "out.docx");
     }
     Converted converted;
@@ -162,9 +171,10 @@ TEST(RemoveAutomaticNumbering, NumberingFromStylesAndStyleLinks)
               (Texts{"第一章\t总则", "第二章\t分则", "", "§1\tlinked", "§2\tlinked"}));
     const XmlProbe probe(converted.document);
     // Numbering from the style is switched off by numId 0; the style's own
-    // left indent wins over the level's, the level's hanging indent shows.
+    // left indent wins over the level's, the level's hanging indent shows,
+    // and both are stated on the paragraph, where every reader sees them.
     EXPECT_EQ(probe.text("//w:p[1]/w:pPr/w:numPr/w:numId/@w:val"), "0");
-    EXPECT_FALSE(probe.exists("//w:p[1]/w:pPr/w:ind/@w:left"));
+    EXPECT_EQ(probe.text("//w:p[1]/w:pPr/w:ind/@w:left"), "100");
     EXPECT_EQ(probe.text("//w:p[1]/w:pPr/w:ind/@w:hanging"), "720");
     EXPECT_FALSE(probe.exists("//w:p[4]/w:pPr/w:numPr"));
 }
@@ -204,6 +214,33 @@ TEST(RemoveAutomaticNumbering, LabelIsFormattedLikeTheParagraphMarkAndLevel)
     EXPECT_EQ(probe.text("//w:p[1]/w:pPr/w:tabs/w:tab[2]/@w:pos"), "1440");
     EXPECT_EQ(probe.text("name(//w:p[1]/w:pPr/*[1])"), "w:tabs");
     EXPECT_EQ(probe.text("name(//w:p[1]/w:pPr/*[2])"), "w:ind");
+}
+
+// A style that numbers its paragraphs outranks the level: a level tab stop
+// the style clears did not show and is not added. Numbering given to the
+// paragraph itself outranks the style, so there the stop showed.
+TEST(RemoveAutomaticNumbering, LevelTabStopsAStyleClearsStayAway)
+{
+    std::string styles = testing::standard_styles_xml();
+    styles.insert(styles.rfind("</w:styles>"),
+                  "<w:style w:type=\"paragraph\" w:styleId=\"ListNumber\">"
+                  "<w:name w:val=\"List Number\"/><w:pPr><w:numPr><w:numId w:val=\"1\"/>"
+                  "</w:numPr><w:tabs><w:tab w:val=\"clear\" w:pos=\"540\"/></w:tabs>"
+                  "<w:ind w:left=\"1080\" w:hanging=\"1080\"/></w:pPr></w:style>");
+    const std::string numbering = numbering_part(
+        abstract_num(0, level(0, "decimal", "%1.",
+                              "<w:pPr><w:tabs><w:tab w:val=\"num\" w:pos=\"540\"/></w:tabs>"
+                              "</w:pPr>")) +
+        num(1, 0));
+    const Converted converted =
+        convert(styled("from the style", "ListNumber") +
+                    item("its own", 1, 0, "<w:pStyle w:val=\"ListNumber\"/>"),
+                numbering, styles);
+    const XmlProbe probe(converted.document);
+    EXPECT_FALSE(probe.exists("//w:p[1]/w:pPr/w:tabs/w:tab[@w:pos='540']"));
+    EXPECT_EQ(probe.text("//w:p[1]/w:pPr/w:tabs/w:tab/@w:pos"), "1080");
+    EXPECT_EQ(probe.text("//w:p[1]/w:pPr/w:ind/@w:left"), "1080");
+    EXPECT_EQ(probe.text("//w:p[2]/w:pPr/w:tabs/w:tab[1]/@w:pos"), "540");
 }
 
 TEST(RemoveAutomaticNumbering, RightAlignedLabelEndsWhereItDid)
@@ -333,8 +370,8 @@ TEST(RemoveAutomaticNumbering, HostileNumberingValuesGiveSoundLabels)
     const auto hostile_level = [](std::string_view start, std::string_view format,
                                   std::string_view extra) {
         return "<w:lvl w:ilvl=\"0\"><w:start w:val=\"" + std::string(start) +
-               "\"/><w:numFmt w:val=\"" + std::string(format) +
-               "\"/><w:lvlText w:val=\"%1.\"/>" + std::string(extra) + "</w:lvl>";
+               "\"/><w:numFmt w:val=\"" + std::string(format) + "\"/><w:lvlText w:val=\"%1.\"/>" +
+               std::string(extra) + "</w:lvl>";
     };
     struct Case {
         const char* name;
@@ -343,7 +380,8 @@ TEST(RemoveAutomaticNumbering, HostileNumberingValuesGiveSoundLabels)
     };
     const Case cases[] = {
         {"start at the largest value, then one item more",
-         hostile_level(largest, "decimal", ""), {"32767.\ta", "32768.\tb"}},
+         hostile_level(largest, "decimal", ""),
+         {"32767.\ta", "32768.\tb"}},
         {"start below zero", hostile_level(smallest, "decimal", ""), {"0.\ta", "1.\tb"}},
         {"first line at the smallest value",
          hostile_level("1", "decimal",
@@ -354,7 +392,8 @@ TEST(RemoveAutomaticNumbering, HostileNumberingValuesGiveSoundLabels)
                        "<w:lvlJc w:val=\"right\"/><w:pPr><w:ind w:left=\"" + largest +
                            "\" w:hanging=\"" + largest + "\"/></w:pPr>"),
          {"\t1.\ta", "\t2.\tb"}},
-        {"roman numerals from a huge start", hostile_level("100000000000", "upperRoman", ""),
+        {"roman numerals from a huge start",
+         hostile_level("100000000000", "upperRoman", ""),
          {"MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMDCCLXVII.\ta",
           "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMDCCLXVIII.\tb"}},
     };
@@ -394,6 +433,116 @@ TEST(RemoveAutomaticNumbering, MissingOrDamagedNumberingPassesUnchanged)
         const Converted converted = convert(body, part);
         EXPECT_EQ(converted.texts, Texts{"a"});
         EXPECT_EQ(converted.document, testing::document_xml(body));
+    }
+}
+
+// The runs of the first paragraph as "text[properties]", each property its
+// name and value ("b", "sz=28"), tabs as "\t".
+Texts runs_of(const std::string& document)
+{
+    const XmlProbe probe(document);
+    Texts runs;
+    const int count = static_cast<int>(probe.number("count(//w:p[1]/w:r)"));
+    for (int i = 1; i <= count; ++i) {
+        const std::string run = "//w:p[1]/w:r[" + std::to_string(i) + "]";
+        std::string shown;
+        const int children = static_cast<int>(probe.number("count(" + run + "/*)"));
+        for (int k = 1; k <= children; ++k) {
+            const std::string child = run + "/*[" + std::to_string(k) + "]";
+            shown += probe.exists(child + "/self::w:tab") ? "\t" : probe.text(child + "/self::w:t");
+        }
+        shown += "[";
+        const int properties = static_cast<int>(probe.number("count(" + run + "/w:rPr/*)"));
+        for (int k = 1; k <= properties; ++k) {
+            const std::string property = run + "/w:rPr/*[" + std::to_string(k) + "]";
+            shown += (k > 1 ? " " : "") + probe.text("local-name(" + property + ")");
+            if (const std::string value = probe.text(property + "/@w:val"); !value.empty()) {
+                shown += "=" + value;
+            }
+        }
+        runs.push_back(shown + "]");
+    }
+    return runs;
+}
+
+// A later text step sees the label written as text as no part of the
+// paragraph's own text: the label keeps its run and formatting, and the text
+// after it keeps the formatting of its own first run.
+TEST(RemoveAutomaticNumbering, LaterTextStepsKeepTheLabelApartFromTheText)
+{
+    const std::string plain_level = level(0, "decimal", "%1.");
+    const std::string red_level =
+        level(0, "decimal", "%1.", "<w:rPr><w:color w:val=\"FF0000\"/></w:rPr>");
+    const std::string text_runs =
+        "<w:r><w:rPr><w:sz w:val=\"28\"/></w:rPr><w:t>Alpha</w:t></w:r>"
+        "<w:r><w:rPr><w:b/><w:i/></w:rPr><w:t xml:space=\"preserve\"> beta</w:t></w:r>";
+    const std::string bold_mark = "<w:rPr><w:b/></w:rPr>";
+    const auto replace = [](std::string rules) {
+        return [rules](docx::Document& doc) {
+            testing::RecordingObserver observer;
+            apply_regex_replace(doc, model::Json::parse(rules), observer);
+        };
+    };
+    const auto style = [](std::string rules) {
+        return [rules](docx::Document& doc) {
+            testing::RecordingObserver observer;
+            apply_regex_string_style(doc, model::Json::parse(rules), observer);
+        };
+    };
+    struct Case {
+        const char* name;
+        std::string level;
+        std::string mark;  // the paragraph mark's w:rPr
+        std::function<void(docx::Document&)> step;
+        Texts runs;
+    };
+    const Case cases[] = {
+        {"replace after a label without properties",
+         plain_level,
+         "",
+         replace(R"([["beta", "gamma", ""]])"),
+         {"1.\t[]", "Alpha gamma[sz=28]"}},
+        {"replace after a label with its own",
+         red_level,
+         bold_mark,
+         replace(R"([["beta", "gamma", ""]])"),
+         {"1.\t[b color=FF0000]", "Alpha gamma[sz=28]"}},
+        {"a rule that rewrites the label",
+         red_level,
+         "",
+         replace(R"([["^(\\d+)\\.\\t", "\\1、", ""]])"),
+         {"1、[color=FF0000]", "Alpha beta[sz=28]"}},
+        {"a rule that deletes the label, then another",
+         red_level,
+         "",
+         replace(R"([["^\\d+\\.\\t", "", ""], ["beta", "gamma", ""]])"),
+         {"Alpha gamma[sz=28]"}},
+        {"a match from the label into the text",
+         plain_level,
+         "",
+         replace(R"([["\\.\\tAlpha", "、", ""]])"),
+         {"1、[]", " beta[sz=28]"}},
+        {"styling after a label",
+         red_level,
+         bold_mark,
+         style(R"([["beta", "", "", "蓝色", false, false, false, "无", ""]])"),
+         {"1.\t[b color=FF0000]", "Alpha []", "beta[b=0 i=0 color=0000FF u=none]"}},
+        {"styling inside the label",
+         red_level,
+         "",
+         style(R"([["\\d", "", "", "蓝色", true, false, false, "无", ""]])"),
+         {"1[b i=0 color=0000FF u=none]", ".\t[color=FF0000]", "Alpha beta[]"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string body =
+            "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/>"
+            "</w:numPr>" +
+            c.mark + "</w:pPr>" + text_runs + "</w:p>";
+        const std::string numbering = numbering_part(abstract_num(0, c.level) + num(1, 0));
+        EXPECT_EQ(
+            runs_of(convert(body, numbering, testing::standard_styles_xml(), c.step).document),
+            c.runs);
     }
 }
 

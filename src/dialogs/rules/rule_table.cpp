@@ -103,8 +103,7 @@ QTreeWidget* make_rule_table(const RuleKindUi& kind, RuleTableUse use, int rows,
     table->setHeaderLabels(headings);
     table->setRootIsDecorated(false);
     table->setUniformRowHeights(true);
-    table->setSelectionMode(use == RuleTableUse::settings ? QAbstractItemView::ExtendedSelection
-                                                          : QAbstractItemView::SingleSelection);
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table->header()->setStretchLastSection(false);
     table->header()->setSectionsMovable(false);
     int minimum_total = 0;
@@ -182,7 +181,9 @@ CheckColumn::CheckColumn(QTreeWidget* table) : QObject(table), table_(table)
 
 bool CheckColumn::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == table_->viewport() && event->type() == QEvent::MouseButtonPress) {
+    // The second press of a quick double press arrives as a double click.
+    if (watched == table_->viewport() && (event->type() == QEvent::MouseButtonPress ||
+                                          event->type() == QEvent::MouseButtonDblClick)) {
         const auto* press = static_cast<QMouseEvent*>(event);
         const QPoint at = press->position().toPoint();
         QTreeWidgetItem* row = table_->itemAt(at);

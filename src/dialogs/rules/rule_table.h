@@ -15,7 +15,8 @@ enum class RuleTableUse { panel, picker, settings };
 
 // A rule table showing headings only, one column per field of the kind and,
 // for `panel` and `picker`, the check column "选择" (50 pixels, centred)
-// before them. `rows` is its height in rows.
+// before them. `rows` is its height in rows. Several rows may be
+// highlighted, as in the main step list.
 QTreeWidget* make_rule_table(const RuleKindUi& kind, RuleTableUse use, int rows,
                              QWidget* parent = nullptr);
 
@@ -36,7 +37,8 @@ void set_row_checked(QTreeWidgetItem* row, bool checked);
 QTreeWidgetItem* first_selected_row(const QTreeWidget* table);
 
 // Reports a press of mouse button 1 on a data cell of a table's check
-// column. The press still goes on to the table, which highlights the row.
+// column, each press of a double press too. The press still goes on to the
+// table, which highlights the row.
 class CheckColumn : public QObject {
     Q_OBJECT
 

@@ -85,16 +85,12 @@ void StepConfigDialog::save_checked_rules(RuleKind kind)
     const RuleKindUi& ui = rule_kind_ui(kind);
     const CheckedSaveTexts& texts = ui.checked_save;
     const std::vector<model::Rule> checked = panel->checked_rules();
-    if (checked.empty()) {
-        // The quiet kinds have nothing to add, so the library stays as it is
-        // and is not rewritten.
-        if (texts.reports) {
-            app_.dialogs().warning(QStringLiteral("警告"), QStringLiteral("请先勾选要保存的规则"));
-        } else {
-            app_.log(to_qstring(texts.saved));
-        }
+    if (checked.empty() && texts.reports) {
+        app_.dialogs().warning(QStringLiteral("警告"), QStringLiteral("请先勾选要保存的规则"));
         return;
     }
+    // With nothing checked the quiet kinds only read the library, which is
+    // not rewritten; one that cannot be read gets no line either.
     try {
         model::merge_save_rule_library(ui.library(), app_.library_path(kind), checked);
     } catch (const std::exception& failure) {

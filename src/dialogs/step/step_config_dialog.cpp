@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
@@ -22,6 +23,23 @@ namespace vellumora::dialogs {
 namespace {
 
 using model::RuleKind;
+
+// Only "取消" and the close button close the dialog: Escape, which closes a
+// QDialog, would throw away the rules composed in it.
+class StepDialogWindow : public QDialog {
+public:
+    using QDialog::QDialog;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return;
+        }
+        QDialog::keyPressEvent(event);
+    }
+};
 
 // A panel of one centred row with 20 pixels above and below it.
 QWidget* centred_panel(QLayout* row)
@@ -54,7 +72,7 @@ void StepConfigDialog::open_step_config_dialog()
 QDialog* StepConfigDialog::build_step_config_dialog()
 {
     delete dialog_;
-    dialog_ = new QDialog(app_.root);
+    dialog_ = new StepDialogWindow(app_.root);
     dialog_->setObjectName(QStringLiteral("step_config_dialog"));
     dialog_->setWindowTitle(QStringLiteral("配置处理步骤"));
     dialog_->setModal(true);
