@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 
 #include <stdexcept>
 
@@ -76,6 +78,14 @@ QStringList AppFixture::dialog_texts() const
                      record.text);
     }
     return texts;
+}
+
+int rows_tall(const QTreeWidget* table)
+{
+    const int row = table->visualItemRect(table->topLevelItem(0)).height();
+    return (table->minimumHeight() - table->header()->sizeHint().height() -
+            2 * table->frameWidth()) /
+           row;
 }
 
 }  // namespace vellumora::testing
