@@ -103,8 +103,6 @@ void VellumoraApp::_enable_element_identification()
     const auto members = member_widgets();
     walk_widgets(root, [&](QWidget* widget) {
         IdentificationInfo info;
-        info.name =
-            widget->objectName().isEmpty() ? QStringLiteral("无名称") : widget->objectName();
         info.type = QString::fromLatin1(widget->metaObject()->className());
         info.path = _get_widget_path(widget);
         for (const auto& [member, held] : members) {
@@ -113,6 +111,11 @@ void VellumoraApp::_enable_element_identification()
                 break;
             }
         }
+        // Qt names no widget by itself; one the program left unnamed takes
+        // the name of the member that holds it.
+        info.name = !widget->objectName().isEmpty() ? widget->objectName()
+                    : !info.code_name.isEmpty()     ? info.code_name
+                                                    : QStringLiteral("无名称");
         identification_infos_.insert(widget, info);
         identified_widgets_.emplace_back(widget);
         widget->installEventFilter(this);

@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QHeaderView>
 #include <QLayout>
 #include <QPalette>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTreeView>
 #include <QWidget>
 
 namespace vellumora::app {
@@ -72,7 +74,6 @@ QTreeView, QTreeWidget, QTableView, QListView {
     font-family: "微软雅黑"; font-size: 9pt; color: #333333; background: white;
     border: 1px solid #ced4da; selection-background-color: #4a90e2; selection-color: white;
 }
-QTreeView::item { height: 28px; }
 QTreeView::item:selected { background: #4a90e2; color: white; }
 QHeaderView::section {
     font-family: "微软雅黑"; font-size: 10pt; font-weight: bold; color: #333333;
@@ -107,6 +108,15 @@ void apply_named_style(QWidget* widget, NamedStyle style)
     widget->setProperty("styleClass", QString::fromLatin1(style_class_name(style)));
 }
 
+void set_height_in_rows(QTreeView* table, int rows)
+{
+    // The headings' height comes from the style sheet, which polishing applies.
+    table->ensurePolished();
+    table->header()->ensurePolished();
+    table->setMinimumHeight(table->header()->sizeHint().height() + rows * table_row_height +
+                            2 * table->frameWidth());
+}
+
 void set_titled_panel_margins(QLayout* layout, int extra_bottom)
 {
     layout->setContentsMargins(15, 15 + 10, 15, 15 + extra_bottom);
@@ -139,9 +149,11 @@ void setup_styles()
     palette.setColor(QPalette::HighlightedText, Qt::white);
     QApplication::setPalette(palette);
 
-    qApp->setStyleSheet(QString::fromUtf8(style_sheet) +
-                        QStringLiteral("QDialog[styleClass=\"Plain\"] { background: %1; }\n")
-                            .arg(toolkit_window.name()));
+    qApp->setStyleSheet(
+        QString::fromUtf8(style_sheet) +
+        QStringLiteral("QTreeView::item { height: %1px; }\n").arg(table_row_height) +
+        QStringLiteral("QDialog[styleClass=\"Plain\"] { background: %1; }\n")
+            .arg(toolkit_window.name()));
 }
 
 }  // namespace vellumora::app

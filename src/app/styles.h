@@ -4,6 +4,7 @@
 
 class QLayout;
 class QPushButton;
+class QTreeView;
 class QWidget;
 
 namespace vellumora::app {
@@ -33,6 +34,11 @@ QPushButton* make_action_button(const QString& caption, QWidget* parent = nullpt
 // The font family every caption asks for; font substitution maps it to an
 // installed CJK font where it is missing.
 inline const QString ui_font_family = QStringLiteral("微软雅黑");
+
+// The height of every table's rows, in pixels.
+inline constexpr int table_row_height = 28;
+// Asks for room for `rows` rows under the table's headings.
+void set_height_in_rows(QTreeView* table, int rows);
 
 // Inner spacing of a titled panel: 15 pixels, and below the title (which
 // stands on the top border) room for its own height and 10 pixels of space.

@@ -441,12 +441,17 @@ std::optional<NumberingLabel> Numbering::next_label(const Paragraph& paragraph)
                                          : NumberingLabel::Suffix::tab;
 
     // Indentation: the paragraph's own wins; numbering given to the paragraph
-    // itself beats its style's, numbering from the style yields to it.
+    // itself beats its styles'. Numbering from a style is part of that style:
+    // it yields to the style and those based on it, and beats the styles the
+    // numbering style is based on (Normal's first-line indent, say).
     Indent own_indent{};
     add_indent(own_indent, properties ? wml::first_child(properties, "ind") : Node());
-    Indent style_indent{};
+    Indent style_indent{};  // the styles that outrank the level
+    Indent base_indent{};   // the styles the level outranks
+    bool below_level = !from_style;
     for (Node style : styles) {
-        add_indent(style_indent, properties_child(style, "pPr", "ind"));
+        add_indent(below_level ? base_indent : style_indent, properties_child(style, "pPr", "ind"));
+        below_level = below_level || style == numbering_style;
     }
     Indent level_indent{};
     add_indent(level_indent, properties_child(definition, "pPr", "ind"));
@@ -458,10 +463,10 @@ std::optional<NumberingLabel> Numbering::next_label(const Paragraph& paragraph)
     };
     Indent shown = own_indent;
     for (std::size_t group = 0; group < indent_groups.size(); ++group) {
-        const auto& first = from_style ? style_indent : level_indent;
-        const auto& second = from_style ? level_indent : style_indent;
-        if (!shown[group]) {
-            shown[group] = first[group] ? first[group] : second[group];
+        for (const Indent* source : {&style_indent, &level_indent, &base_indent}) {
+            if (!shown[group]) {
+                shown[group] = (*source)[group];
+            }
         }
         if (!own_indent[group] && shown[group] &&
             (shown[group] == level_indent[group] || stated_under_num_id_0(group))) {

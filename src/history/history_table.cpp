@@ -1,5 +1,7 @@
 #include "history/history_table.h"
 
+#include "app/styles.h"
+
 #include <QHeaderView>
 #include <QTreeWidget>
 
@@ -19,6 +21,7 @@ QTreeWidget* make_history_table(const QStringList& headings, const std::array<in
     for (int column = 0; column < static_cast<int>(widths.size()); ++column) {
         table->setColumnWidth(column, widths[static_cast<std::size_t>(column)]);
     }
+    app::set_height_in_rows(table, 12);
     return table;
 }
 

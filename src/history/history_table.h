@@ -10,7 +10,8 @@ class QWidget;
 namespace vellumora::history {
 
 // A table of history entries: headings only, three columns of the given
-// widths, several rows selectable; each row remembers its entry's index.
+// widths, 12 rows tall, several rows selectable; each row remembers its
+// entry's index.
 QTreeWidget* make_history_table(const QStringList& headings, const std::array<int, 3>& widths,
                                 QWidget* parent);
 

@@ -2,9 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <stdexcept>
 
@@ -84,6 +86,14 @@ QStringList AppFixture::dialog_texts() const
                      record.text);
     }
     return texts;
+}
+
+int rows_tall(const QTreeWidget* table)
+{
+    const int row = table->visualItemRect(table->topLevelItem(0)).height();
+    return (table->minimumHeight() - table->header()->sizeHint().height() -
+            2 * table->frameWidth()) /
+           row;
 }
 
 }  // namespace vellumora::testing

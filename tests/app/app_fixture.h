@@ -12,6 +12,7 @@
 #include <memory>
 
 class QPushButton;
+class QTreeWidget;
 
 namespace vellumora::testing {
 
@@ -48,5 +49,9 @@ private:
     RecordingDialogs* dialogs_ = nullptr;
     std::unique_ptr<app::VellumoraApp> app_;
 };
+
+// How many rows the table asks for under its headings, measured by its
+// first row, which must exist.
+int rows_tall(const QTreeWidget* table);
 
 }  // namespace vellumora::testing

@@ -112,6 +112,7 @@ void HistoryChooserTest::chooser_lists_every_entry_centred()
     QCOMPARE(chooser->pos(), QPoint(screen.width() / 2 - 300, screen.height() / 2 - 250));
 
     QTreeWidget* tree = chooser->history_tree();
+    QCOMPARE(vellumora::testing::rows_tall(tree), 12);
     const QTreeWidgetItem* headings = tree->headerItem();
     QCOMPARE((QStringList{headings->text(0), headings->text(1), headings->text(2)}),
              (QStringList{QStringLiteral("步骤名称"), QStringLiteral("步骤数量"),

@@ -120,6 +120,13 @@ void IdentificationTest::hovering_shows_four_or_three_lines()
              (QStringList{QStringLiteral("类型: QLabel"), QStringLiteral("名称: 无名称"),
                           QStringLiteral("路径: root.main_frame.title_row.QLabel")}));
 
+    // The main window, which the program does not name, takes the name of
+    // the member that holds it.
+    hover(&fixture.root());
+    QCOMPARE(tooltip_lines(app),
+             (QStringList{QStringLiteral("类型: QMainWindow"), QStringLiteral("名称: root"),
+                          QStringLiteral("代码变量名: root"), QStringLiteral("路径: root")}));
+
     leave(file_panel);
     QVERIFY(!app._tooltip_window->isVisible());
 

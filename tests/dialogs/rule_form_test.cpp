@@ -3,6 +3,7 @@
 #include "dialogs/rules/rule_form.h"
 #include "dialogs/rules/text_spin_box.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -40,6 +41,8 @@ private slots:
     void string_style_rule_takes_the_controls_as_shown();
     void loading_cells_shows_values_outside_the_lists();
     void arrows_step_within_the_range_from_any_text();
+    void screen_readers_read_and_set_the_spin_box();
+    void remark_entry_is_40_characters_wide();
     void flag_cells_follow_the_stored_value();
 };
 
@@ -127,6 +130,16 @@ void RuleFormTest::loading_cells_shows_values_outside_the_lists()
     form.load_cells(stored, true);
     QCOMPARE(form.shown_cells(), stored);
     QCOMPARE(form.read_rule().rule[1].get<std::string>(), std::string("Comic Sans"));
+    // The values stay out of the lists, also once a listed value is loaded.
+    auto* font_box = static_cast<QComboBox*>(form.editor("font"));
+    auto* color_box = static_cast<QComboBox*>(form.editor("color"));
+    QCOMPARE(font_box->count(), static_cast<int>(fonts.size()));
+    QCOMPARE(color_box->count(), 6);
+    QCOMPARE(font_box->findText(QStringLiteral("Comic Sans")), -1);
+    form.load_cells({"a", "黑体", "12", "红色", "否", "否", "否", "无", ""}, true);
+    QCOMPARE(form.shown_cells()[1], QStringLiteral("黑体"));
+    QCOMPARE(form.shown_cells()[3], QStringLiteral("红色"));
+    QCOMPARE(font_box->count(), static_cast<int>(fonts.size()));
 }
 
 void RuleFormTest::arrows_step_within_the_range_from_any_text()
@@ -140,6 +153,41 @@ void RuleFormTest::arrows_step_within_the_range_from_any_text()
     spin.set_text_value(QStringLiteral("abc"));
     spin.stepBy(-1);
     QCOMPARE(spin.text_value(), QStringLiteral("1"));
+}
+
+// Through the accessibility interface a screen reader reads the range and
+// the value and sets the value, which is how it steps a spin box (Qt's own
+// spin boxes offer no increase or decrease action there either).
+void RuleFormTest::screen_readers_read_and_set_the_spin_box()
+{
+    TextSpinBox spin(8, 72, QStringLiteral("12"));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&spin);
+    QVERIFY(accessible != nullptr);
+    QAccessibleValueInterface* value = accessible->valueInterface();
+    QVERIFY(value != nullptr);
+    QCOMPARE(value->minimumValue().toInt(), 8);
+    QCOMPARE(value->maximumValue().toInt(), 72);
+    QCOMPARE(value->currentValue().toInt(), 12);
+    value->setCurrentValue(value->currentValue().toInt() + 1);
+    QCOMPARE(spin.text_value(), QStringLiteral("13"));
+    value->setCurrentValue(100);
+    QCOMPARE(spin.text_value(), QStringLiteral("72"));
+    // A text that is no number reads as the lowest value, where the arrows start.
+    spin.set_text_value(QStringLiteral("abc"));
+    QCOMPARE(value->currentValue().toInt(), 8);
+}
+
+// A remark entry is 40 characters wide at least and takes the rest of its row.
+void RuleFormTest::remark_entry_is_40_characters_wide()
+{
+    RuleForm form(vellumora::dialogs::rule_kind_ui(RuleKind::replace), fonts);
+    form.resize(900, form.sizeHint().height());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QWidget* remark = form.editor("remark");
+    QVERIFY(remark->minimumWidth() >=
+            remark->fontMetrics().horizontalAdvance(QString(40, QLatin1Char('0'))));
+    QCOMPARE(remark->geometry().right(), form.editor("find")->geometry().right());
 }
 
 void RuleFormTest::flag_cells_follow_the_stored_value()

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,6 +33,7 @@ using vellumora::dialogs::RuleSettingsTabs;
 using vellumora::model::Json;
 using vellumora::model::RuleKind;
 using vellumora::testing::AppFixture;
+using vellumora::testing::rows_tall;
 
 Q_DECLARE_METATYPE(RuleKind)
 
@@ -300,6 +302,15 @@ void RuleSettingsTabTest::loads_the_library()
     TabFixture f(kind, case_of(kind).library);
 
     QCOMPARE(f.tab->table()->topLevelItemCount(), 3);
+    // 10 rows tall, 10 pixels between the form's rows and its buttons.
+    QCOMPARE(rows_tall(f.tab->table()), 10);
+    f.page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.page));
+    const auto* form_grid = static_cast<QGridLayout*>(f.tab->form()->layout());
+    const int last_row = f.tab->kind().fields.back().form_row;
+    QCOMPARE(f.tab->form()->add_button()->geometry().top() -
+                 form_grid->cellRect(last_row, 0).bottom() - 1,
+             10);
     QCOMPARE(f.tab->rules().size(), std::size_t{3});
     QCOMPARE(f.cells(1), f.expected.row_1_cells);
     QCOMPARE(f.new_log(), f.expected.loaded_lines());

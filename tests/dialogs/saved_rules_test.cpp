@@ -384,9 +384,10 @@ void SavedRulesTest::check_cells_and_highlighting_data()
     QTest::newRow("saved-rule picker") << true;
 }
 
-// Every press of a check cell flips its flag, also the second of a quick
-// double press; rows highlight together as in the main step list, and the
-// panel's operations take the topmost one.
+// A panel's table is 8 rows tall, a picker's 12. Every press of a check
+// cell flips its flag, also the second of a quick double press; rows
+// highlight together as in the main step list, and the panel's operations
+// take the topmost one.
 void SavedRulesTest::check_cells_and_highlighting()
 {
     QFETCH(bool, in_picker);
@@ -400,6 +401,7 @@ void SavedRulesTest::check_cells_and_highlighting()
         QVERIFY(picker != nullptr);
         table = picker->table();
     }
+    QCOMPARE(rows_tall(table), in_picker ? 12 : 8);
     double_press_cell(table, 1, 0);
     QCOMPARE(table->topLevelItem(1)->text(0), QString());
     press_cell(table, 1, 0);

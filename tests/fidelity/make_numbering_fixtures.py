@@ -87,6 +87,16 @@ FIXTURES = {
                                 left=1440, hanging=720)),
         body=PLAIN + styled("First item. " + WORDS, "ListNumber")
         + styled("Second item.", "ListNumber") + PLAIN),
+    # Numbering from a style based on one with a first-line indent, which
+    # the level's hanging indent beats.
+    "style_numbering_base_first_line": dict(
+        styles='<w:style w:type="paragraph" w:styleId="Body"><w:name w:val="Body"/>'
+               '<w:basedOn w:val="Normal"/><w:pPr><w:ind w:firstLine="720"/></w:pPr></w:style>'
+               '<w:style w:type="paragraph" w:styleId="ListNumber"><w:name w:val="List Number"/>'
+               '<w:basedOn w:val="Body"/><w:pPr><w:numPr><w:numId w:val="1"/></w:numPr></w:pPr>'
+               '</w:style>',
+        numbering=numbering(lvl(0, "decimal", "%1.", left=1080, hanging=360)),
+        body=PLAIN + styled("First item. " + WORDS, "ListNumber") + styled("Body text.", "Body")),
     # A style that clears the level's tab stop: the label's tab went to the
     # next default stop, not to the cleared one.
     "style_clears_level_tab": dict(

@@ -216,6 +216,27 @@ TEST(RemoveAutomaticNumbering, LabelIsFormattedLikeTheParagraphMarkAndLevel)
     EXPECT_EQ(probe.text("name(//w:p[1]/w:pPr/*[2])"), "w:ind");
 }
 
+// Numbering from a style is part of that style: its level's indentation
+// beats what the numbering style inherits from its own base style.
+TEST(RemoveAutomaticNumbering, LevelIndentationBeatsTheNumberingStylesBase)
+{
+    std::string styles = testing::standard_styles_xml();
+    styles.insert(styles.rfind("</w:styles>"),
+                  "<w:style w:type=\"paragraph\" w:styleId=\"Body\"><w:name w:val=\"Body\"/>"
+                  "<w:pPr><w:ind w:firstLine=\"720\"/></w:pPr></w:style>"
+                  "<w:style w:type=\"paragraph\" w:styleId=\"ListNumber\">"
+                  "<w:name w:val=\"List Number\"/><w:basedOn w:val=\"Body\"/><w:pPr><w:numPr>"
+                  "<w:numId w:val=\"1\"/></w:numPr></w:pPr></w:style>");
+    const std::string numbering = numbering_part(
+        abstract_num(0, level(0, "decimal", "%1.",
+                              "<w:pPr><w:ind w:left=\"720\" w:hanging=\"360\"/></w:pPr>")) +
+        num(1, 0));
+    const XmlProbe probe(convert(styled("item", "ListNumber"), numbering, styles).document);
+    EXPECT_EQ(probe.text("//w:p[1]/w:pPr/w:ind/@w:left"), "720");
+    EXPECT_EQ(probe.text("//w:p[1]/w:pPr/w:ind/@w:hanging"), "360");
+    EXPECT_FALSE(probe.exists("//w:p[1]/w:pPr/w:ind/@w:firstLine"));
+}
+
 // A style that numbers its paragraphs outranks the level: a level tab stop
 // the style clears did not show and is not added. Numbering given to the
 // paragraph itself outranks the style, so there the stop showed.

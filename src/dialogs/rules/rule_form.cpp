@@ -40,6 +40,7 @@ QWidget* make_editor(const FieldUi& field, const std::vector<std::string>& fonts
     switch (field.editor) {
         case FieldEditor::pattern:
         case FieldEditor::text:
+        case FieldEditor::remark:
             return new QLineEdit;
         case FieldEditor::level:
             return new TextSpinBox(1, 9, QStringLiteral("2"));
@@ -64,27 +65,34 @@ QWidget* make_editor(const FieldUi& field, const std::vector<std::string>& fonts
 
 bool is_entry(FieldEditor editor)
 {
-    return editor == FieldEditor::pattern || editor == FieldEditor::text;
+    return editor == FieldEditor::pattern || editor == FieldEditor::text ||
+           editor == FieldEditor::remark;
 }
 
 }  // namespace
 
-void set_width_in_chars(QWidget* widget, int chars)
+int width_in_chars(const QWidget* widget, int chars)
 {
     // Room for the frame, the padding of the style sheet and a spin box's
     // or box's arrows besides the characters themselves.
-    const int extra = qobject_cast<QLineEdit*>(widget) != nullptr ? 12 : 32;
-    widget->setFixedWidth(widget->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars +
-                          extra);
+    const int extra = qobject_cast<const QLineEdit*>(widget) != nullptr ? 12 : 32;
+    return widget->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars + extra;
 }
 
-RuleForm::RuleForm(const RuleKindUi& kind, const std::vector<std::string>& fonts, QWidget* parent)
+void set_width_in_chars(QWidget* widget, int chars)
+{
+    widget->setFixedWidth(width_in_chars(widget, chars));
+}
+
+RuleForm::RuleForm(const RuleKindUi& kind, const std::vector<std::string>& fonts, int button_gap,
+                   QWidget* parent)
     : QGroupBox(QStringLiteral("添加/编辑规则"), parent), kind_(kind)
 {
+    constexpr int row_gap = 5;
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(10, 10, 10, 10);
     grid->setHorizontalSpacing(5);
-    grid->setVerticalSpacing(5);
+    grid->setVerticalSpacing(row_gap);
     grid->setColumnStretch(1, 1);
 
     int last_row = 0;
@@ -93,7 +101,11 @@ RuleForm::RuleForm(const RuleKindUi& kind, const std::vector<std::string>& fonts
         QWidget* editor = make_editor(field, fonts);
         editor->setObjectName(to_qstring(kind.key(field)));
         editor->setAccessibleName(to_qstring(field.caption));
-        if (field.width_chars > 0) {
+        const bool stretches =
+            field.editor == FieldEditor::pattern || field.editor == FieldEditor::remark;
+        if (stretches) {
+            editor->setMinimumWidth(width_in_chars(editor, field.width_chars));
+        } else if (field.width_chars > 0) {
             set_width_in_chars(editor, field.width_chars);
         }
         editors_.push_back(editor);
@@ -113,7 +125,7 @@ RuleForm::RuleForm(const RuleKindUi& kind, const std::vector<std::string>& fonts
         if (label != nullptr) {
             row_layout->addWidget(label);
         }
-        row_layout->addWidget(editor, field.width_chars == 0 && label != nullptr ? 1 : 0);
+        row_layout->addWidget(editor, stretches ? 1 : 0);
         if (field.editor == FieldEditor::flag) {
             row_layout->addSpacing(10);
         }
@@ -131,6 +143,7 @@ RuleForm::RuleForm(const RuleKindUi& kind, const std::vector<std::string>& fonts
     }
 
     auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, std::max(0, button_gap - row_gap), 0, 0);
     add_button_ = app::make_action_button(QStringLiteral("添加规则"));
     edit_button_ = app::make_action_button(QStringLiteral("修改规则"));
     buttons->addWidget(add_button_);
@@ -159,7 +172,7 @@ QString RuleForm::field_text(std::size_t index) const
         return spin->text_value();
     }
     if (auto* box = qobject_cast<QComboBox*>(widget)) {
-        return box->currentText();
+        return box->currentIndex() < 0 ? box->placeholderText() : box->currentText();
     }
     return static_cast<QCheckBox*>(widget)->isChecked() ? QStringLiteral("是")
                                                         : QStringLiteral("否");
@@ -173,11 +186,11 @@ void RuleForm::set_field_text(std::size_t index, const QString& text)
     } else if (auto* spin = qobject_cast<TextSpinBox*>(widget)) {
         spin->set_text_value(text);
     } else if (auto* box = qobject_cast<QComboBox*>(widget)) {
-        // A stored value outside the list is shown, and kept, as it is.
-        if (box->findText(text) < 0) {
-            box->addItem(text);
-        }
-        box->setCurrentText(text);
+        // A stored value outside the list is shown as it is, without joining
+        // the list: the box shows no entry and the value as its placeholder.
+        const int index = box->findText(text);
+        box->setPlaceholderText(index < 0 ? text : QString());
+        box->setCurrentIndex(index);
     } else {
         static_cast<QCheckBox*>(widget)->setChecked(text == QStringLiteral("是"));
     }

@@ -17,12 +17,13 @@ namespace vellumora::dialogs {
 
 // The "添加/编辑规则" box of a rule panel or a settings tab: one editor per
 // field of the kind, laid out by the kind's form rows, with "添加规则" at the
-// left and "修改规则" at the right of its last row.
+// left and "修改规则" at the right of its last row, `button_gap` pixels below
+// the rows above it.
 class RuleForm : public QGroupBox {
     Q_OBJECT
 
 public:
-    RuleForm(const RuleKindUi& kind, const std::vector<std::string>& fonts,
+    RuleForm(const RuleKindUi& kind, const std::vector<std::string>& fonts, int button_gap = 5,
              QWidget* parent = nullptr);
 
     enum class Outcome { ok, empty_pattern, invalid_pattern, bad_level };
@@ -63,6 +64,8 @@ private:
     QPushButton* edit_button_ = nullptr;
 };
 
+// The width of `chars` average characters in an entry or box.
+int width_in_chars(const QWidget* widget, int chars);
 // A fixed width of `chars` average characters for an entry or box.
 void set_width_in_chars(QWidget* widget, int chars);
 

@@ -17,7 +17,7 @@ using S = model::StringStyleField;
 constexpr std::array<FieldUi, 3> heading_fields{{
     {H::regex, "正则表达式:", "正则表达式", E::pattern, 0, 0, false, {250, 200}, 250, {350, 250}},
     {H::level, "标题级别:", "标题级别", E::level, 1, 10, true, {80, 80}, 80, {100, 80}},
-    {H::remark, "备注:", "备注", E::text, 1, 0, false, {200, 150}, 200, {200, 150}},
+    {H::remark, "备注:", "备注", E::remark, 1, 40, false, {200, 150}, 200, {200, 150}},
 }};
 
 // Find-and-replace and file-name rules share their fields.
@@ -25,7 +25,7 @@ static_assert(std::is_same_v<model::FilenameField, model::ReplaceField>);
 constexpr std::array<FieldUi, 3> find_replace_fields{{
     {R::find, "查找正则表达式:", "查找正则", E::pattern, 0, 0, false, {200, 150}, 200, {350, 250}},
     {R::replace, "替换为:", "替换为", E::text, 1, 20, false, {200, 150}, 200, {150, 100}},
-    {R::remark, "备注:", "备注", E::text, 1, 0, false, {150, 100}, 150, {200, 150}},
+    {R::remark, "备注:", "备注", E::remark, 1, 40, false, {150, 100}, 150, {200, 150}},
 }};
 
 constexpr std::array<FieldUi, 9> string_style_fields{{
@@ -37,7 +37,7 @@ constexpr std::array<FieldUi, 9> string_style_fields{{
     {S::italic, "斜体", "斜体", E::flag, 2, 0, true, {50, 40}, 50, {50, 40}},
     {S::underline, "下划线", "下划线", E::flag, 2, 0, true, {60, 50}, 60, {60, 50}},
     {S::bg_color, "背景色:", "背景色", E::background, 2, 8, false, {70, 60}, 70, {70, 60}},
-    {S::remark, "备注:", "备注", E::text, 3, 0, false, {100, 80}, 100, {100, 80}},
+    {S::remark, "备注:", "备注", E::remark, 3, 40, false, {100, 80}, 100, {100, 80}},
 }};
 
 // The columns are the record's fields in record order, so that a form's

@@ -16,6 +16,7 @@ namespace vellumora::dialogs {
 enum class FieldEditor {
     pattern,     // the rule's regular expression: trimmed, required, compiled to check it
     text,        // free text, trimmed
+    remark,      // free text, trimmed; takes the rest of its row, `width_chars` at least
     level,       // spin box 1-9 holding text, converted to an integer when a rule is formed
     size,        // spin box 8-72 holding text, taken exactly as shown
     font,        // read-only box of the program's fonts
@@ -36,7 +37,7 @@ struct FieldUi {
     std::string_view heading;  // column heading
     FieldEditor editor;
     int form_row;          // row of the "添加/编辑规则" box; row 0 holds the pattern alone
-    int width_chars;       // editor width in characters; 0 where the editor stretches
+    int width_chars;       // editor width in characters; the least one where it stretches
     bool centred;          // column alignment
     ColumnWidth panel;     // step dialog's rule panel
     int picker;            // saved-rule picker (no minimum)

@@ -1,5 +1,7 @@
 #include "dialogs/rules/rule_table.h"
 
+#include "app/styles.h"
+
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QTreeWidget>
@@ -125,8 +127,7 @@ QTreeWidget* make_rule_table(const RuleKindUi& kind, RuleTableUse use, int rows,
         alignment << column_centred;
     }
     table->setProperty(centred_columns, alignment);
-    const int row_height = table->fontMetrics().height() + 6;
-    table->setMinimumHeight(table->header()->sizeHint().height() + rows * row_height + 4);
+    app::set_height_in_rows(table, rows);
     return table;
 }
 

@@ -16,13 +16,27 @@ QString TextSpinBox::text_value() const { return lineEdit()->text(); }
 
 void TextSpinBox::set_text_value(const QString& text) { lineEdit()->setText(text); }
 
+int TextSpinBox::value() const
+{
+    bool whole = false;
+    const int current = text_value().trimmed().toInt(&whole);
+    return whole ? current : minimum_;
+}
+
+void TextSpinBox::setValue(int number)
+{
+    set_text_value(QString::number(std::clamp(number, minimum_, maximum_)));
+}
+
 void TextSpinBox::stepBy(int steps)
 {
     bool whole = false;
     const int current = text_value().trimmed().toInt(&whole);
     // A text that is no number starts the arrows from the lowest value.
-    const int next = whole ? std::clamp(current + steps, minimum_, maximum_) : minimum_;
-    set_text_value(QString::number(next));
+    setValue(whole ? static_cast<int>(std::clamp(static_cast<long long>(current) + steps,
+                                                 static_cast<long long>(minimum_),
+                                                 static_cast<long long>(maximum_)))
+                   : minimum_);
 }
 
 QAbstractSpinBox::StepEnabled TextSpinBox::stepEnabled() const

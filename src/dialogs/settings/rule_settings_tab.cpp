@@ -49,7 +49,7 @@ RuleSettingsTab::RuleSettingsTab(const RuleKindUi& kind, app::VellumoraApp& app,
     grid->setColumnStretch(0, 1);
     grid->setRowStretch(1, 1);
 
-    form_ = new RuleForm(kind, app.fonts);
+    form_ = new RuleForm(kind, app.fonts, 10);
     grid->addWidget(form_, 0, 0);
     connect(form_->add_button(), &QPushButton::clicked, this, &RuleSettingsTab::add_rule);
     connect(form_->edit_button(), &QPushButton::clicked, this, &RuleSettingsTab::edit_rule);
