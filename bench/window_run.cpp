@@ -2,7 +2,7 @@
 // the window now does it (in the background, one document per core) beside
 // the former way (one document after another on the window's own thread,
 // logging into the window). Prints the times and their ratio.
-#include "app/user_dialogs.h"
+#include "app/silent_dialogs.h"
 #include "app/vellumora_app.h"
 #include "model/step.h"
 #include "platform/paths.h"
@@ -33,25 +33,6 @@ constexpr const char* steps_json = R"([
   {"type": "regex_replace", "rules": [["(\\d+)年", "\\1 年", ""]], "name": "正则查找与替换"},
   {"type": "regex_string_style", "rules": [["总则", "黑体", "14", "红色", true, false, false, "黄色", ""]], "name": "正则匹配字符串样式"}
 ])";
-
-// Answers every question "yes" and shows nothing.
-class YesDialogs : public app::UserDialogs {
-public:
-    void warning(const QString&, const QString&) override {}
-    void error(const QString&, const QString&) override {}
-    void information(const QString&, const QString&) override {}
-    bool ask_yes_no(const QString&, const QString&) override { return true; }
-    QStringList choose_files(const QString&, const QString&, const QStringList&) override
-    {
-        return {};
-    }
-    QString choose_folder(const QString&, const QString&) override { return {}; }
-    std::optional<QString> ask_string_with_width(const QString&, const QString&,
-                                                 const QString&) override
-    {
-        return std::nullopt;
-    }
-};
 
 // The former way: the job on the window's thread, each line into the log
 // and the window redrawn after each document.
@@ -94,7 +75,7 @@ int main(int argc, char** argv)
     }
 
     QMainWindow root;
-    app::VellumoraApp app(&root, std::make_unique<YesDialogs>());
+    app::VellumoraApp app(&root, std::make_unique<app::SilentDialogs>());
     app.selected_files = files;
     app.steps = steps;
     app.output_folder = platform::path_to_utf8(work / "out");

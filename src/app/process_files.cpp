@@ -29,18 +29,26 @@ QString elapsed_text(qint64 milliseconds)
 
 }  // namespace
 
+bool VellumoraApp::has_documents_and_steps()
+{
+    if (selected_files.empty()) {
+        dialogs_->warning(QStringLiteral("警告"), QStringLiteral("请先选择要处理的文件"));
+        return false;
+    }
+    if (steps.empty()) {
+        dialogs_->warning(QStringLiteral("警告"), QStringLiteral("请先添加处理步骤"));
+        return false;
+    }
+    return true;
+}
+
 void VellumoraApp::process_files()
 {
     if (run_) {
         stop_processing();
         return;
     }
-    if (selected_files.empty()) {
-        dialogs_->warning(QStringLiteral("警告"), QStringLiteral("请先选择要处理的文件"));
-        return;
-    }
-    if (steps.empty()) {
-        dialogs_->warning(QStringLiteral("警告"), QStringLiteral("请先添加处理步骤"));
+    if (!has_documents_and_steps()) {
         return;
     }
     if (!dialogs_->ask_yes_no(
@@ -59,18 +67,9 @@ void VellumoraApp::process_files()
 
 void VellumoraApp::preview_files()
 {
-    if (run_) {
-        return;
+    if (!run_ && has_documents_and_steps()) {
+        start_run(processing::RunMode::preview);
     }
-    if (selected_files.empty()) {
-        dialogs_->warning(QStringLiteral("警告"), QStringLiteral("请先选择要处理的文件"));
-        return;
-    }
-    if (steps.empty()) {
-        dialogs_->warning(QStringLiteral("警告"), QStringLiteral("请先添加处理步骤"));
-        return;
-    }
-    start_run(processing::RunMode::preview);
 }
 
 void VellumoraApp::stop_processing()

@@ -8,7 +8,7 @@
 //                                           preview-dialog.png, main-window-run.png
 //   vellumora-screenshot screen <file.png>  the whole screen as it is now
 #include "app/qt_user_dialogs.h"
-#include "app/user_dialogs.h"
+#include "app/silent_dialogs.h"
 #include "app/translations.h"
 #include "app/vellumora_app.h"
 #include "dialogs/rules/rule_form.h"
@@ -84,25 +84,6 @@ QDialog* show_step_dialog(vellumora::app::VellumoraApp& app)
     QApplication::processEvents();
     return dialog;
 }
-
-// Answers "yes" and shows nothing, so that a run starts without its question.
-class YesDialogs : public vellumora::app::UserDialogs {
-public:
-    void warning(const QString&, const QString&) override {}
-    void error(const QString&, const QString&) override {}
-    void information(const QString&, const QString&) override {}
-    bool ask_yes_no(const QString&, const QString&) override { return true; }
-    QStringList choose_files(const QString&, const QString&, const QStringList&) override
-    {
-        return {};
-    }
-    QString choose_folder(const QString&, const QString&) override { return {}; }
-    std::optional<QString> ask_string_with_width(const QString&, const QString&,
-                                                 const QString&) override
-    {
-        return std::nullopt;
-    }
-};
 
 // A document of `paragraphs` paragraphs, long enough for a run to be seen.
 void write_long_document(const QString& path, int paragraphs)
@@ -244,7 +225,7 @@ int render_run(const QString& folder)
     QTemporaryDir work;
     qputenv("VELLUMORA_CONFIG_DIR", work.path().toUtf8());
     QMainWindow root;
-    vellumora::app::VellumoraApp app(&root, std::make_unique<YesDialogs>());
+    vellumora::app::VellumoraApp app(&root, std::make_unique<vellumora::app::SilentDialogs>());
     root.setWindowState(Qt::WindowNoState);
     root.resize(1280, 800);
     const char* names[] = {"年度报告", "会议纪要", "项目计划", "采购合同", "员工手册", "季度总结",

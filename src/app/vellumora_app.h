@@ -184,6 +184,8 @@ private:
 
     void fill_steps_tree(bool renumbered);
 
+    // Warns when there is nothing to run.
+    bool has_documents_and_steps();
     void start_run(processing::RunMode mode);
     void show_preview(std::vector<processing::DocumentResult> results);
     void show_run_progress(int done, int total, const QString& file);
