@@ -65,6 +65,17 @@ public:
     QStringList lines;
 };
 
+// The log lines of the same run in one thread, writing into "one" of `work`.
+QStringList one_thread_run(const QTemporaryDir& work, const std::vector<std::string>& files,
+                           const std::vector<Step>& steps)
+{
+    QDir(work.path()).mkdir(QStringLiteral("one"));
+    RecordingObserver observer;
+    processing::BatchJob(files, steps, (work.path() + QStringLiteral("/one")).toStdString(), 1)
+        .run(observer);
+    return observer.lines;
+}
+
 }  // namespace
 
 class ProcessFilesTest : public QObject {
@@ -263,11 +274,7 @@ void ProcessFilesTest::a_run_in_the_background_logs_as_one_thread_does()
     QCOMPARE(fixture.dialog_texts().last(),
              QStringLiteral("information|完成|处理完成: 成功 40 个, 失败 0 个"));
 
-    RecordingObserver one_thread;
-    QDir(work.path()).mkdir(QStringLiteral("one"));
-    processing::BatchJob(files, steps, (work.path() + QStringLiteral("/one")).toStdString(), 1)
-        .run(one_thread);
-    QCOMPARE(fixture.log_messages().mid(before), one_thread.lines);
+    QCOMPARE(fixture.log_messages().mid(before), one_thread_run(work, files, steps));
 }
 
 void ProcessFilesTest::stop_finishes_the_documents_in_progress()
@@ -378,10 +385,7 @@ void ProcessFilesTest::preview_shows_what_a_run_would_change()
     QVERIFY(start != nullptr);
     QTest::mouseClick(start, Qt::LeftButton);
     fixture.wait_for_run();
-    QDir(work.path()).mkdir(QStringLiteral("one"));
-    RecordingObserver one_thread;
-    processing::BatchJob(files, run_steps(), (work.path() + QStringLiteral("/one")).toStdString(), 1)
-        .run(one_thread);
+    one_thread_run(work, files, run_steps());
     const QStringList written = QDir(output).entryList(QDir::Files);
     QCOMPARE(written, QDir(work.path() + QStringLiteral("/one")).entryList(QDir::Files));
     for (const QString& name : written) {
