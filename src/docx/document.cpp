@@ -126,6 +126,8 @@ struct Document::Package {
     };
     std::vector<Story> stories;
     bool stories_read = false;
+    // Whether the main part may hold a text box, settled on opening.
+    bool main_holds_text_box = true;
 
     // Parts rewritten when a styles part is added: the content types and the
     // main part's relationships, with their entry, or without one when the
@@ -317,6 +319,7 @@ Document Document::open(const std::filesystem::path& path, MemoryBudget& budget,
         !wml::is(package->main->root(), "document")) {
         throw Error(invalid(*main_name + " 不是 Word 文档的正文部件"));
     }
+    package->main_holds_text_box = package->main->mentions("txbxContent");
 
     package->numbering_bytes = std::move(bytes[2]);
     if (package->styles_index) {
@@ -390,6 +393,29 @@ std::vector<PlacedParagraph> Document::all_paragraphs(Unreadable unreadable)
     if (const Node body = package_->body()) {
         collect_placed_paragraphs(*this, body, Place::body, paragraphs);
     }
+    collect_other_stories(unreadable, paragraphs);
+    return paragraphs;
+}
+
+std::vector<PlacedParagraph> Document::paragraphs_outside_body(Unreadable unreadable)
+{
+    const Node body = package_->body();
+    // Only a text box puts paragraphs of another place inside a body
+    // paragraph, and no edit adds one: without one, the body's own
+    // paragraphs, most of the part's nodes, need no look.
+    if (!body || package_->main_holds_text_box) {
+        std::vector<PlacedParagraph> paragraphs = all_paragraphs(unreadable);
+        std::erase_if(paragraphs, [](const auto& placed) { return placed.place == Place::body; });
+        return paragraphs;
+    }
+    std::vector<PlacedParagraph> paragraphs;
+    collect_paragraphs_beside_body_paragraphs(*this, body, paragraphs);
+    collect_other_stories(unreadable, paragraphs);
+    return paragraphs;
+}
+
+void Document::collect_other_stories(Unreadable unreadable, std::vector<PlacedParagraph>& out)
+{
     if (!package_->stories_read) {
         package_->read_stories();
     }
@@ -400,9 +426,8 @@ std::vector<PlacedParagraph> Document::all_paragraphs(Unreadable unreadable)
             }
             continue;
         }
-        collect_placed_paragraphs(*this, story.part->root(), story.kind->place, paragraphs);
+        collect_placed_paragraphs(*this, story.part->root(), story.kind->place, out);
     }
-    return paragraphs;
 }
 
 std::unordered_map<Node, std::size_t>& Document::label_lengths() { return package_->label_lengths; }

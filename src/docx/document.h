@@ -151,6 +151,8 @@ public:
     // one paragraph never disturbs another still to come. The parts of the
     // other stories are read on first use, charged to the document's memory.
     std::vector<PlacedParagraph> all_paragraphs(Unreadable unreadable);
+    // all_paragraphs() without the body's own paragraphs, in the same order.
+    std::vector<PlacedParagraph> paragraphs_outside_body(Unreadable unreadable);
 
     // The styles part's root (w:styles), or null when there is none.
     Node styles_root() const;
@@ -185,6 +187,8 @@ private:
     explicit Document(std::unique_ptr<Package> package);
     // Numbering labels written as text, by paragraph (Paragraph::label_length).
     std::unordered_map<Node, std::size_t>& label_lengths();
+    // Appends the paragraphs of the headers, footers, notes and comments.
+    void collect_other_stories(Unreadable unreadable, std::vector<PlacedParagraph>& out);
     std::unique_ptr<Package> package_;
 };
 

@@ -67,7 +67,6 @@ public:
         }
     }
 
-private:
     void element(Node node, Place place, bool mirror)
     {
         const std::string_view name = wml::local_name(node);
@@ -88,6 +87,7 @@ private:
         children(node, place_inside(name, place), mirror);
     }
 
+private:
     Document& doc_;
     std::vector<PlacedParagraph>& out_;
 };
@@ -98,6 +98,17 @@ void collect_placed_paragraphs(Document& doc, Node parent, Place place,
                                std::vector<PlacedParagraph>& out)
 {
     Walk(doc, out).children(parent, place, false);
+}
+
+void collect_paragraphs_beside_body_paragraphs(Document& doc, Node body,
+                                               std::vector<PlacedParagraph>& out)
+{
+    Walk walk(doc, out);
+    for (Node child = body.first(); child; child = child.next()) {
+        if (child.is_element() && wml::local_name(child) != "p") {
+            walk.element(child, Place::body, false);
+        }
+    }
 }
 
 }  // namespace vellumora::docx

@@ -6,6 +6,7 @@
 #include "platform/error.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 
 namespace vellumora::docx {
@@ -209,6 +210,12 @@ bool XmlPart::prefix_in_namespace(pugi::xml_node element, std::string_view prefi
         }
     }
     return false;
+}
+
+bool XmlPart::mentions(std::string_view word) const
+{
+    return std::search(bytes_.begin(), bytes_.end(),
+                       std::boyer_moore_horspool_searcher(word.begin(), word.end())) != bytes_.end();
 }
 
 const char* XmlPart::local_name_slowly(pugi::xml_node element) const

@@ -45,6 +45,12 @@ public:
     bool changed() const { return changed_; }
     void mark_changed() { changed_ = true; }
 
+    // Whether `word` stands anywhere in the part's text, markup included: in
+    // place parsing leaves every name where it stood, so no element of that
+    // name can be in the freshly parsed part where this is false. Edits may
+    // write over the text; ask before them.
+    bool mentions(std::string_view word) const;
+
     // UTF-8, keeping the declaration's version and standalone.
     std::string serialise() const;
 

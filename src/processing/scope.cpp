@@ -84,9 +84,8 @@ void report_paragraphs_left_alone(docx::Document& doc,
     std::array<std::size_t, place_names.size() + 1> counts{};
     bool any = false;
     for (const docx::PlacedParagraph& placed :
-         doc.all_paragraphs(docx::Document::Unreadable::skip)) {
-        if (placed.place != docx::Place::body && !placed.mirror &&
-            would_change(placed.paragraph)) {
+         doc.paragraphs_outside_body(docx::Document::Unreadable::skip)) {
+        if (!placed.mirror && would_change(placed.paragraph)) {
             ++counts[at(placed.place)];
             any = true;
         }

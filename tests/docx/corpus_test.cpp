@@ -99,6 +99,37 @@ TEST(Corpus, EveryDocumentOpensAndSavesOrFailsClearly)
     }
 }
 
+// The quick walk that passes over the body's own paragraphs finds what the
+// whole walk finds outside them, in documents with text boxes and without.
+TEST(Corpus, ParagraphsOutsideTheBodyAreThoseOfTheWholeWalk)
+{
+    const auto files = corpus();
+    if (files.empty()) {
+        GTEST_SKIP() << "shared corpus (../shared/corpus/public) not present";
+    }
+    const auto as_pairs = [](const std::vector<PlacedParagraph>& paragraphs) {
+        std::vector<std::pair<Node, Place>> pairs;
+        for (const PlacedParagraph& placed : paragraphs) {
+            if (placed.place != Place::body) {
+                pairs.emplace_back(placed.paragraph.node(), placed.place);
+            }
+        }
+        return pairs;
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(platform::path_to_utf8(file.filename()));
+        std::optional<Document> document;
+        try {
+            document.emplace(testing::open_document(file));
+        } catch (const Error&) {
+            continue;
+        }
+        const auto outside = document->paragraphs_outside_body(Document::Unreadable::skip);
+        EXPECT_EQ(as_pairs(outside), as_pairs(document->all_paragraphs(Document::Unreadable::skip)));
+        EXPECT_EQ(as_pairs(outside).size(), outside.size());
+    }
+}
+
 // The memory reserved for a part's tree before it is parsed covers what
 // pugixml then allocates, for every XML part of every real document.
 TEST(Corpus, TreesStayWithinTheBoundReservedBeforeParsing)
