@@ -47,7 +47,7 @@ const processing::PreparedSteps& every_step_type()
 
 }  // namespace
 
-void docx_package(const std::uint8_t* data, std::size_t size)
+PackageOutcome run_package(const std::uint8_t* data, std::size_t size)
 {
     static ScratchDir scratch("docx");
     const std::filesystem::path& dir = scratch.fresh();
@@ -63,17 +63,28 @@ void docx_package(const std::uint8_t* data, std::size_t size)
         processing::process_single_file(path, every_step_type(), platform::path_to_utf8(dir),
                                         processing::OutputGuard({path}), memory, observer,
                                         processing::RunMode::write, result);
-    } catch (const Error&) {
-        // A refused document is a correct outcome; anything else escapes.
+    } catch (const Error& error) {
+        return {error.what(), {}};
+    }
+    return {std::nullopt, dir / "in_out.docx"};
+}
+
+void docx_package(const std::uint8_t* data, std::size_t size)
+{
+    const PackageOutcome outcome = run_package(data, size);
+    // A refused document is a correct outcome; anything else escapes.
+    if (outcome.refusal) {
         return;
     }
     // Every part we wrote is well-formed to a conforming parser, and what
     // was saved opens again.
-    if (const auto fault = rewritten_part_fault(input, dir / "in_out.docx")) {
+    const std::filesystem::path input = outcome.output.parent_path() / "in.docx";
+    if (const auto fault = rewritten_part_fault(input, outcome.output)) {
         std::fprintf(stderr, "malformed output: %s\n", fault->c_str());
         std::abort();
     }
-    (void)docx::Document::open(dir / "in_out.docx", memory);
+    docx::MemoryBudget memory(256ull * 1024 * 1024);
+    (void)docx::Document::open(outcome.output, memory);
 }
 
 }  // namespace vellumora::fuzz

@@ -92,6 +92,8 @@ struct Case {
     std::vector<std::string> rewritten;  // entries of the input that change
     std::string in_relationships;        // what the main part's relationships now hold
     std::string in_content_types;        // what the content types now hold
+    // Names the case in test lists and failure messages.
+    friend void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 };
 
 class NewStylesPart : public ::testing::TestWithParam<Case> {};

@@ -148,6 +148,11 @@ struct Result {
 // Where the paragraph under test stands.
 enum class Story { body, table_cell, header };
 
+void PrintTo(Story story, std::ostream* out)
+{
+    *out << (story == Story::body ? "body" : story == Story::table_cell ? "table cell" : "header");
+}
+
 // The paragraph after `edit`, read back from the saved document.
 Result edited(const std::string& paragraph, const std::function<void(docx::Document&)>& edit,
               Story story = Story::body)
@@ -213,6 +218,8 @@ struct Construct {
     std::string replaced;   // the outline after o → OO
     std::string visible;    // the visible text after o → OO
     std::string red;        // the text the colouring rule reached
+    // Names the case in test lists and failure messages.
+    friend void PrintTo(const Construct& c, std::ostream* out) { *out << c.name; }
 };
 
 class Constructs : public ::testing::TestWithParam<Construct> {};

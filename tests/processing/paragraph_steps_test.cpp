@@ -128,6 +128,8 @@ struct HeadingCase {
     const char* name;
     const char* rules;
     std::vector<std::string> expected_styles;  // of the paragraphs 第一章 总则, empty, 附录
+    // Names the case in test lists and failure messages.
+    friend void PrintTo(const HeadingCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class RegexHeadings : public ::testing::TestWithParam<HeadingCase> {};
@@ -180,6 +182,8 @@ struct ReplaceCase {
     std::string body;
     std::string expected_text;
     int expected_runs;
+    // Names the case in test lists and failure messages.
+    friend void PrintTo(const ReplaceCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class RegexReplace : public ::testing::TestWithParam<ReplaceCase> {};

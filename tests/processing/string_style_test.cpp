@@ -68,6 +68,8 @@ struct OverlapCase {
     std::string text;
     std::string rules;
     std::string expected;
+    // Names the case in test lists and failure messages.
+    friend void PrintTo(const OverlapCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class StringStyleLayout : public ::testing::TestWithParam<OverlapCase> {};
