@@ -2,8 +2,8 @@
 // the window now does it (in the background, one document per core) beside
 // the former way (one document after another on the window's own thread,
 // logging into the window). Prints the times and their ratio.
-#include "app/silent_dialogs.h"
 #include "app/vellumora_app.h"
+#include "dialogs/silent_dialogs.h"
 #include "model/step.h"
 #include "platform/paths.h"
 #include "processing/batch_job.h"
@@ -75,7 +75,7 @@ int main(int argc, char** argv)
     }
 
     QMainWindow root;
-    app::VellumoraApp app(&root, std::make_unique<app::SilentDialogs>());
+    app::VellumoraApp app(&root, std::make_unique<dialogs::SilentDialogs>());
     app.selected_files = files;
     app.steps = steps;
     app.output_folder = platform::path_to_utf8(work / "out");

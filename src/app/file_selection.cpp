@@ -1,6 +1,6 @@
 // Choosing the documents and the output folder, and the list of chosen documents.
-#include "app/styles.h"
 #include "app/vellumora_app.h"
+#include "dialogs/styles.h"
 
 #include "platform/paths.h"
 
@@ -65,13 +65,13 @@ std::unique_ptr<QDialog> VellumoraApp::build_files_dialog()
     auto* outer = new QVBoxLayout(dialog.get());
     outer->setContentsMargins(10, 10, 10, 10);
     auto* panel = new QGroupBox(QStringLiteral("文件列表"), dialog.get());
-    apply_named_style(panel, NamedStyle::title_frame);
+    dialogs::apply_named_style(panel, dialogs::NamedStyle::title_frame);
     panel->setFlat(true);
     panel->setAccessibleName(QStringLiteral("文件列表"));
     outer->addWidget(panel);
 
     auto* inner = new QVBoxLayout(panel);
-    set_titled_panel_margins(inner);
+    dialogs::set_titled_panel_margins(inner);
     auto* table = new QTreeWidget(panel);
     table->setObjectName(QStringLiteral("files_tree"));
     table->setAccessibleName(QStringLiteral("文件路径"));

@@ -1,6 +1,7 @@
-// Saving the step list as a named history entry.
+// Saving the step list as a named history entry, and loading one back.
 #include "app/vellumora_app.h"
 
+#include "dialogs/history/history_chooser.h"
 #include "history/history_store.h"
 
 #include <exception>
@@ -36,6 +37,20 @@ void VellumoraApp::save_steps_as_history()
     const QString message = QStringLiteral("已保存历史步骤: ") + *name;
     log(message);
     dialogs_->information(QStringLiteral("成功"), message);
+}
+
+std::unique_ptr<dialogs::HistoryChooser> VellumoraApp::build_history_chooser()
+{
+    return std::make_unique<dialogs::HistoryChooser>(dialog_context_, history_steps, main_steps());
+}
+
+void VellumoraApp::load_history_steps_to_main()
+{
+    if (history_steps.empty()) {
+        dialogs_->warning(QStringLiteral("警告"), QStringLiteral("没有保存的历史步骤"));
+        return;
+    }
+    build_history_chooser()->exec();
 }
 
 }  // namespace vellumora::app

@@ -1,10 +1,10 @@
 // The desktop program. Documents named on the command line (as a file
 // manager's "打开方式" passes them) become the chosen documents.
 #include "app/display_check.h"
-#include "app/qt_user_dialogs.h"
 #include "app/stdout_line.h"
 #include "app/translations.h"
 #include "app/vellumora_app.h"
+#include "dialogs/qt_user_dialogs.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -25,7 +25,7 @@ int main(int argc, char** argv)
     app::load_qt_translations();
 
     QMainWindow root;
-    app::VellumoraApp vellumora_app(&root, std::make_unique<app::QtUserDialogs>(&root));
+    app::VellumoraApp vellumora_app(&root, std::make_unique<dialogs::QtUserDialogs>(&root));
     if (const QStringList documents = QApplication::arguments().mid(1); !documents.isEmpty()) {
         vellumora_app.choose_documents(documents);
     }

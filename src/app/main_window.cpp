@@ -1,8 +1,8 @@
 // Building the main window's contents: title row, file selection panel, step
 // panel, log panel and status bar.
 #include "app/share_layout.h"
-#include "app/styles.h"
 #include "app/vellumora_app.h"
+#include "dialogs/styles.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -22,7 +22,7 @@ namespace {
 QGroupBox* create_titled_panel(const QString& title, QWidget* parent)
 {
     auto* panel = new QGroupBox(title, parent);
-    apply_named_style(panel, NamedStyle::title_frame);
+    dialogs::apply_named_style(panel, dialogs::NamedStyle::title_frame);
     panel->setFlat(true);
     panel->setAccessibleName(title);
     return panel;
@@ -30,10 +30,10 @@ QGroupBox* create_titled_panel(const QString& title, QWidget* parent)
 
 // A label's accessible name is its current text, so screen readers follow
 // the changing counts and messages.
-QLabel* create_label(const QString& text, NamedStyle style, QWidget* parent)
+QLabel* create_label(const QString& text, dialogs::NamedStyle style, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
-    apply_named_style(label, style);
+    dialogs::apply_named_style(label, style);
     return label;
 }
 
@@ -41,7 +41,7 @@ QLabel* create_label(const QString& text, NamedStyle style, QWidget* parent)
 
 QPushButton* VellumoraApp::create_button(const QString& caption, void (VellumoraApp::*operation)())
 {
-    QPushButton* button = make_action_button(caption);
+    QPushButton* button = dialogs::make_action_button(caption);
     if (operation != nullptr) {
         connect(button, &QPushButton::clicked, this, operation);
     } else {
@@ -55,7 +55,7 @@ void VellumoraApp::create_widgets()
 {
     auto* main_frame = new QWidget(root);
     main_frame->setObjectName(QStringLiteral("main_frame"));
-    apply_named_style(main_frame, NamedStyle::main_frame);
+    dialogs::apply_named_style(main_frame, dialogs::NamedStyle::main_frame);
     main_frame->setAttribute(Qt::WA_StyledBackground, true);
     root->setCentralWidget(main_frame);
 
@@ -81,7 +81,7 @@ void VellumoraApp::create_widgets()
     columns->add_column(create_step_panel());
     columns->add_column(create_log_panel(), 200);
 
-    status_var = create_label(QStringLiteral("就绪"), NamedStyle::info_label, main_frame);
+    status_var = create_label(QStringLiteral("就绪"), dialogs::NamedStyle::info_label, main_frame);
     status_var->setObjectName(QStringLiteral("status_bar"));
     status_var->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     status_var->setAccessibleDescription(QStringLiteral("状态栏"));
@@ -107,7 +107,8 @@ QWidget* VellumoraApp::create_title_row()
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(create_label(QStringLiteral("Vellumora"), NamedStyle::title_label, row));
+    layout->addWidget(
+        create_label(QStringLiteral("Vellumora"), dialogs::NamedStyle::title_label, row));
     layout->addStretch(1);
     layout->addSpacing(25);
     QPushButton* settings = create_button(QStringLiteral("设置"), &VellumoraApp::open_settings_dialog);
@@ -132,7 +133,7 @@ QWidget* VellumoraApp::create_file_panel()
     QGroupBox* panel = create_titled_panel(QStringLiteral("文件选择"), nullptr);
     panel->setObjectName(QStringLiteral("file_panel"));
     auto* panel_layout = new QVBoxLayout(panel);
-    set_titled_panel_margins(panel_layout, 10);
+    dialogs::set_titled_panel_margins(panel_layout, 10);
 
     auto* halves = new QHBoxLayout;
     halves->setSpacing(20);
@@ -145,7 +146,7 @@ QWidget* VellumoraApp::create_file_panel()
     locked_during_run_.push_back(choose_documents);
     left->addWidget(choose_documents);
     file_count_label =
-        create_label(QStringLiteral("已选择 0 个文件"), NamedStyle::info_label, panel);
+        create_label(QStringLiteral("已选择 0 个文件"), dialogs::NamedStyle::info_label, panel);
     file_count_label->setObjectName(QStringLiteral("file_count_label"));
     left->addWidget(file_count_label);
     left->addWidget(
@@ -161,7 +162,7 @@ QWidget* VellumoraApp::create_file_panel()
     right->addWidget(choose_folder);
     output_folder_label =
         create_label(QStringLiteral("输出文件夹: ") + QString::fromStdString(output_folder),
-                     NamedStyle::info_label, panel);
+                     dialogs::NamedStyle::info_label, panel);
     output_folder_label->setObjectName(QStringLiteral("output_folder_label"));
     // A long working directory must not widen the window.
     output_folder_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -176,7 +177,7 @@ QWidget* VellumoraApp::create_step_panel()
     QGroupBox* panel = create_titled_panel(QStringLiteral("处理步骤配置"), nullptr);
     panel->setObjectName(QStringLiteral("step_panel"));
     auto* layout = new QVBoxLayout(panel);
-    set_titled_panel_margins(layout);
+    dialogs::set_titled_panel_margins(layout);
     layout->setSpacing(0);
 
     auto* top = new QHBoxLayout;
@@ -246,13 +247,13 @@ QWidget* VellumoraApp::create_log_panel()
     QGroupBox* panel = create_titled_panel(QStringLiteral("处理日志"), nullptr);
     panel->setObjectName(QStringLiteral("log_panel"));
     auto* layout = new QVBoxLayout(panel);
-    set_titled_panel_margins(layout);
+    dialogs::set_titled_panel_margins(layout);
 
     log_text = new QPlainTextEdit(panel);
     log_text->setObjectName(QStringLiteral("log_text"));
     log_text->setAccessibleName(QStringLiteral("处理日志"));
     log_text->setReadOnly(true);
-    log_text->setFont(QFont(ui_font_family, 9));
+    log_text->setFont(QFont(dialogs::ui_font_family, 9));
     log_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     log_text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     log_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

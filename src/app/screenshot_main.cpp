@@ -7,17 +7,17 @@
 //                                           history-chooser.png, rule-picker.png,
 //                                           preview-dialog.png, main-window-run.png
 //   vellumora-screenshot screen <file.png>  the whole screen as it is now
-#include "app/qt_user_dialogs.h"
-#include "app/silent_dialogs.h"
 #include "app/translations.h"
 #include "app/vellumora_app.h"
+#include "dialogs/history/history_chooser.h"
+#include "dialogs/preview/preview_dialog.h"
+#include "dialogs/qt_user_dialogs.h"
 #include "dialogs/rules/rule_form.h"
 #include "dialogs/settings/rule_settings_tabs.h"
-#include "dialogs/preview/preview_dialog.h"
 #include "dialogs/settings/settings_dialog.h"
+#include "dialogs/silent_dialogs.h"
 #include "dialogs/step/saved_rule_picker.h"
 #include "dialogs/step/step_config_dialog.h"
-#include "history/history_chooser.h"
 #include "docx/package_writer.h"
 #include "history/history_store.h"
 #include "model/rule_fields.h"
@@ -126,7 +126,8 @@ int render_windows(const QString& folder)
     QTemporaryDir config;
     qputenv("VELLUMORA_CONFIG_DIR", config.path().toUtf8());
     QMainWindow root;
-    vellumora::app::VellumoraApp app(&root, std::make_unique<vellumora::app::QtUserDialogs>(&root));
+    vellumora::app::VellumoraApp app(&root,
+                                     std::make_unique<vellumora::dialogs::QtUserDialogs>(&root));
     root.setWindowState(Qt::WindowNoState);
     root.resize(1280, 800);
 
@@ -199,7 +200,7 @@ int render_windows(const QString& folder)
     ok = save(settings->grab(), QDir(folder).filePath(QStringLiteral("settings-rules.png"))) && ok;
     settings->hide();
 
-    std::unique_ptr<vellumora::history::HistoryChooser> chooser = app.build_history_chooser();
+    std::unique_ptr<vellumora::dialogs::HistoryChooser> chooser = app.build_history_chooser();
     chooser->show();
     QApplication::processEvents();
     ok = save(chooser->grab(), QDir(folder).filePath(QStringLiteral("history-chooser.png"))) && ok;
@@ -225,7 +226,7 @@ int render_run(const QString& folder)
     QTemporaryDir work;
     qputenv("VELLUMORA_CONFIG_DIR", work.path().toUtf8());
     QMainWindow root;
-    vellumora::app::VellumoraApp app(&root, std::make_unique<vellumora::app::SilentDialogs>());
+    vellumora::app::VellumoraApp app(&root, std::make_unique<vellumora::dialogs::SilentDialogs>());
     root.setWindowState(Qt::WindowNoState);
     root.resize(1280, 800);
     const char* names[] = {"年度报告", "会议纪要", "项目计划", "采购合同", "员工手册", "季度总结",

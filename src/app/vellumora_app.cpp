@@ -2,9 +2,10 @@
 
 #include "app/background_run.h"
 #include "app/stdout_line.h"
-#include "app/styles.h"
+#include "dialogs/history/history_tab.h"
 #include "dialogs/settings/settings_dialog.h"
 #include "dialogs/step/step_config_dialog.h"
+#include "dialogs/styles.h"
 #include "model/config_files.h"
 #include "model/folder_memory.h"
 #include "model/rule_library.h"
@@ -26,16 +27,18 @@
 
 namespace vellumora::app {
 
-VellumoraApp::VellumoraApp(QMainWindow* root_window, std::unique_ptr<UserDialogs> dialogs)
+VellumoraApp::VellumoraApp(QMainWindow* root_window, std::unique_ptr<dialogs::UserDialogs> dialogs)
     : root(root_window),
       dialogs_(std::move(dialogs)),
-      step_config_dialog_(std::make_unique<dialogs::StepConfigDialog>(*this))
+      dialog_context_{root, *dialogs_, [this](const QString& message) { log(message); }, fonts},
+      step_config_dialog_(std::make_unique<dialogs::StepConfigDialog>(dialog_context_, main_steps(),
+                                                                      library_paths()))
 {
     root->setWindowTitle(QStringLiteral("Vellumora"));
     root->resize(950, 750);
     root->setMinimumSize(900, 700);
     root->setWindowState(root->windowState() | Qt::WindowMaximized);
-    setup_styles();
+    dialogs::setup_styles();
 
     selected_files.clear();
     std::error_code cwd_error;
@@ -60,7 +63,10 @@ VellumoraApp::VellumoraApp(QMainWindow* root_window, std::unique_ptr<UserDialogs
     steps.clear();
     fonts.assign(model::font_names().begin(), model::font_names().end());
 
-    settings_dialog = std::make_unique<dialogs::SettingsDialog>(*this);
+    settings_dialog = std::make_unique<dialogs::SettingsDialog>(
+        dialog_context_, library_paths(),
+        dialogs::HistoryEntries{history_steps,
+                                [this](bool silent) { save_history_steps(silent); }});
     create_widgets();
     // The window's "about": which copy runs and where it keeps its files.
     status_var->setToolTip(
@@ -109,6 +115,21 @@ void VellumoraApp::on_step_type_selected_in_dialog()
 }
 
 void VellumoraApp::add_step_from_dialog() { step_config_dialog_->add_step_from_dialog(); }
+
+dialogs::MainSteps VellumoraApp::main_steps()
+{
+    return {steps, [this] { update_steps_tree(); }};
+}
+
+dialogs::LibraryPaths VellumoraApp::library_paths() const
+{
+    return
+        [this](model::RuleKind kind) -> const std::filesystem::path& { return library_path(kind); };
+}
+
+std::unique_ptr<QDialog> VellumoraApp::build_settings_dialog() { return settings_dialog->build(); }
+
+void VellumoraApp::open_settings_dialog() { build_settings_dialog()->exec(); }
 
 void VellumoraApp::on_closing() { save_folder_config(); }
 

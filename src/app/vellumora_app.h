@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/user_dialogs.h"
+#include "dialogs/dialog_context.h"
 #include "history/history_store.h"
 #include "model/rule_library.h"
 #include "model/step.h"
@@ -33,11 +33,8 @@ class QPushButton;
 class QTreeWidget;
 class QWidget;
 
-namespace vellumora::history {
-class HistoryChooser;
-}
-
 namespace vellumora::dialogs {
+class HistoryChooser;
 class PreviewDialog;
 class SettingsDialog;
 class StepConfigDialog;
@@ -63,10 +60,13 @@ class VellumoraApp : public QObject {
 public:
     // Runs the whole start-up on `root`. Message boxes and choosers go
     // through `dialogs`.
-    VellumoraApp(QMainWindow* root, std::unique_ptr<UserDialogs> dialogs);
+    VellumoraApp(QMainWindow* root, std::unique_ptr<dialogs::UserDialogs> dialogs);
     ~VellumoraApp() override;
 
-    UserDialogs& dialogs() { return *dialogs_; }
+    dialogs::UserDialogs& dialogs() { return *dialogs_; }
+    // What the program's dialogs are given: the main window, the message
+    // boxes, log() and the fonts.
+    const dialogs::DialogContext& dialog_context() const { return dialog_context_; }
 
     // "[HH:MM:SS] message" to standard output and the log area; the message
     // alone to the status bar.
@@ -116,7 +116,7 @@ public:
 
     void load_history_steps_to_main();
     // The history chooser, placed and filled but not yet shown.
-    std::unique_ptr<history::HistoryChooser> build_history_chooser();
+    std::unique_ptr<dialogs::HistoryChooser> build_history_chooser();
 
     void save_steps_as_history();
     // Writes the whole history; a failure shows an error box unless `silent`.
@@ -145,6 +145,8 @@ public:
     std::filesystem::path folder_config_file;
     // One of the four library paths above.
     const std::filesystem::path& library_path(model::RuleKind kind) const;
+    // library_path() for the dialogs that read or write the rule libraries.
+    dialogs::LibraryPaths library_paths() const;
     std::string last_open_folder;
     std::string last_output_folder;
     std::vector<model::Step> steps;
@@ -201,7 +203,12 @@ private:
     void _disable_element_identification();
     void show_tooltip_at(QWidget* widget, const QString& text, QSize assumed);
 
-    std::unique_ptr<UserDialogs> dialogs_;
+    // The main step list as the step dialog and the history chooser change it.
+    dialogs::MainSteps main_steps();
+
+    std::unique_ptr<dialogs::UserDialogs> dialogs_;
+    // What every dialog may use; it refers to dialogs_, root, log() and fonts.
+    dialogs::DialogContext dialog_context_;
     std::unique_ptr<dialogs::StepConfigDialog> step_config_dialog_;
     QHash<QWidget*, IdentificationInfo> identification_infos_;
     // The widgets the mode watches; a widget destroyed meanwhile drops out.

@@ -1,7 +1,7 @@
 // "保存为历史步骤": the name question, the new entry, the history file.
 #include "app_fixture.h"
 
-#include "app/name_input_dialog.h"
+#include "dialogs/name_input_dialog.h"
 #include "model/step.h"
 
 #include <QDir>
@@ -14,7 +14,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-using vellumora::app::NameInputDialog;
+using vellumora::dialogs::NameInputDialog;
 using vellumora::model::Step;
 using vellumora::testing::AppFixture;
 

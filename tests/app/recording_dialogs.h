@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/user_dialogs.h"
+#include "dialogs/user_dialogs.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,7 +22,7 @@ struct DialogRecord {
 // Answers from a script and records every request. An unscripted question is
 // answered "no" and an unscripted chooser is cancelled, so a missing answer
 // shows up as a recorded request rather than a hang.
-class RecordingDialogs : public app::UserDialogs {
+class RecordingDialogs : public dialogs::UserDialogs {
 public:
     void warning(const QString& title, const QString& text) override;
     void error(const QString& title, const QString& text) override;

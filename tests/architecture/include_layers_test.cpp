@@ -3,11 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <optional>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,97 +17,185 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The layers from the bottom up; a file may include its own layer and those
-// below it. history/ holds both the core's history file and its windows:
-// a file of it that includes Qt belongs to the GUI.
-constexpr int gui_layer = 5;
+// The layers from the bottom up, by a file's first folder under src/; a file
+// may include its own layer and those below it. The folder alone decides:
+// the history's windows live in dialogs/history/, its file in history/.
 const std::map<std::string, int> layer_of_folder = {
-    {"platform", 0},   {"json", 1},    {"regex", 1}, {"docx", 1},        {"model", 2},
-    {"processing", 3}, {"history", 3}, {"cli", 4},   {"app", gui_layer}, {"dialogs", gui_layer},
+    {"platform", 0},   {"json", 1},    {"regex", 1}, {"docx", 1},    {"model", 2},
+    {"processing", 3}, {"history", 3}, {"cli", 4},   {"dialogs", 5}, {"app", 6},
 };
 
-std::optional<int> layer_of(const std::string& folder, bool includes_qt)
+struct Include {
+    std::string line;
+    std::string target;  // relative to src/
+};
+
+struct SourceFile {
+    std::string path;               // relative to src/
+    std::vector<Include> includes;  // ours only: "folder/…/name.h"
+};
+
+std::string first_folder(const std::string& path) { return path.substr(0, path.find('/')); }
+
+std::string folder_of(const std::string& path)
 {
-    const auto found = layer_of_folder.find(folder);
-    if (found == layer_of_folder.end()) {
-        return std::nullopt;
-    }
-    return folder == "history" && includes_qt ? gui_layer : found->second;
+    return fs::path(path).parent_path().generic_string();
 }
 
-// "file: #include line" for every include of ours pointing up the layers,
-// and for every file in a folder the layers do not know.
-std::vector<std::string> upward_includes(const fs::path& src)
+// Every .h and .cpp file under `src` with its includes of our own headers.
+std::vector<SourceFile> source_files(const fs::path& src)
 {
-    static const std::regex include_line(R"(^\s*#\s*include\s*([<"])([^">]+)[">])");
-    std::vector<std::string> faults;
+    static const std::regex include_line(R"re(^\s*#\s*include\s*"([^"]+/[^"]+)")re");
+    std::vector<SourceFile> files;
     for (const auto& entry : fs::recursive_directory_iterator(src)) {
         const std::string extension = entry.path().extension().string();
         if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) {
             continue;
         }
-        const std::string relative = fs::relative(entry.path(), src).generic_string();
-        const std::string folder = relative.substr(0, relative.find('/'));
+        SourceFile file{fs::relative(entry.path(), src).generic_string(), {}};
         std::ifstream in(entry.path());
-        std::vector<std::pair<std::string, std::string>> ours;  // line, folder
-        bool includes_qt = false;
         for (std::string line; std::getline(in, line);) {
             std::smatch match;
-            if (!std::regex_search(line, match, include_line)) {
-                continue;
-            }
-            const std::string target = match[2];
-            if (match[1] == "<") {
-                includes_qt = includes_qt || target.starts_with("Q");
-            } else if (const auto slash = target.find('/'); slash != std::string::npos) {
-                ours.emplace_back(line, target.substr(0, slash));
+            if (std::regex_search(line, match, include_line)) {
+                file.includes.push_back({line, match[1]});
             }
         }
-        const auto own = layer_of(folder, includes_qt);
-        if (!own) {
-            faults.push_back(relative + ": folder without a layer");
+        files.push_back(std::move(file));
+    }
+    return files;
+}
+
+// "file: #include line" for every include pointing up the layers, and for
+// every file in a folder the layers do not know.
+std::vector<std::string> upward_includes(const fs::path& src)
+{
+    std::vector<std::string> faults;
+    for (const SourceFile& file : source_files(src)) {
+        const auto own = layer_of_folder.find(first_folder(file.path));
+        if (own == layer_of_folder.end()) {
+            faults.push_back(file.path + ": folder without a layer");
             continue;
         }
-        for (const auto& [line, target_folder] : ours) {
-            // An included header of history/ is the core's unless it is a window's.
-            const bool target_is_gui =
-                target_folder == "history" && (line.find("chooser") != std::string::npos ||
-                                               line.find("_tab") != std::string::npos);
-            const auto target = layer_of(target_folder, target_is_gui);
-            if (!target || *target > *own) {
-                faults.push_back(relative + ": " + line);
+        for (const Include& include : file.includes) {
+            const auto target = layer_of_folder.find(first_folder(include.target));
+            if (target == layer_of_folder.end() || target->second > own->second) {
+                faults.push_back(file.path + ": " + include.line);
             }
         }
     }
     return faults;
 }
 
+// The cycles among the folders of `src` (a folder includes another when one
+// of its files includes one of the other's), each as "a -> b -> a"; a
+// hierarchy has none. Within one layer only this keeps the folders in order.
+std::vector<std::string> folder_cycles(const fs::path& src)
+{
+    std::map<std::string, std::set<std::string>> includes;
+    for (const SourceFile& file : source_files(src)) {
+        const std::string from = folder_of(file.path);
+        includes[from];
+        for (const Include& include : file.includes) {
+            if (const std::string to = folder_of(include.target); to != from) {
+                includes[from].insert(to);
+            }
+        }
+    }
+    std::vector<std::string> cycles;
+    std::set<std::string> done;
+    std::vector<std::string> path;  // the folders being visited, outermost first
+    const auto visit = [&](const auto& self, const std::string& folder) -> void {
+        if (const auto on_path = std::ranges::find(path, folder); on_path != path.end()) {
+            std::string cycle;
+            for (auto step = on_path; step != path.end(); ++step) {
+                cycle += *step + " -> ";
+            }
+            cycles.push_back(cycle + folder);
+            return;
+        }
+        if (done.contains(folder)) {
+            return;
+        }
+        path.push_back(folder);
+        if (const auto targets = includes.find(folder); targets != includes.end()) {
+            for (const std::string& next : targets->second) {
+                self(self, next);
+            }
+        }
+        path.pop_back();
+        done.insert(folder);
+    };
+    for (const auto& [folder, targets] : includes) {
+        visit(visit, folder);
+    }
+    return cycles;
+}
+
+const fs::path source_dir = fs::path(VELLUMORA_TEST_SOURCE_DIR) / ".." / "src";
+
+class SourceTree {
+public:
+    void write(const std::string& name, const std::string& text)
+    {
+        fs::create_directories((dir_ / name).parent_path());
+        std::ofstream(dir_ / name) << text;
+    }
+    const fs::path& path() const { return dir_.path(); }
+
+private:
+    testing::TempDir dir_;
+};
+
 TEST(IncludeLayers, NoIncludePointsUpTheLayers)
 {
-    EXPECT_THAT(upward_includes(fs::path(VELLUMORA_TEST_SOURCE_DIR) / ".." / "src"),
-                ::testing::IsEmpty());
+    EXPECT_THAT(upward_includes(source_dir), ::testing::IsEmpty());
 }
 
 TEST(IncludeLayers, TheCheckFindsAnUpwardInclude)
 {
-    testing::TempDir dir;
-    const auto write = [&](const std::string& name, const std::string& text) {
-        fs::create_directories((dir / name).parent_path());
-        std::ofstream(dir / name) << text;
-    };
-    write("platform/a.h", "#include \"platform/b.h\"\n#include <string>\n");
-    write("docx/c.cpp", "#include \"platform/a.h\"\n#include \"json/d.h\"\n");
-    write("history/tab.cpp", "#include <QWidget>\n#include \"app/x.h\"\n");
-    EXPECT_THAT(upward_includes(dir.path()), ::testing::IsEmpty());
+    SourceTree tree;
+    tree.write("platform/a.h", "#include \"platform/b.h\"\n#include <string>\n");
+    tree.write("docx/c.cpp", "#include \"platform/a.h\"\n#include \"json/d.h\"\n");
+    tree.write("dialogs/history/tab.cpp",
+               "#include <QWidget>\n#include \"history/history_store.h\"\n"
+               "#include \"dialogs/styles.h\"\n");
+    tree.write("app/main.cpp", "#include \"dialogs/history/history_tab.h\"\n");
+    EXPECT_THAT(upward_includes(tree.path()), ::testing::IsEmpty());
 
-    write("model/e.cpp", "#include \"processing/batch.h\"\n");
-    write("history/store.cpp", "#include \"history/history_tab.h\"\n");
-    write("docx/f.h", "  #  include \"app/styles.h\"\n");
+    tree.write("model/e.cpp", "#include \"processing/batch.h\"\n");
+    tree.write("history/store.cpp", "#include \"dialogs/history/history_tab.h\"\n");
+    tree.write("dialogs/step/panel.cpp", "#include \"app/vellumora_app.h\"\n");
+    tree.write("docx/f.h", "  #  include \"app/styles.h\"\n");
+    tree.write("widgets/g.h", "#include \"model/step.h\"\n");
     EXPECT_THAT(
-        upward_includes(dir.path()),
-        ::testing::UnorderedElementsAre("model/e.cpp: #include \"processing/batch.h\"",
-                                        "history/store.cpp: #include \"history/history_tab.h\"",
-                                        "docx/f.h:   #  include \"app/styles.h\""));
+        upward_includes(tree.path()),
+        ::testing::UnorderedElementsAre(
+            "model/e.cpp: #include \"processing/batch.h\"",
+            "history/store.cpp: #include \"dialogs/history/history_tab.h\"",
+            "dialogs/step/panel.cpp: #include \"app/vellumora_app.h\"",
+            "docx/f.h:   #  include \"app/styles.h\"", "widgets/g.h: folder without a layer"));
+}
+
+TEST(IncludeLayers, TheFoldersFormAHierarchy)
+{
+    EXPECT_THAT(folder_cycles(source_dir), ::testing::IsEmpty());
+}
+
+TEST(IncludeLayers, TheCheckFindsACycleOfFolders)
+{
+    SourceTree tree;
+    // Two ways down to one folder are no cycle.
+    tree.write("dialogs/step/a.cpp", "#include \"dialogs/rules/b.h\"\n#include \"dialogs/c.h\"\n");
+    tree.write("dialogs/rules/b.cpp", "#include \"dialogs/rules/b.h\"\n#include \"dialogs/c.h\"\n");
+    tree.write("dialogs/c.h", "#include \"model/d.h\"\n");
+    EXPECT_THAT(folder_cycles(tree.path()), ::testing::IsEmpty());
+
+    tree.write("dialogs/rules/e.h", "#include \"dialogs/step/a.h\"\n");
+    tree.write("json/f.cpp", "#include \"regex/g.h\"\n");
+    tree.write("regex/g.cpp", "#include \"json/f.h\"\n");
+    EXPECT_THAT(folder_cycles(tree.path()),
+                ::testing::UnorderedElementsAre("dialogs/rules -> dialogs/step -> dialogs/rules",
+                                                "json -> regex -> json"));
 }
 
 }  // namespace

@@ -204,7 +204,8 @@ public:
             app.write_config(library_file(expected.kind), *library);
         }
         log_start = app.log_lines().size();
-        tabs = std::make_unique<RuleSettingsTabs>(app.app());
+        tabs = std::make_unique<RuleSettingsTabs>(app.app().dialog_context(),
+                                                  app.app().library_paths());
         tab = tabs->create_tab(kind, &page);
     }
 

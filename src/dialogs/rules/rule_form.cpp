@@ -1,7 +1,7 @@
 #include "dialogs/rules/rule_form.h"
 
-#include "app/styles.h"
 #include "dialogs/rules/text_spin_box.h"
+#include "dialogs/styles.h"
 #include "model/level.h"
 #include "regex/regex.h"
 
@@ -144,8 +144,8 @@ RuleForm::RuleForm(const RuleKindUi& kind, const std::vector<std::string>& fonts
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, std::max(0, button_gap - row_gap), 0, 0);
-    add_button_ = app::make_action_button(QStringLiteral("添加规则"));
-    edit_button_ = app::make_action_button(QStringLiteral("修改规则"));
+    add_button_ = make_action_button(QStringLiteral("添加规则"));
+    edit_button_ = make_action_button(QStringLiteral("修改规则"));
     buttons->addWidget(add_button_);
     buttons->addStretch(1);
     buttons->addWidget(edit_button_);

@@ -1,6 +1,6 @@
 #include "dialogs/rules/rule_table.h"
 
-#include "app/styles.h"
+#include "dialogs/styles.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -127,7 +127,7 @@ QTreeWidget* make_rule_table(const RuleKindUi& kind, RuleTableUse use, int rows,
         alignment << column_centred;
     }
     table->setProperty(centred_columns, alignment);
-    app::set_height_in_rows(table, rows);
+    set_height_in_rows(table, rows);
     return table;
 }
 

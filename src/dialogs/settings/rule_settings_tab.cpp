@@ -1,9 +1,8 @@
 #include "dialogs/settings/rule_settings_tab.h"
 
-#include "app/styles.h"
-#include "app/vellumora_app.h"
 #include "dialogs/rules/rule_form.h"
 #include "dialogs/rules/rule_table.h"
+#include "dialogs/styles.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -34,9 +33,9 @@ QStringList row_cells(const QTreeWidgetItem* row)
 
 }  // namespace
 
-RuleSettingsTab::RuleSettingsTab(const RuleKindUi& kind, app::VellumoraApp& app,
+RuleSettingsTab::RuleSettingsTab(const RuleKindUi& kind, const DialogContext& context,
                                  std::filesystem::path library, QWidget* page)
-    : QObject(page), kind_(kind), app_(app), library_(std::move(library))
+    : QObject(page), kind_(kind), context_(context), library_(std::move(library))
 {
     auto* page_layout = new QGridLayout(page);
     page_layout->setContentsMargins(10, 10, 10, 10);
@@ -49,7 +48,7 @@ RuleSettingsTab::RuleSettingsTab(const RuleKindUi& kind, app::VellumoraApp& app,
     grid->setColumnStretch(0, 1);
     grid->setRowStretch(1, 1);
 
-    form_ = new RuleForm(kind, app.fonts, 10);
+    form_ = new RuleForm(kind, context.fonts, 10);
     grid->addWidget(form_, 0, 0);
     connect(form_->add_button(), &QPushButton::clicked, this, &RuleSettingsTab::add_rule);
     connect(form_->edit_button(), &QPushButton::clicked, this, &RuleSettingsTab::edit_rule);
@@ -74,7 +73,7 @@ RuleSettingsTab::RuleSettingsTab(const RuleKindUi& kind, app::VellumoraApp& app,
 QPushButton* RuleSettingsTab::add_action_button(const QString& caption,
                                                 std::function<void()> action)
 {
-    QPushButton* button = app::make_action_button(caption);
+    QPushButton* button = make_action_button(caption);
     connect(button, &QPushButton::clicked, this, std::move(action));
     return button;
 }
@@ -88,7 +87,7 @@ void RuleSettingsTab::load_rules()
     std::error_code error;
     if (!std::filesystem::exists(library_, error) && !error) {
         if (!texts.missing_file.empty()) {
-            app_.log(to_qstring(texts.missing_file));
+            context_.log(to_qstring(texts.missing_file));
         }
         return;
     }
@@ -100,13 +99,13 @@ void RuleSettingsTab::load_rules()
     if (read.error) {
         const QString message = to_qstring(texts.load_failed) + QString::fromStdString(*read.error);
         if (texts.load_failure_logged) {
-            app_.log(message);
+            context_.log(message);
         }
-        app_.dialogs().error(error_title, message);
+        context_.dialogs.error(error_title, message);
         return;
     }
     if (!texts.loaded.empty()) {
-        app_.log(to_qstring(texts.loaded).arg(rules_.size()));
+        context_.log(to_qstring(texts.loaded).arg(rules_.size()));
     }
 }
 
@@ -115,11 +114,11 @@ void RuleSettingsTab::add_rule()
     const RuleForm::Reading reading = form_->read_rule();
     switch (reading.outcome) {
         case RuleForm::Outcome::empty_pattern:
-            app_.dialogs().warning(warning_title, to_qstring(kind_.settings.empty_pattern));
+            context_.dialogs.warning(warning_title, to_qstring(kind_.settings.empty_pattern));
             return;
         case RuleForm::Outcome::invalid_pattern:
-            app_.dialogs().error(error_title,
-                                 to_qstring(kind_.settings.invalid_pattern) + reading.error);
+            context_.dialogs.error(error_title,
+                                   to_qstring(kind_.settings.invalid_pattern) + reading.error);
             return;
         case RuleForm::Outcome::bad_level:
             // A level that is not a whole number leaves everything as it was.
@@ -136,7 +135,7 @@ void RuleSettingsTab::add_rule()
         for (int column = 0; column < cells.size(); ++column) {
             row->setText(column, cells[column]);
         }
-        app_.dialogs().information(success_title, to_qstring(kind_.settings.changed));
+        context_.dialogs.information(success_title, to_qstring(kind_.settings.changed));
     } else {
         rules_.push_back(reading.rule);
         append_rule_row(table_, cells, size, false);
@@ -149,7 +148,7 @@ std::optional<int> RuleSettingsTab::selected_index(const char* nothing_selected)
 {
     QTreeWidgetItem* row = first_selected_row(table_);
     if (row == nullptr) {
-        app_.dialogs().warning(warning_title, QString::fromUtf8(nothing_selected));
+        context_.dialogs.warning(warning_title, QString::fromUtf8(nothing_selected));
         return std::nullopt;
     }
     return table_->indexOfTopLevelItem(row);
@@ -221,7 +220,7 @@ void RuleSettingsTab::save_all_rules(bool silent)
     const SettingsTexts& texts = kind_.settings;
     if (rules_.empty()) {
         if (!silent) {
-            app_.dialogs().warning(warning_title, to_qstring(texts.nothing_to_save));
+            context_.dialogs.warning(warning_title, to_qstring(texts.nothing_to_save));
         }
         return;
     }
@@ -229,15 +228,15 @@ void RuleSettingsTab::save_all_rules(bool silent)
         model::rewrite_rule_library(kind_.library(), library_, rules_);
     } catch (const std::exception& failure) {
         if (!silent) {
-            app_.dialogs().error(error_title,
-                                 to_qstring(texts.save_failed) + QString::fromUtf8(failure.what()));
+            context_.dialogs.error(
+                error_title, to_qstring(texts.save_failed) + QString::fromUtf8(failure.what()));
         }
         return;
     }
-    app_.log(to_qstring(texts.saved));
+    context_.log(to_qstring(texts.saved));
     if (!silent) {
-        app_.dialogs().information(success_title,
-                                   QStringLiteral("已保存 %1 条规则到配置文件").arg(rules_.size()));
+        context_.dialogs.information(
+            success_title, QStringLiteral("已保存 %1 条规则到配置文件").arg(rules_.size()));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/dialog_context.h"
 #include "dialogs/rules/rule_kind_ui.h"
 #include "model/step.h"
 
@@ -15,10 +16,6 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 
-namespace vellumora::app {
-class VellumoraApp;
-}
-
 namespace vellumora::dialogs {
 
 class RuleForm;
@@ -33,8 +30,8 @@ class RuleSettingsTab : public QObject {
 public:
     // Builds the tab's widgets into `page`, which also owns the tab. The
     // rule list starts empty; load_rules() fills it.
-    RuleSettingsTab(const RuleKindUi& kind, app::VellumoraApp& app, std::filesystem::path library,
-                    QWidget* page);
+    RuleSettingsTab(const RuleKindUi& kind, const DialogContext& context,
+                    std::filesystem::path library, QWidget* page);
 
     // Fills list and table from the library, reporting a missing or damaged
     // file as the kind says; rules accepted before a failure stay.
@@ -67,7 +64,7 @@ private:
     void renumber_rows();
 
     const RuleKindUi& kind_;
-    app::VellumoraApp& app_;
+    const DialogContext& context_;
     std::filesystem::path library_;
     std::vector<model::Rule> rules_;  // record i is shown in table row i
     std::optional<int> editing_index_;

@@ -1,7 +1,5 @@
 #include "dialogs/settings/rule_settings_tabs.h"
 
-#include "app/vellumora_app.h"
-
 namespace vellumora::dialogs {
 namespace {
 
@@ -11,14 +9,15 @@ std::size_t slot(RuleKind kind) { return static_cast<std::size_t>(kind); }
 
 }  // namespace
 
-RuleSettingsTabs::RuleSettingsTabs(app::VellumoraApp& app, QObject* parent)
-    : QObject(parent), app_(app)
+RuleSettingsTabs::RuleSettingsTabs(const DialogContext& context, LibraryPaths library_path,
+                                   QObject* parent)
+    : QObject(parent), context_(context), library_path_(std::move(library_path))
 {
 }
 
 RuleSettingsTab* RuleSettingsTabs::create_tab(RuleKind kind, QWidget* page)
 {
-    auto* tab = new RuleSettingsTab(rule_kind_ui(kind), app_, app_.library_path(kind), page);
+    auto* tab = new RuleSettingsTab(rule_kind_ui(kind), context_, library_path_(kind), page);
     tabs_[slot(kind)] = tab;
     tab->load_rules();
     return tab;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/dialog_context.h"
 #include "dialogs/settings/rule_settings_tab.h"
 #include "model/rule_library.h"
 
@@ -12,10 +13,6 @@
 
 class QWidget;
 
-namespace vellumora::app {
-class VellumoraApp;
-}
-
 namespace vellumora::dialogs {
 
 // The four rule-library tabs of one opening of the settings dialog. Each
@@ -26,7 +23,8 @@ class RuleSettingsTabs : public QObject {
     Q_OBJECT
 
 public:
-    explicit RuleSettingsTabs(app::VellumoraApp& app, QObject* parent = nullptr);
+    RuleSettingsTabs(const DialogContext& context, LibraryPaths library_path,
+                     QObject* parent = nullptr);
 
     // Builds the kind's tab into `page` and loads its library; a damaged
     // library shows its error box before this returns.
@@ -82,7 +80,8 @@ private:
     const std::vector<model::Rule>& rules(model::RuleKind kind) const;
     std::optional<int> editing_index(model::RuleKind kind) const;
 
-    app::VellumoraApp& app_;
+    const DialogContext& context_;
+    LibraryPaths library_path_;
     std::array<QPointer<RuleSettingsTab>, 4> tabs_;  // by rule kind
 };
 

@@ -1,12 +1,9 @@
 #include "dialogs/settings/settings_dialog.h"
 
-#include "app/styles.h"
-#include "app/vellumora_app.h"
 #include "dialogs/settings/rule_settings_tabs.h"
-#include "history/history_tab.h"
+#include "dialogs/styles.h"
 
 #include <QDialog>
-#include <QMainWindow>
 #include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -32,13 +29,17 @@ const TabPage tab_pages[] = {
 
 }  // namespace
 
-SettingsDialog::SettingsDialog(app::VellumoraApp& app) : app_(app) {}
+SettingsDialog::SettingsDialog(const DialogContext& context, LibraryPaths library_path,
+                               HistoryEntries history)
+    : context_(context), library_path_(std::move(library_path)), history_(std::move(history))
+{
+}
 
 SettingsDialog::~SettingsDialog() = default;
 
 std::unique_ptr<QDialog> SettingsDialog::build()
 {
-    auto dialog = std::make_unique<QDialog>(app_.root);
+    auto dialog = std::make_unique<QDialog>(context_.parent);
     dialog->setObjectName(QStringLiteral("settings_dialog"));
     dialog->setWindowTitle(QStringLiteral("应用程序设置"));
     dialog->setModal(true);
@@ -50,12 +51,12 @@ std::unique_ptr<QDialog> SettingsDialog::build()
     layout->addWidget(notebook);
     // A new opening starts every rule tab from its library, without an
     // editing position.
-    rule_tabs_ = std::make_unique<RuleSettingsTabs>(app_);
+    rule_tabs_ = std::make_unique<RuleSettingsTabs>(context_, library_path_);
     // Each tab is built as soon as its page is added, so a library's messages
     // come in tab order while the window is being built.
     for (const TabPage& tab : tab_pages) {
         auto* page = new QWidget;
-        app::apply_named_style(page, app::NamedStyle::main_frame);
+        apply_named_style(page, NamedStyle::main_frame);
         page->setAttribute(Qt::WA_StyledBackground, true);
         notebook->addTab(page, QString::fromUtf8(tab.caption));
         (this->*tab.create)(page);
@@ -63,7 +64,7 @@ std::unique_ptr<QDialog> SettingsDialog::build()
     notebook->setCurrentIndex(0);
 
     // The place is that of the window frame's corner, as window managers take it.
-    const QSize screen = app_.root->screen()->geometry().size();
+    const QSize screen = context_.parent->screen()->geometry().size();
     dialog->resize(850, std::min(800, screen.height() - 200));
     dialog->move(screen.width() / 2 - 425, 50);
     return dialog;
@@ -91,7 +92,7 @@ void SettingsDialog::create_string_style_settings_tab(QWidget* page)
 
 void SettingsDialog::create_history_steps_settings_tab(QWidget* page)
 {
-    history_tab_ = std::make_unique<history::HistoryTab>(app_);
+    history_tab_ = std::make_unique<HistoryTab>(context_, history_);
     history_tab_->create_history_steps_settings_tab(page);
 }
 
@@ -101,11 +102,3 @@ void SettingsDialog::create_rule_settings_tab(model::RuleKind kind, QWidget* pag
 }
 
 }  // namespace vellumora::dialogs
-
-namespace vellumora::app {
-
-std::unique_ptr<QDialog> VellumoraApp::build_settings_dialog() { return settings_dialog->build(); }
-
-void VellumoraApp::open_settings_dialog() { build_settings_dialog()->exec(); }
-
-}  // namespace vellumora::app

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dialogs/dialog_context.h"
+#include "dialogs/history/history_tab.h"
 #include "model/rule_library.h"
 
 #include <QObject>
@@ -9,25 +11,18 @@
 class QDialog;
 class QWidget;
 
-namespace vellumora::app {
-class VellumoraApp;
-}
-
-namespace vellumora::history {
-class HistoryTab;
-}
-
 namespace vellumora::dialogs {
 
 class RuleSettingsTabs;
 
-// The settings dialog "应用程序设置". The application object owns one; every
-// opening builds a fresh window whose tabs start their working state anew.
+// The settings dialog "应用程序设置": the four rule libraries and the history.
+// The application object owns one; every opening builds a fresh window whose
+// tabs start their working state anew.
 class SettingsDialog : public QObject {
     Q_OBJECT
 
 public:
-    explicit SettingsDialog(app::VellumoraApp& app);
+    SettingsDialog(const DialogContext& context, LibraryPaths library_path, HistoryEntries history);
     ~SettingsDialog() override;
 
     // The window with its five tabs built in order and the first one shown,
@@ -43,14 +38,16 @@ public:
 
     // The rule tabs and the history tab of the window built last.
     RuleSettingsTabs* rule_tabs() const { return rule_tabs_.get(); }
-    history::HistoryTab* history_tab() const { return history_tab_.get(); }
+    HistoryTab* history_tab() const { return history_tab_.get(); }
 
 private:
     void create_rule_settings_tab(model::RuleKind kind, QWidget* page);
 
-    app::VellumoraApp& app_;
+    const DialogContext& context_;
+    LibraryPaths library_path_;
+    HistoryEntries history_;
     std::unique_ptr<RuleSettingsTabs> rule_tabs_;
-    std::unique_ptr<history::HistoryTab> history_tab_;
+    std::unique_ptr<HistoryTab> history_tab_;
 };
 
 }  // namespace vellumora::dialogs

@@ -1,9 +1,8 @@
 #include "dialogs/step/rule_panel.h"
 
-#include "app/styles.h"
-#include "app/vellumora_app.h"
 #include "dialogs/rules/rule_form.h"
 #include "dialogs/rules/rule_table.h"
+#include "dialogs/styles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,19 +29,19 @@ bool same_key(PickMatch match, const model::Rule& working, const model::Rule& pi
 
 }  // namespace
 
-RulePanel::RulePanel(const RuleKindUi& kind, RuleWorkingList& state, app::VellumoraApp& app,
+RulePanel::RulePanel(const RuleKindUi& kind, RuleWorkingList& state, const DialogContext& context,
                      QWidget* parent)
-    : QWidget(parent), kind_(kind), state_(state), app_(app)
+    : QWidget(parent), kind_(kind), state_(state), context_(context)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(0);
 
     auto* section = new QLabel(to_qstring(kind.panel.section_label));
-    app::apply_named_style(section, app::NamedStyle::section_label);
+    apply_named_style(section, NamedStyle::section_label);
     layout->addWidget(section);
 
-    form_ = new RuleForm(kind, app.fonts);
+    form_ = new RuleForm(kind, context.fonts);
     layout->addWidget(form_);
     layout->addSpacing(10 + 5);
 
@@ -56,11 +55,11 @@ RulePanel::RulePanel(const RuleKindUi& kind, RuleWorkingList& state, app::Vellum
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(5);
-    select_all_button_ = app::make_button(QStringLiteral("全选"));
-    deselect_all_button_ = app::make_button(QStringLiteral("取消全选"));
-    load_saved_button_ = app::make_button(QStringLiteral("选择保存规则"));
-    save_checked_button_ = app::make_button(QStringLiteral("保存勾选规则"));
-    delete_button_ = app::make_button(QStringLiteral("删除选中规则"));
+    select_all_button_ = make_button(QStringLiteral("全选"));
+    deselect_all_button_ = make_button(QStringLiteral("取消全选"));
+    load_saved_button_ = make_button(QStringLiteral("选择保存规则"));
+    save_checked_button_ = make_button(QStringLiteral("保存勾选规则"));
+    delete_button_ = make_button(QStringLiteral("删除选中规则"));
     buttons->addWidget(select_all_button_);
     buttons->addWidget(deselect_all_button_);
     buttons->addStretch(1);
@@ -76,7 +75,7 @@ RulePanel::RulePanel(const RuleKindUi& kind, RuleWorkingList& state, app::Vellum
 
 void RulePanel::warn(const char* text)
 {
-    app_.dialogs().warning(QStringLiteral("警告"), QString::fromUtf8(text));
+    context_.dialogs.warning(QStringLiteral("警告"), QString::fromUtf8(text));
 }
 
 void RulePanel::add_rule()
@@ -84,11 +83,11 @@ void RulePanel::add_rule()
     const RuleForm::Reading reading = form_->read_rule();
     switch (reading.outcome) {
         case RuleForm::Outcome::empty_pattern:
-            app_.dialogs().warning(QStringLiteral("警告"), to_qstring(kind_.panel.empty_pattern));
+            context_.dialogs.warning(QStringLiteral("警告"), to_qstring(kind_.panel.empty_pattern));
             return;
         case RuleForm::Outcome::invalid_pattern:
-            app_.dialogs().error(QStringLiteral("错误"),
-                                 to_qstring(kind_.panel.invalid_pattern) + reading.error);
+            context_.dialogs.error(QStringLiteral("错误"),
+                                   to_qstring(kind_.panel.invalid_pattern) + reading.error);
             return;
         case RuleForm::Outcome::bad_level:
             warn("标题级别必须是整数");
@@ -166,7 +165,7 @@ void RulePanel::delete_rules()
     if (removed > 0) {
         redraw();
         state_.editing_index.reset();
-        app_.log(to_qstring(kind_.panel.deleted_checked).arg(removed));
+        context_.log(to_qstring(kind_.panel.deleted_checked).arg(removed));
         return;
     }
     QTreeWidgetItem* row = first_selected_row(table_);

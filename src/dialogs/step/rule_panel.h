@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/dialog_context.h"
 #include "dialogs/rules/rule_kind_ui.h"
 #include "model/step.h"
 
@@ -11,10 +12,6 @@
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-
-namespace vellumora::app {
-class VellumoraApp;
-}
 
 namespace vellumora::dialogs {
 
@@ -37,7 +34,7 @@ class RulePanel : public QWidget {
 
 public:
     // Starts `state` afresh: an empty list, no flags, no editing position.
-    RulePanel(const RuleKindUi& kind, RuleWorkingList& state, app::VellumoraApp& app,
+    RulePanel(const RuleKindUi& kind, RuleWorkingList& state, const DialogContext& context,
               QWidget* parent = nullptr);
 
     const RuleKindUi& kind() const { return kind_; }
@@ -76,7 +73,7 @@ private:
 
     const RuleKindUi& kind_;
     RuleWorkingList& state_;
-    app::VellumoraApp& app_;
+    const DialogContext& context_;
     RuleForm* form_ = nullptr;
     QTreeWidget* table_ = nullptr;
     CheckColumn* check_column_ = nullptr;

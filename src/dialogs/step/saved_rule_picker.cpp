@@ -1,7 +1,7 @@
 #include "dialogs/step/saved_rule_picker.h"
 
-#include "app/styles.h"
 #include "dialogs/rules/rule_table.h"
+#include "dialogs/styles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,7 +20,7 @@ SavedRulePicker::SavedRulePicker(const RuleKindUi& kind, std::vector<model::Rule
 {
     setObjectName(QStringLiteral("saved_rule_picker"));
     setWindowTitle(to_qstring(kind.picker.title));
-    app::apply_named_style(this, app::NamedStyle::plain_dialog);
+    apply_named_style(this, NamedStyle::plain_dialog);
     setModal(true);
     resize(kind.picker.width, 500);
 
@@ -38,8 +38,8 @@ SavedRulePicker::SavedRulePicker(const RuleKindUi& kind, std::vector<model::Rule
 
     auto* selection = new QHBoxLayout;
     selection->setSpacing(10);
-    select_all_button_ = app::make_button(QStringLiteral("全选"));
-    deselect_all_button_ = app::make_button(QStringLiteral("取消全选"));
+    select_all_button_ = make_button(QStringLiteral("全选"));
+    deselect_all_button_ = make_button(QStringLiteral("取消全选"));
     selection->addWidget(select_all_button_);
     selection->addWidget(deselect_all_button_);
     selection->addStretch(1);
@@ -47,8 +47,8 @@ SavedRulePicker::SavedRulePicker(const RuleKindUi& kind, std::vector<model::Rule
     outer->addSpacing(5 + 10);
 
     auto* bottom = new QHBoxLayout;
-    confirm_button_ = app::make_button(QStringLiteral("添加选中规则"));
-    QPushButton* cancel_button = app::make_button(QStringLiteral("取消"));
+    confirm_button_ = make_button(QStringLiteral("添加选中规则"));
+    QPushButton* cancel_button = make_button(QStringLiteral("取消"));
     bottom->addWidget(confirm_button_);
     bottom->addStretch(1);
     bottom->addWidget(cancel_button);

@@ -1,6 +1,5 @@
 // The rule panels' two ways to the rule libraries: picking saved rules into
 // the working list, and saving the checked rules into the library.
-#include "app/vellumora_app.h"
 #include "dialogs/step/kind_operations.h"
 #include "dialogs/step/saved_rule_picker.h"
 #include "platform/paths.h"
@@ -21,27 +20,28 @@ SavedRulePicker* StepConfigDialog::build_saved_rule_picker(RuleKind kind)
 {
     delete picker_;
     const RuleKindUi& ui = rule_kind_ui(kind);
-    const std::filesystem::path& path = app_.library_path(kind);
+    const std::filesystem::path& path = library_path_(kind);
     const QString failed = QStringLiteral("加载保存的规则时出错: ");
     std::error_code missing;
     if (!std::filesystem::exists(path, missing)) {
         if (missing) {
-            app_.dialogs().error(QStringLiteral("错误"),
-                                 failed + QString::fromStdString(platform::path_to_utf8(path)) +
-                                     QStringLiteral(": ") +
-                                     QString::fromStdString(missing.message()));
+            context_.dialogs.error(QStringLiteral("错误"),
+                                   failed + QString::fromStdString(platform::path_to_utf8(path)) +
+                                       QStringLiteral(": ") +
+                                       QString::fromStdString(missing.message()));
         } else {
-            app_.dialogs().warning(QStringLiteral("警告"), to_qstring(ui.picker.missing_file));
+            context_.dialogs.warning(QStringLiteral("警告"), to_qstring(ui.picker.missing_file));
         }
         return nullptr;
     }
     model::LibraryRead read = model::read_rule_library(ui.library(), path, false);
     if (read.error) {
-        app_.dialogs().error(QStringLiteral("错误"), failed + QString::fromStdString(*read.error));
+        context_.dialogs.error(QStringLiteral("错误"),
+                               failed + QString::fromStdString(*read.error));
         return nullptr;
     }
     if (read.entry_count == 0) {
-        app_.dialogs().warning(QStringLiteral("警告"), QStringLiteral("没有保存的规则"));
+        context_.dialogs.warning(QStringLiteral("警告"), QStringLiteral("没有保存的规则"));
         return nullptr;
     }
     picker_ = new SavedRulePicker(ui, std::move(read.rules), dialog_);
@@ -67,11 +67,11 @@ void StepConfigDialog::add_picked_rules(RuleKind kind)
     const int added = panel->add_picked_rules(picker_->picked_rules());
     (this->*kind_operations(kind).redraw)();
     if (added > 0) {
-        app_.log(to_qstring(rule_kind_ui(kind).picker.added).arg(added));
-        app_.dialogs().information(QStringLiteral("成功"),
-                                   QStringLiteral("已添加 %1 条规则").arg(added));
+        context_.log(to_qstring(rule_kind_ui(kind).picker.added).arg(added));
+        context_.dialogs.information(QStringLiteral("成功"),
+                                     QStringLiteral("已添加 %1 条规则").arg(added));
     } else {
-        app_.dialogs().information(QStringLiteral("提示"), QStringLiteral("没有添加新规则"));
+        context_.dialogs.information(QStringLiteral("提示"), QStringLiteral("没有添加新规则"));
     }
     picker_->accept();
 }
@@ -86,23 +86,23 @@ void StepConfigDialog::save_checked_rules(RuleKind kind)
     const CheckedSaveTexts& texts = ui.checked_save;
     const std::vector<model::Rule> checked = panel->checked_rules();
     if (checked.empty() && texts.reports) {
-        app_.dialogs().warning(QStringLiteral("警告"), QStringLiteral("请先勾选要保存的规则"));
+        context_.dialogs.warning(QStringLiteral("警告"), QStringLiteral("请先勾选要保存的规则"));
         return;
     }
     // With nothing checked the quiet kinds only read the library, which is
     // not rewritten; one that cannot be read gets no line either.
     try {
-        model::merge_save_rule_library(ui.library(), app_.library_path(kind), checked);
+        model::merge_save_rule_library(ui.library(), library_path_(kind), checked);
     } catch (const std::exception& failure) {
         if (texts.reports) {
-            app_.dialogs().error(QStringLiteral("错误"),
-                                 QStringLiteral("保存规则时出错: ") + message_of(failure));
+            context_.dialogs.error(QStringLiteral("错误"),
+                                   QStringLiteral("保存规则时出错: ") + message_of(failure));
         }
         return;
     }
-    app_.log(to_qstring(texts.saved));
+    context_.log(to_qstring(texts.saved));
     if (texts.reports) {
-        app_.dialogs().information(
+        context_.dialogs.information(
             QStringLiteral("成功"),
             QStringLiteral("已保存 %1 条规则到配置文件").arg(checked.size()));
     }

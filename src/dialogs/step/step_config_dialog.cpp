@@ -1,9 +1,8 @@
 #include "dialogs/step/step_config_dialog.h"
 
-#include "app/styles.h"
-#include "app/vellumora_app.h"
 #include "dialogs/rules/rule_form.h"
 #include "dialogs/step/saved_rule_picker.h"
+#include "dialogs/styles.h"
 #include "model/step_types.h"
 
 #include <QCheckBox>
@@ -12,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMainWindow>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -59,7 +57,11 @@ QPoint step_config_dialog_position(QSize screen)
     return {screen.width() / 2 - 400, std::max(0, screen.height() * 38 / 100 - 350)};
 }
 
-StepConfigDialog::StepConfigDialog(app::VellumoraApp& app) : app_(app) {}
+StepConfigDialog::StepConfigDialog(const DialogContext& context, MainSteps steps,
+                                   LibraryPaths library_path)
+    : context_(context), steps_(std::move(steps)), library_path_(std::move(library_path))
+{
+}
 
 StepConfigDialog::~StepConfigDialog() { delete dialog_; }
 
@@ -72,7 +74,7 @@ void StepConfigDialog::open_step_config_dialog()
 QDialog* StepConfigDialog::build_step_config_dialog()
 {
     delete dialog_;
-    dialog_ = new StepDialogWindow(app_.root);
+    dialog_ = new StepDialogWindow(context_.parent);
     dialog_->setObjectName(QStringLiteral("step_config_dialog"));
     dialog_->setWindowTitle(QStringLiteral("配置处理步骤"));
     dialog_->setModal(true);
@@ -115,8 +117,8 @@ QDialog* StepConfigDialog::build_step_config_dialog()
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(10 + 5, 10, 10 + 5, 10);
-    QPushButton* add = app::make_button(QStringLiteral("添加步骤"));
-    QPushButton* cancel = app::make_button(QStringLiteral("取消"));
+    QPushButton* add = make_button(QStringLiteral("添加步骤"));
+    QPushButton* cancel = make_button(QStringLiteral("取消"));
     buttons->addWidget(add);
     buttons->addStretch(1);
     buttons->addWidget(cancel);
@@ -131,7 +133,7 @@ QDialog* StepConfigDialog::build_step_config_dialog()
 
     // The place is that of the window frame's corner, as window managers take it.
     dialog_->resize(800, 700);
-    dialog_->move(step_config_dialog_position(app_.root->screen()->geometry().size()));
+    dialog_->move(step_config_dialog_position(context_.parent->screen()->geometry().size()));
     return dialog_;
 }
 
@@ -195,7 +197,7 @@ QWidget* StepConfigDialog::build_font_panel()
     font_combo_ = new QComboBox;
     font_combo_->setObjectName(QStringLiteral("selected_font_combo"));
     font_combo_->setAccessibleName(QStringLiteral("选择字体"));
-    for (const std::string& font : app_.fonts) {
+    for (const std::string& font : context_.fonts) {
         font_combo_->addItem(QString::fromStdString(font));
     }
     set_width_in_chars(font_combo_, 20);
@@ -211,14 +213,14 @@ void StepConfigDialog::add_step_from_dialog()
     }
     const model::StepTypeInfo* type = chosen_type();
     if (type == nullptr) {
-        app_.dialogs().warning(QStringLiteral("警告"), QStringLiteral("请先选择步骤类型"));
+        context_.dialogs.warning(QStringLiteral("警告"), QStringLiteral("请先选择步骤类型"));
         return;
     }
     model::Step step;
     if (const RuleKindUi* kind = rule_kind_ui_for_step_type(type->code)) {
         const RuleWorkingList& list = working(kind->kind);
         if (list.rules.empty()) {
-            app_.dialogs().warning(QStringLiteral("警告"), to_qstring(kind->panel.empty_list));
+            context_.dialogs.warning(QStringLiteral("警告"), to_qstring(kind->panel.empty_list));
             return;
         }
         model::Json rules = model::Json::array();
@@ -228,7 +230,8 @@ void StepConfigDialog::add_step_from_dialog()
             }
         }
         if (rules.empty()) {
-            app_.dialogs().warning(QStringLiteral("警告"), to_qstring(kind->panel.nothing_checked));
+            context_.dialogs.warning(QStringLiteral("警告"),
+                                     to_qstring(kind->panel.nothing_checked));
             return;
         }
         step = model::Step::with_rules(type->code, std::move(rules));
@@ -243,9 +246,9 @@ void StepConfigDialog::add_step_from_dialog()
         step = step.with_whole_document_scope();
     }
     const QString name = QString::fromStdString(step.member("name")->get<std::string>());
-    app_.steps.push_back(std::move(step));
-    app_.update_steps_tree();
-    app_.log(QStringLiteral("已添加步骤: ") + name);
+    steps_.steps.push_back(std::move(step));
+    steps_.changed();
+    context_.log(QStringLiteral("已添加步骤: ") + name);
     dialog_->accept();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/dialog_context.h"
 #include "dialogs/step/rule_panel.h"
 #include "model/rule_library.h"
 #include "model/step_types.h"
@@ -21,10 +22,6 @@
 class QTreeWidgetItem;
 class QWidget;
 
-namespace vellumora::app {
-class VellumoraApp;
-}
-
 namespace vellumora::dialogs {
 
 class SavedRulePicker;
@@ -34,8 +31,9 @@ class SavedRulePicker;
 QPoint step_config_dialog_position(QSize screen);
 
 // The step configuration dialog: the type box, the parameter area with the
-// chosen type's panel, and "添加步骤". Owned by the application object; the
-// rule panels' working lists live here and outlast the window.
+// chosen type's panel, and "添加步骤", which adds the step to the main step
+// list. Owned by the application object; the rule panels' working lists live
+// here and outlast the window.
 //
 // The per-kind operations below are the program's names for what the four
 // rule panels and their saved-rule pickers do; each hands over to the one
@@ -44,7 +42,9 @@ class StepConfigDialog : public QObject {
     Q_OBJECT
 
 public:
-    explicit StepConfigDialog(app::VellumoraApp& app);
+    // `library_path` gives the libraries the saved-rule pickers read and
+    // "保存勾选规则" writes.
+    StepConfigDialog(const DialogContext& context, MainSteps steps, LibraryPaths library_path);
     ~StepConfigDialog() override;
 
     // Builds the dialog and waits until it closes.
@@ -167,7 +167,9 @@ private:
     void connect_picker(model::RuleKind kind);
     RuleWorkingList& working(model::RuleKind kind);
 
-    app::VellumoraApp& app_;
+    const DialogContext& context_;
+    MainSteps steps_;
+    LibraryPaths library_path_;
     // Each goes with the dialog.
     QPointer<QDialog> dialog_;
     QPointer<QComboBox> step_type_combo_;

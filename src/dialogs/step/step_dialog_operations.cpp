@@ -72,7 +72,7 @@ void StepConfigDialog::on_picker(RuleKind kind, void (SavedRulePicker::*operatio
 
 QWidget* StepConfigDialog::build_rule_panel(RuleKind kind)
 {
-    auto* panel = new RulePanel(rule_kind_ui(kind), working(kind), app_);
+    auto* panel = new RulePanel(rule_kind_ui(kind), working(kind), context_);
     const KindOperations& named = kind_operations(kind);
     connect(panel->form()->add_button(), &QPushButton::clicked, this, named.add);
     connect(panel->form()->edit_button(), &QPushButton::clicked, this, named.edit);

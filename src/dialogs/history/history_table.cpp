@@ -1,11 +1,11 @@
-#include "history/history_table.h"
+#include "dialogs/history/history_table.h"
 
-#include "app/styles.h"
+#include "dialogs/styles.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>
 
-namespace vellumora::history {
+namespace vellumora::dialogs {
 
 QTreeWidget* make_history_table(const QStringList& headings, const std::array<int, 3>& widths,
                                 QWidget* parent)
@@ -21,8 +21,8 @@ QTreeWidget* make_history_table(const QStringList& headings, const std::array<in
     for (int column = 0; column < static_cast<int>(widths.size()); ++column) {
         table->setColumnWidth(column, widths[static_cast<std::size_t>(column)]);
     }
-    app::set_height_in_rows(table, 12);
+    set_height_in_rows(table, 12);
     return table;
 }
 
-}  // namespace vellumora::history
+}  // namespace vellumora::dialogs

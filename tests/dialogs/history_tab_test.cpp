@@ -3,6 +3,10 @@
 #include "app_fixture.h"
 #include "history_samples.h"
 
+#include "dialogs/history/history_tab.h"
+#include "history/history_store.h"
+#include "model/step.h"
+
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -10,10 +14,13 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+using vellumora::dialogs::DialogContext;
+using vellumora::dialogs::HistoryTab;
 using vellumora::testing::AppFixture;
 using vellumora::testing::button_in;
 using vellumora::testing::click_rows;
 using vellumora::testing::history_file;
+using vellumora::testing::RecordingDialogs;
 using vellumora::testing::row_texts;
 using vellumora::testing::sample_entries;
 using vellumora::testing::unix_lines;
@@ -76,6 +83,7 @@ private slots:
     void empty_history_warns_for_every_button();
     void failed_writes_keep_the_change_in_memory();
     void unreadable_history_file_is_never_overwritten();
+    void edits_only_the_entries_it_is_given();
 };
 
 void HistoryTabTest::tab_shows_each_entry_form()
@@ -282,6 +290,43 @@ void HistoryTabTest::unreadable_history_file_is_never_overwritten()
                           QStringLiteral("warning|警告|没有保存的历史步骤")}));
     QVERIFY(!QFile::exists(fixture.config_path(history_name)));
     QCOMPARE(fixture.read_config(aside.front()), damaged);
+}
+
+// Without the application object: the tab changes the list it is given and
+// asks its owner to save after each change, loudly only for a deletion.
+void HistoryTabTest::edits_only_the_entries_it_is_given()
+{
+    RecordingDialogs dialogs;
+    QStringList logged;
+    const std::vector<std::string> fonts;
+    QWidget owner;
+    const DialogContext context{&owner, dialogs, [&](const QString& line) { logged << line; },
+                                fonts};
+    std::vector<vellumora::history::HistoryEntry> entries;
+    for (const char* name : {"甲", "乙", "丙"}) {
+        entries.push_back(vellumora::history::make_history_entry(
+            name, {vellumora::model::Step::heading_to_text()}));
+    }
+    QList<bool> saves;  // each save's `silent`
+    HistoryTab tab(context, {entries, [&](bool silent) { saves.push_back(silent); }});
+    QWidget page;
+    tab.create_history_steps_settings_tab(&page);
+
+    tab.history_tree()->topLevelItem(1)->setSelected(true);
+    tab.move_step_up(tab.history_tree());
+    dialogs.yes_no_answers = {true};
+    tab.delete_selected_step();
+
+    QStringList names;
+    for (const vellumora::history::HistoryEntry& entry : entries) {
+        names << QString::fromStdString(entry.at("name").get<std::string>());
+    }
+    QCOMPARE(names, (QStringList{QStringLiteral("甲"), QStringLiteral("丙")}));
+    QCOMPARE(row_texts(tab.history_tree()), (QStringList{QStringLiteral("甲|步骤集合|1 个步骤"),
+                                                         QStringLiteral("丙|步骤集合|1 个步骤")}));
+    QCOMPARE(saves, (QList<bool>{true, false}));
+    QCOMPARE(logged, (QStringList{QStringLiteral("已上移历史步骤: 乙"),
+                                  QStringLiteral("已删除历史步骤: 乙")}));
 }
 
 QTEST_MAIN(HistoryTabTest)

@@ -1,9 +1,8 @@
-#include "history/history_tab.h"
+#include "dialogs/history/history_tab.h"
 
-#include "app/styles.h"
-#include "app/vellumora_app.h"
+#include "dialogs/history/history_table.h"
+#include "dialogs/styles.h"
 #include "history/history_entry.h"
-#include "history/history_table.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,7 +13,7 @@
 
 #include <utility>
 
-namespace vellumora::history {
+namespace vellumora::dialogs {
 namespace {
 
 constexpr int index_role = Qt::UserRole;
@@ -32,7 +31,10 @@ QHBoxLayout* page_row()
 
 }  // namespace
 
-HistoryTab::HistoryTab(app::VellumoraApp& app) : app_(app) {}
+HistoryTab::HistoryTab(const DialogContext& context, HistoryEntries history)
+    : context_(context), history_(std::move(history))
+{
+}
 
 void HistoryTab::create_history_steps_settings_tab(QWidget* parent)
 {
@@ -41,7 +43,7 @@ void HistoryTab::create_history_steps_settings_tab(QWidget* parent)
     page->setSpacing(0);
 
     auto* frame = new QGroupBox(QStringLiteral("历史步骤列表"), parent);
-    app::apply_named_style(frame, app::NamedStyle::title_frame);
+    apply_named_style(frame, NamedStyle::title_frame);
     frame->setFlat(true);
     frame->setAccessibleName(frame->title());
     auto* framed = new QVBoxLayout;
@@ -50,7 +52,7 @@ void HistoryTab::create_history_steps_settings_tab(QWidget* parent)
     page->addLayout(framed, 1);
 
     auto* inside = new QVBoxLayout(frame);
-    app::set_titled_panel_margins(inside);
+    set_titled_panel_margins(inside);
     inside->setContentsMargins(inside->contentsMargins() + QMargins(0, 5, 0, 5));
     history_tree_ = make_history_table(
         {QStringLiteral("步骤名称"), QStringLiteral("步骤类型"), QStringLiteral("信息")},
@@ -62,9 +64,9 @@ void HistoryTab::create_history_steps_settings_tab(QWidget* parent)
     refresh_history_list();
 
     QHBoxLayout* actions = page_row();
-    QPushButton* remove = app::make_action_button(QStringLiteral("删除选中步骤"), parent);
-    QPushButton* up = app::make_action_button(QStringLiteral("上移"), parent);
-    QPushButton* down = app::make_action_button(QStringLiteral("下移"), parent);
+    QPushButton* remove = make_action_button(QStringLiteral("删除选中步骤"), parent);
+    QPushButton* up = make_action_button(QStringLiteral("上移"), parent);
+    QPushButton* down = make_action_button(QStringLiteral("下移"), parent);
     actions->addSpacing(5);
     actions->addWidget(remove);
     actions->addStretch(1);
@@ -83,7 +85,7 @@ void HistoryTab::create_history_steps_settings_tab(QWidget* parent)
         QStringLiteral(
             "提示：在此页面可以查看和删除已保存的历史步骤，删除后将从配置文件中永久移除。"),
         parent);
-    app::apply_named_style(hint, app::NamedStyle::info_label);
+    apply_named_style(hint, NamedStyle::info_label);
     hint->setAccessibleName(hint->text());
     hint->setWordWrap(true);
     hint->setMaximumWidth(800);
@@ -95,8 +97,8 @@ void HistoryTab::create_history_steps_settings_tab(QWidget* parent)
 void HistoryTab::refresh_history_list()
 {
     history_tree_->clear();
-    for (std::size_t i = 0; i < app_.history_steps.size(); ++i) {
-        const EntrySummary summary = summarize_entry(app_.history_steps[i], i);
+    for (std::size_t i = 0; i < history_.entries.size(); ++i) {
+        const history::EntrySummary summary = history::summarize_entry(history_.entries[i], i);
         auto* row =
             new QTreeWidgetItem({text(summary.name), text(summary.type), text(summary.info)});
         row->setData(0, index_role, static_cast<int>(i));
@@ -118,21 +120,22 @@ void HistoryTab::delete_selected_step()
 {
     const QTreeWidgetItem* row = first_selected_row(history_tree_);
     if (row == nullptr) {
-        app_.dialogs().warning(QStringLiteral("警告"), QStringLiteral("请先选择要删除的历史步骤"));
+        context_.dialogs.warning(QStringLiteral("警告"),
+                                 QStringLiteral("请先选择要删除的历史步骤"));
         return;
     }
     const int index = row->data(0, index_role).toInt();
     const QString name = row->text(0);
-    if (!app_.dialogs().ask_yes_no(QStringLiteral("确认删除"),
-                                   QStringLiteral("确定要删除历史步骤 '%1' 吗？").arg(name))) {
+    if (!context_.dialogs.ask_yes_no(QStringLiteral("确认删除"),
+                                     QStringLiteral("确定要删除历史步骤 '%1' 吗？").arg(name))) {
         return;
     }
-    app_.history_steps.erase(app_.history_steps.begin() + index);
-    app_.save_history_steps();
+    history_.entries.erase(history_.entries.begin() + index);
+    history_.save(false);
     refresh_history_list();
     const QString message = QStringLiteral("已删除历史步骤: ") + name;
-    app_.log(message);
-    app_.dialogs().information(QStringLiteral("成功"), message);
+    context_.log(message);
+    context_.dialogs.information(QStringLiteral("成功"), message);
 }
 
 void HistoryTab::move_step_up(QTreeWidget* tree) { move_step(tree, -1); }
@@ -143,23 +146,24 @@ void HistoryTab::move_step(QTreeWidget* tree, int offset)
 {
     const QTreeWidgetItem* row = first_selected_row(tree);
     if (row == nullptr) {
-        app_.dialogs().warning(QStringLiteral("警告"), QStringLiteral("请先选择要移动的历史步骤"));
+        context_.dialogs.warning(QStringLiteral("警告"),
+                                 QStringLiteral("请先选择要移动的历史步骤"));
         return;
     }
     const int index = row->data(0, index_role).toInt();
     const int target = index + offset;
     if (target < 0) {
-        app_.dialogs().information(QStringLiteral("提示"),
-                                   QStringLiteral("已经是第一步，无法继续上移"));
+        context_.dialogs.information(QStringLiteral("提示"),
+                                     QStringLiteral("已经是第一步，无法继续上移"));
         return;
     }
-    if (target >= static_cast<int>(app_.history_steps.size())) {
-        app_.dialogs().information(QStringLiteral("提示"),
-                                   QStringLiteral("已经是最后一步，无法继续下移"));
+    if (target >= static_cast<int>(history_.entries.size())) {
+        context_.dialogs.information(QStringLiteral("提示"),
+                                     QStringLiteral("已经是最后一步，无法继续下移"));
         return;
     }
-    std::swap(app_.history_steps[index], app_.history_steps[target]);
-    app_.save_history_steps(true);
+    std::swap(history_.entries[index], history_.entries[target]);
+    history_.save(true);
     refresh_history_list();
     for (int row = 0; row < tree->topLevelItemCount(); ++row) {
         QTreeWidgetItem* item = tree->topLevelItem(row);
@@ -169,10 +173,10 @@ void HistoryTab::move_step(QTreeWidget* tree, int offset)
             break;
         }
     }
-    const QString name = text(entry_name(app_.history_steps[target]).value_or("未知步骤"));
-    app_.log(
+    const QString name = text(history::entry_name(history_.entries[target]).value_or("未知步骤"));
+    context_.log(
         (offset < 0 ? QStringLiteral("已上移历史步骤: ") : QStringLiteral("已下移历史步骤: ")) +
         name);
 }
 
-}  // namespace vellumora::history
+}  // namespace vellumora::dialogs

@@ -3,7 +3,7 @@
 #include "app_fixture.h"
 #include "history_samples.h"
 
-#include "history/history_chooser.h"
+#include "dialogs/history/history_chooser.h"
 #include "model/step.h"
 
 #include <QDialog>
@@ -14,7 +14,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-using vellumora::history::HistoryChooser;
+using vellumora::dialogs::HistoryChooser;
 using vellumora::model::Step;
 using vellumora::testing::AppFixture;
 using vellumora::testing::button_in;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/user_dialogs.h"
+#include "dialogs/user_dialogs.h"
 
-namespace vellumora::app {
+namespace vellumora::dialogs {
 
 // Shows nothing and answers every question "yes", for the tools that drive
 // the window without a user (the screenshots, the window benchmark).
@@ -24,4 +24,4 @@ public:
     }
 };
 
-}  // namespace vellumora::app
+}  // namespace vellumora::dialogs

@@ -1,6 +1,6 @@
-#include "app/name_input_dialog.h"
+#include "dialogs/name_input_dialog.h"
 
-#include "app/styles.h"
+#include "dialogs/styles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,7 +9,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace vellumora::app {
+namespace vellumora::dialogs {
 
 NameInputDialog::NameInputDialog(QWidget* owner, const QString& title, const QString& prompt,
                                  const QString& default_value)
@@ -58,4 +58,4 @@ NameInputDialog::NameInputDialog(QWidget* owner, const QString& title, const QSt
 
 QString NameInputDialog::value() const { return entry_->text().trimmed(); }
 
-}  // namespace vellumora::app
+}  // namespace vellumora::dialogs

@@ -7,7 +7,7 @@
 class QTreeWidget;
 class QWidget;
 
-namespace vellumora::history {
+namespace vellumora::dialogs {
 
 // A table of history entries: headings only, three columns of the given
 // widths, 12 rows tall, several rows selectable; each row remembers its
@@ -15,4 +15,4 @@ namespace vellumora::history {
 QTreeWidget* make_history_table(const QStringList& headings, const std::array<int, 3>& widths,
                                 QWidget* parent);
 
-}  // namespace vellumora::history
+}  // namespace vellumora::dialogs

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/user_dialogs.h"
+#include "dialogs/user_dialogs.h"
 
 #include <QPointer>
 
 class QWidget;
 
-namespace vellumora::app {
+namespace vellumora::dialogs {
 
 // Real modal dialogs owned by the main window.
 class QtUserDialogs : public UserDialogs {
@@ -27,4 +27,4 @@ private:
     QPointer<QWidget> owner_;
 };
 
-}  // namespace vellumora::app
+}  // namespace vellumora::dialogs

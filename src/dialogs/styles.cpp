@@ -1,4 +1,4 @@
-#include "app/styles.h"
+#include "dialogs/styles.h"
 
 #include <QApplication>
 #include <QFont>
@@ -11,7 +11,7 @@
 #include <QTreeView>
 #include <QWidget>
 
-namespace vellumora::app {
+namespace vellumora::dialogs {
 namespace {
 
 const char* style_class_name(NamedStyle style)
@@ -156,4 +156,4 @@ void setup_styles()
             .arg(toolkit_window.name()));
 }
 
-}  // namespace vellumora::app
+}  // namespace vellumora::dialogs

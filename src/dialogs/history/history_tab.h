@@ -1,24 +1,34 @@
 #pragma once
 
+#include "dialogs/dialog_context.h"
+#include "history/history_store.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QTreeWidget>
+
+#include <functional>
+#include <vector>
+
 class QWidget;
 
-namespace vellumora::app {
-class VellumoraApp;
-}
+namespace vellumora::dialogs {
 
-namespace vellumora::history {
+// The history entries a window edits, and how it asks their owner to write
+// them to the history file; a silent save shows no error box.
+struct HistoryEntries {
+    std::vector<history::HistoryEntry>& entries;
+    std::function<void(bool silent)> save;
+};
 
 // The settings dialog's tab "历史步骤设置": the history entries in their
-// order, deleting one and moving one up or down. Every change is written to
-// the history file at once.
+// order, deleting one and moving one up or down. Every change is saved at
+// once.
 class HistoryTab : public QObject {
     Q_OBJECT
 
 public:
-    explicit HistoryTab(app::VellumoraApp& app);
+    HistoryTab(const DialogContext& context, HistoryEntries history);
 
     // Builds the tab's content inside `parent` and fills its table.
     void create_history_steps_settings_tab(QWidget* parent);
@@ -35,8 +45,9 @@ private:
     // Swaps the selected entry with its neighbour `offset` rows away.
     void move_step(QTreeWidget* tree, int offset);
 
-    app::VellumoraApp& app_;
+    const DialogContext& context_;
+    HistoryEntries history_;
     QPointer<QTreeWidget> history_tree_;
 };
 
-}  // namespace vellumora::history
+}  // namespace vellumora::dialogs

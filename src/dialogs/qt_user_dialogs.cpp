@@ -1,11 +1,11 @@
-#include "app/qt_user_dialogs.h"
+#include "dialogs/qt_user_dialogs.h"
 
-#include "app/name_input_dialog.h"
+#include "dialogs/name_input_dialog.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
 
-namespace vellumora::app {
+namespace vellumora::dialogs {
 
 QtUserDialogs::QtUserDialogs(QWidget* owner) : owner_(owner) {}
 
@@ -53,4 +53,4 @@ std::optional<QString> QtUserDialogs::ask_string_with_width(const QString& title
     return dialog.value();
 }
 
-}  // namespace vellumora::app
+}  // namespace vellumora::dialogs

@@ -5,7 +5,7 @@
 
 class QLineEdit;
 
-namespace vellumora::app {
+namespace vellumora::dialogs {
 
 // Asks for one line of text: the prompt, an entry holding the default value,
 // "确定" at the left and "取消" at the right; centred on the screen.
@@ -24,4 +24,4 @@ private:
     QLineEdit* entry_;
 };
 
-}  // namespace vellumora::app
+}  // namespace vellumora::dialogs

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dialogs/dialog_context.h"
+#include "history/history_store.h"
 #include "model/step.h"
 
 #include <QDialog>
@@ -10,11 +12,7 @@
 
 class QTreeWidget;
 
-namespace vellumora::app {
-class VellumoraApp;
-}
-
-namespace vellumora::history {
+namespace vellumora::dialogs {
 
 // "选择历史步骤": lists the history entries as they were when it opened and
 // loads the chosen one into the main step list, replacing it or appended.
@@ -23,7 +21,8 @@ class HistoryChooser : public QDialog {
     Q_OBJECT
 
 public:
-    explicit HistoryChooser(app::VellumoraApp& app);
+    HistoryChooser(const DialogContext& context, const std::vector<history::HistoryEntry>& history,
+                   MainSteps steps);
 
     QTreeWidget* history_tree() const { return history_tree_; }
 
@@ -44,8 +43,10 @@ private:
     // Shows the new step list, closes the chooser and tells of `message`.
     void finish(const QString& message);
 
-    app::VellumoraApp& app_;
+    const DialogContext& context_;
+    const std::vector<history::HistoryEntry>& history_;
+    MainSteps steps_;
     QTreeWidget* history_tree_;
 };
 
-}  // namespace vellumora::history
+}  // namespace vellumora::dialogs

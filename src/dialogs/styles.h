@@ -7,7 +7,7 @@ class QPushButton;
 class QTreeView;
 class QWidget;
 
-namespace vellumora::app {
+namespace vellumora::dialogs {
 
 // Named looks that widgets ask for; each becomes a style sheet selector on the
 // widget's "styleClass" property.
@@ -49,4 +49,4 @@ void set_titled_panel_margins(QLayout* layout, int extra_bottom = 0);
 // QApplication; no widget has to exist yet.
 void setup_styles();
 
-}  // namespace vellumora::app
+}  // namespace vellumora::dialogs

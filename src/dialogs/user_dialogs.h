@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace vellumora::app {
+namespace vellumora::dialogs {
 
 // Every message box, question and chooser of the program goes through this
 // interface, so that tests can script the answers and read the exact texts.
@@ -30,4 +30,4 @@ public:
                                                          const QString& default_value) = 0;
 };
 
-}  // namespace vellumora::app
+}  // namespace vellumora::dialogs

@@ -1,14 +1,12 @@
 // Loading a history entry into the main step list.
-#include "history/history_chooser.h"
+#include "dialogs/history/history_chooser.h"
 
-#include "app/styles.h"
-#include "app/vellumora_app.h"
+#include "dialogs/history/history_table.h"
+#include "dialogs/styles.h"
 #include "history/history_entry.h"
-#include "history/history_table.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMainWindow>
 #include <QPushButton>
 #include <QScreen>
 #include <QTreeWidget>
@@ -16,7 +14,7 @@
 
 #include <exception>
 
-namespace vellumora::history {
+namespace vellumora::dialogs {
 namespace {
 
 constexpr int index_role = Qt::UserRole;
@@ -25,11 +23,13 @@ QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 }  // namespace
 
-HistoryChooser::HistoryChooser(app::VellumoraApp& app) : QDialog(app.root), app_(app)
+HistoryChooser::HistoryChooser(const DialogContext& context,
+                               const std::vector<history::HistoryEntry>& history, MainSteps steps)
+    : QDialog(context.parent), context_(context), history_(history), steps_(std::move(steps))
 {
     setObjectName(QStringLiteral("history_chooser"));
     setWindowTitle(QStringLiteral("选择历史步骤"));
-    app::apply_named_style(this, app::NamedStyle::plain_dialog);
+    apply_named_style(this, NamedStyle::plain_dialog);
     setModal(true);
 
     auto* layout = new QVBoxLayout(this);
@@ -48,8 +48,8 @@ HistoryChooser::HistoryChooser(app::VellumoraApp& app) : QDialog(app.root), app_
         {200, 100, 250}, this);
     history_tree_->setObjectName(QStringLiteral("history_tree"));
     history_tree_->setAccessibleName(QStringLiteral("历史步骤"));
-    for (std::size_t i = 0; i < app_.history_steps.size(); ++i) {
-        const EntrySummary summary = summarize_entry(app_.history_steps[i], i);
+    for (std::size_t i = 0; i < history_.size(); ++i) {
+        const history::EntrySummary summary = history::summarize_entry(history_[i], i);
         auto* row = new QTreeWidgetItem(
             {text(summary.name), QString::number(summary.step_count), text(summary.time)});
         row->setTextAlignment(1, Qt::AlignCenter);
@@ -81,7 +81,7 @@ HistoryChooser::HistoryChooser(app::VellumoraApp& app) : QDialog(app.root), app_
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // The place is that of the window frame's corner, as window managers take it.
-    const QSize screen = app_.root->screen()->geometry().size();
+    const QSize screen = context_.parent->screen()->geometry().size();
     resize(600, 500);
     move(screen.width() / 2 - 300, screen.height() / 2 - 250);
 }
@@ -95,58 +95,40 @@ std::optional<HistoryChooser::Chosen> HistoryChooser::chosen_entry()
         }
         const auto index = static_cast<std::size_t>(item->data(0, index_role).toULongLong());
         try {
-            return Chosen{index, entry_steps(app_.history_steps.at(index))};
+            return Chosen{index, history::entry_steps(history_.at(index))};
         } catch (const std::exception& failure) {
-            app_.dialogs().error(QStringLiteral("错误"), QStringLiteral("加载历史步骤时出错: ") +
-                                                             QString::fromUtf8(failure.what()));
+            context_.dialogs.error(QStringLiteral("错误"), QStringLiteral("加载历史步骤时出错: ") +
+                                                               QString::fromUtf8(failure.what()));
             return std::nullopt;
         }
     }
-    app_.dialogs().warning(QStringLiteral("警告"), QStringLiteral("请先选择一个历史步骤"));
+    context_.dialogs.warning(QStringLiteral("警告"), QStringLiteral("请先选择一个历史步骤"));
     return std::nullopt;
 }
 
 void HistoryChooser::finish(const QString& message)
 {
-    app_.update_steps_tree();
+    steps_.changed();
     accept();
-    app_.log(message);
-    app_.dialogs().information(QStringLiteral("成功"), message);
+    context_.log(message);
+    context_.dialogs.information(QStringLiteral("成功"), message);
 }
 
 void HistoryChooser::apply_selected_step()
 {
     if (std::optional<Chosen> chosen = chosen_entry()) {
-        app_.steps = std::move(chosen->steps);
+        steps_.steps = std::move(chosen->steps);
         finish(QStringLiteral("已加载历史步骤: ") +
-               text(entry_name(app_.history_steps[chosen->index]).value_or("未知")));
+               text(history::entry_name(history_[chosen->index]).value_or("未知")));
     }
 }
 
 void HistoryChooser::add_to_main_steps()
 {
     if (std::optional<Chosen> chosen = chosen_entry()) {
-        app_.steps.insert(app_.steps.end(), chosen->steps.begin(), chosen->steps.end());
+        steps_.steps.insert(steps_.steps.end(), chosen->steps.begin(), chosen->steps.end());
         finish(QStringLiteral("已将历史步骤添加到主界面"));
     }
 }
 
-}  // namespace vellumora::history
-
-namespace vellumora::app {
-
-std::unique_ptr<history::HistoryChooser> VellumoraApp::build_history_chooser()
-{
-    return std::make_unique<history::HistoryChooser>(*this);
-}
-
-void VellumoraApp::load_history_steps_to_main()
-{
-    if (history_steps.empty()) {
-        dialogs_->warning(QStringLiteral("警告"), QStringLiteral("没有保存的历史步骤"));
-        return;
-    }
-    build_history_chooser()->exec();
-}
-
-}  // namespace vellumora::app
+}  // namespace vellumora::dialogs
