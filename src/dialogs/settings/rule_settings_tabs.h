@@ -83,7 +83,7 @@ private:
     std::optional<int> editing_index(model::RuleKind kind) const;
 
     app::VellumoraApp& app_;
-    std::array<QPointer<RuleSettingsTab>, 4> tabs_;  // by rule kind
+    std::array<QPointer<RuleSettingsTab>, model::rule_kind_count> tabs_;  // by rule kind
 };
 
 }  // namespace vellumora::dialogs
