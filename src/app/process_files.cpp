@@ -185,7 +185,7 @@ void VellumoraApp::show_preview(std::vector<processing::DocumentResult> results)
 {
     QStringList labels;
     for (const model::Step& step : steps) {
-        const model::StepTypeInfo* info = model::find_step_type(step.type());
+        const model::StepTypeInfo* info = model::find_step_type(step);
         labels << (info != nullptr ? QString::fromUtf8(info->log_label.data(),
                                                        static_cast<qsizetype>(info->log_label.size()))
                                    : QString());

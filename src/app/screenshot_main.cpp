@@ -22,6 +22,7 @@
 #include "history/history_store.h"
 #include "model/rule_fields.h"
 #include "model/step.h"
+#include "model/step_types.h"
 #include "platform/paths.h"
 
 #include <QApplication>
@@ -49,6 +50,7 @@ namespace {
 
 using vellumora::model::Json;
 using vellumora::model::Step;
+using vellumora::model::StepType;
 
 // A saved step list with a fixed time, so that the pictures do not change.
 Json history_entry(const std::string& name, const std::vector<Step>& steps,
@@ -135,9 +137,9 @@ int render_windows(const QString& folder)
     app.selected_files = {"/home/user/文档/年度报告.docx", "/home/user/文档/会议纪要.docx",
                           "/home/user/文档/项目计划.docx"};
     app.file_count_label->setText(QStringLiteral("已选择 3 个文件"));
-    app.steps = {
-        Step::heading_to_text(), Step::set_font("宋体"),
-        Step::with_rules("regex_replace", Json::array({Json::array({"公司", "集团", ""})}))};
+    app.steps = {Step::heading_to_text(), Step::set_font("宋体"),
+                 Step::with_rules(StepType::regex_replace,
+                                  Json::array({Json::array({"公司", "集团", ""})}))};
     app.update_steps_tree();
     app.log(QStringLiteral("已选择 3 个文件"));
     app.output_folder = "/home/user/输出";
@@ -241,9 +243,9 @@ int render_run(const QString& folder)
         }
     }
     app.file_count_label->setText(QStringLiteral("已选择 48 个文件"));
-    app.steps = {
-        Step::heading_to_text(),
-        Step::with_rules("regex_replace", Json::array({Json::array({"公司", "集团", ""})}))};
+    app.steps = {Step::heading_to_text(),
+                 Step::with_rules(StepType::regex_replace,
+                                  Json::array({Json::array({"公司", "集团", ""})}))};
     app.update_steps_tree();
     app.output_folder = work.filePath(QStringLiteral("输出")).toStdString();
     app.output_folder_label->setText(QStringLiteral("输出文件夹: /home/user/输出"));

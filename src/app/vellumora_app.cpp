@@ -135,9 +135,10 @@ void VellumoraApp::on_closing() { save_folder_config(); }
 
 const std::filesystem::path& VellumoraApp::library_path(model::RuleKind kind) const
 {
-    static constexpr std::array<std::filesystem::path VellumoraApp::*, 4> paths{
+    static constexpr std::array paths{
         &VellumoraApp::config_file, &VellumoraApp::replace_config_file,
         &VellumoraApp::filename_config_file, &VellumoraApp::string_style_config_file};
+    static_assert(paths.size() == model::rule_kind_count);
     return this->*paths[static_cast<std::size_t>(kind)];
 }
 

@@ -1,6 +1,7 @@
 #include "model/rule_library.h"
 
 #include "model/level.h"
+#include "model/table_rows.h"
 #include "platform/error.h"
 #include "platform/paths.h"
 
@@ -14,7 +15,7 @@ namespace {
 constexpr std::array<int, 2> three_field_lengths{2, 3};
 constexpr std::array<int, 1> string_style_lengths{9};
 
-constexpr std::array<RuleKindInfo, 4> kinds{{
+constexpr std::array<RuleKindInfo, rule_kind_count> kinds{{
     {RuleKind::heading, "heading_regex_config.json", three_field_lengths, HeadingField::names, 2,
      MergeMatch::update_remark, true},
     {RuleKind::replace, "replace_regex_config.json", three_field_lengths, ReplaceField::names, 2,
@@ -24,6 +25,7 @@ constexpr std::array<RuleKindInfo, 4> kinds{{
     {RuleKind::string_style, "string_style_regex_config.json", string_style_lengths,
      StringStyleField::names, 4, MergeMatch::replace_entry, false},
 }};
+static_assert(one_row_per_value<rule_kind_count>(kinds, &RuleKindInfo::kind));
 
 constexpr int full_rewrite_indent_unit = 4;
 

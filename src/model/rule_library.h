@@ -3,6 +3,7 @@
 #include "model/rule_fields.h"
 #include "model/step.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -13,6 +14,8 @@
 namespace vellumora::model {
 
 enum class RuleKind { heading, replace, filename, string_style };
+// The length of every array indexed by a RuleKind; string_style is the last kind.
+inline constexpr std::size_t rule_kind_count = static_cast<std::size_t>(RuleKind::string_style) + 1;
 
 // How a merge save treats a stored entry that matches a rule to save.
 enum class MergeMatch {

@@ -8,9 +8,13 @@
 namespace vellumora::model {
 namespace {
 
-std::string stored_name_of(std::string_view code)
+// "type" first and "name" last, with the members of the type between them.
+Step created(const StepTypeInfo& info, Json members)
 {
-    return std::string(find_step_type(code)->stored_name);
+    Json step{{"type", info.code}};
+    step.update(members);
+    step["name"] = info.stored_name;
+    return Step(std::move(step));
 }
 
 }  // namespace
@@ -22,38 +26,37 @@ Step::Step(Json members) : members_(std::move(members))
     }
 }
 
-Step Step::heading_to_text()
+Step Step::of_type(StepType type)
 {
-    return Step(Json{{"type", "heading_to_text"}, {"name", stored_name_of("heading_to_text")}});
+    const StepTypeInfo& info = step_type_info(type);
+    if (info.takes_font || info.rule_kind) {
+        throw Error("a step of this type needs its members: " + std::string(info.code));
+    }
+    return created(info, Json::object());
 }
 
-Step Step::remove_automatic_numbering()
-{
-    return Step(Json{{"type", "remove_automatic_numbering"},
-                     {"name", stored_name_of("remove_automatic_numbering")}});
-}
+Step Step::heading_to_text() { return of_type(StepType::heading_to_text); }
+
+Step Step::remove_automatic_numbering() { return of_type(StepType::remove_automatic_numbering); }
 
 Step Step::set_font(const std::string& font)
 {
-    std::string name = stored_name_of("set_font");
+    Step step = created(step_type_info(StepType::set_font), Json{{"font", font}});
+    std::string& name = step.members_["name"].get_ref<std::string&>();
     name.replace(name.find("{font}"), std::string_view("{font}").size(), font);
-    return Step(Json{{"type", "set_font"}, {"font", font}, {"name", name}});
+    return step;
 }
 
-Step Step::with_rules(std::string_view type, Json rules)
+Step Step::with_rules(StepType type, Json rules)
 {
-    const StepTypeInfo* info = find_step_type(type);
-    if (info == nullptr || !info->has_rules) {
-        throw Error("not a rule-driven step type: " + std::string(type));
+    const StepTypeInfo& info = step_type_info(type);
+    if (!info.rule_kind) {
+        throw Error("not a rule-driven step type: " + std::string(info.code));
     }
     if (!rules.is_array()) {
         throw Error("the rules of a step must be an array");
     }
-    Json members = Json::object();
-    members["type"] = info->code;
-    members["rules"] = std::move(rules);
-    members["name"] = info->stored_name;
-    return Step(std::move(members));
+    return created(info, Json{{"rules", std::move(rules)}});
 }
 
 Step Step::with_whole_document_scope() const

@@ -9,6 +9,9 @@ namespace vellumora::model {
 
 using json::Json;
 
+// The step types and their table: model/step_types.h.
+enum class StepType;
+
 // A rule record is a JSON array of its fields by position, kept exactly as it
 // was read or created (a level stored as the string "2" stays a string).
 using Rule = Json;
@@ -21,11 +24,14 @@ public:
     Step() = default;
     explicit Step(Json members);
 
+    // A Step of a type that holds nothing but "type" and "name"; throws for
+    // the others.
+    static Step of_type(StepType type);
     static Step heading_to_text();
     static Step remove_automatic_numbering();
     static Step set_font(const std::string& font);
-    // For the four rule-driven types; `rules` is an array of rule arrays.
-    static Step with_rules(std::string_view type, Json rules);
+    // For the rule-driven types; `rules` is an array of rule arrays.
+    static Step with_rules(StepType type, Json rules);
 
     const Json& members() const { return members_; }
 

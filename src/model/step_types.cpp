@@ -1,27 +1,87 @@
 #include "model/step_types.h"
 
+#include "model/table_rows.h"
+
+#include <algorithm>
 #include <array>
 #include <string>
 
 namespace vellumora::model {
 namespace {
 
-constexpr std::array<StepTypeInfo, 7> types{{
-    {"heading_to_text", "标题转正文", "标题转正文", "标题转正文", "将所有标题转换为正文格式",
-     "将所有标题转换为正文格式", false, false},
-    {"remove_automatic_numbering", "移除自动编号", "移除自动编号", "移除自动编号",
-     "移除自动编号但保留编号内容", "移除自动编号但保留编号内容", false, false},
-    {"set_font", "设置字体", "设置字体为 {font}", "设置字体", "设置文档字体为 {font}",
-     "设置文档字体为 {font}", false, true},
-    {"regex_heading", "正则匹配标题", "正则匹配标题", "正则匹配标题",
-     "正则匹配标题 ({count} 条规则)", "根据正则表达式规则设置标题级别", true, false},
-    {"regex_replace", "正则查找与替换", "正则查找与替换", "正则查找与替换",
-     "正则查找与替换 ({count} 条规则)", "根据正则表达式规则进行查找与替换", true, true},
-    {"regex_filename", "正则修改文件名", "正则修改文件名", "正则修改文件名",
-     "正则修改文件名 ({count} 条规则)", "正则修改文件名 ({count} 条规则)", true, false},
-    {"regex_string_style", "正则匹配字符串样式", "正则匹配字符串样式", "正则匹配字符串样式",
-     "正则匹配字符串样式 ({count} 条规则)", "正则匹配字符串样式 ({count} 条规则)", true, true},
+constexpr std::array<StepTypeInfo, step_type_count> types{{
+    {.id = StepType::heading_to_text,
+     .code = "heading_to_text",
+     .display_name = "标题转正文",
+     .stored_name = "标题转正文",
+     .log_label = "标题转正文",
+     .description = "将所有标题转换为正文格式",
+     .renumbered_description = "将所有标题转换为正文格式",
+     .count_before = "转为正文 ",
+     .count_after = " 段"},
+    {.id = StepType::remove_automatic_numbering,
+     .code = "remove_automatic_numbering",
+     .display_name = "移除自动编号",
+     .stored_name = "移除自动编号",
+     .log_label = "移除自动编号",
+     .description = "移除自动编号但保留编号内容",
+     .renumbered_description = "移除自动编号但保留编号内容",
+     .count_before = "编号转为文本 ",
+     .count_after = " 个"},
+    {.id = StepType::set_font,
+     .code = "set_font",
+     .display_name = "设置字体",
+     .stored_name = "设置字体为 {font}",
+     .log_label = "设置字体",
+     .description = "设置文档字体为 {font}",
+     .renumbered_description = "设置文档字体为 {font}",
+     .count_before = "设置字体 ",
+     .count_after = " 处",
+     .takes_font = true,
+     .takes_scope = true},
+    {.id = StepType::regex_heading,
+     .code = "regex_heading",
+     .display_name = "正则匹配标题",
+     .stored_name = "正则匹配标题",
+     .log_label = "正则匹配标题",
+     .description = "正则匹配标题 ({count} 条规则)",
+     .renumbered_description = "根据正则表达式规则设置标题级别",
+     .count_before = "设置标题级别 ",
+     .count_after = " 段",
+     .rule_kind = RuleKind::heading},
+    {.id = StepType::regex_replace,
+     .code = "regex_replace",
+     .display_name = "正则查找与替换",
+     .stored_name = "正则查找与替换",
+     .log_label = "正则查找与替换",
+     .description = "正则查找与替换 ({count} 条规则)",
+     .renumbered_description = "根据正则表达式规则进行查找与替换",
+     .count_before = "替换 ",
+     .count_after = " 处",
+     .rule_kind = RuleKind::replace,
+     .takes_scope = true},
+    {.id = StepType::regex_filename,
+     .code = "regex_filename",
+     .display_name = "正则修改文件名",
+     .stored_name = "正则修改文件名",
+     .log_label = "正则修改文件名",
+     .description = "正则修改文件名 ({count} 条规则)",
+     .renumbered_description = "正则修改文件名 ({count} 条规则)",
+     .rule_kind = RuleKind::filename,
+     .changes_document = false},
+    {.id = StepType::regex_string_style,
+     .code = "regex_string_style",
+     .display_name = "正则匹配字符串样式",
+     .stored_name = "正则匹配字符串样式",
+     .log_label = "正则匹配字符串样式",
+     .description = "正则匹配字符串样式 ({count} 条规则)",
+     .renumbered_description = "正则匹配字符串样式 ({count} 条规则)",
+     .count_before = "设置样式 ",
+     .count_after = " 处",
+     .rule_kind = RuleKind::string_style,
+     .takes_scope = true},
 }};
+static_assert(one_row_per_value<step_type_count>(types, &StepTypeInfo::id));
 
 constexpr std::array<std::string_view, 8> fonts{
     "宋体", "黑体", "楷体", "仿宋", "微软雅黑", "Arial", "Times New Roman", "Courier New"};
@@ -52,19 +112,22 @@ std::size_t rule_count(const Step& step)
 
 std::span<const StepTypeInfo> step_types() { return types; }
 
-const StepTypeInfo* find_step_type(std::string_view code)
+const StepTypeInfo& step_type_info(StepType type) { return types[static_cast<std::size_t>(type)]; }
+
+const StepTypeInfo* find_step_type(const Step& step)
 {
-    for (const StepTypeInfo& info : types) {
-        if (info.code == code) {
-            return &info;
-        }
+    const Json* code = step.member("type");
+    if (code == nullptr || !code->is_string()) {
+        return nullptr;
     }
-    return nullptr;
+    const auto found =
+        std::ranges::find(types, code->get_ref<const std::string&>(), &StepTypeInfo::code);
+    return found == types.end() ? nullptr : &*found;
 }
 
 std::string describe_step(const Step& step, DescriptionForm form)
 {
-    const StepTypeInfo* info = find_step_type(step.type());
+    const StepTypeInfo* info = find_step_type(step);
     if (info == nullptr) {
         return "未知步骤描述";
     }

@@ -14,12 +14,12 @@ namespace vellumora::processing {
 PreparedSteps::PreparedSteps(const std::vector<model::Step>& steps)
 {
     for (const model::Step& step : steps) {
-        const model::StepTypeInfo* info = model::find_step_type(step.type());
-        Prepared prepared{step.type(), info ? std::string(info->log_label) : std::string(), {},
-                          find_step_operation(step.type())};
+        const model::StepTypeInfo* info = model::find_step_type(step);
+        Prepared prepared{
+            step.type(), info ? std::string(info->log_label) : std::string(), {}, info};
         try {
-            if (prepared.row != nullptr) {
-                prepared.operation = prepared.row->prepare(step);
+            if (info != nullptr) {
+                prepared.operation = prepare_operation(*info, step);
             }
         } catch (const std::exception& e) {
             prepared.operation = [message = std::string(e.what())](
@@ -29,7 +29,7 @@ PreparedSteps::PreparedSteps(const std::vector<model::Step>& steps)
         }
         steps_.push_back(std::move(prepared));
 
-        if (step.type() != "regex_filename" || has_filename_step_) {
+        if (info == nullptr || info->changes_document || has_filename_step_) {
             continue;
         }
         has_filename_step_ = true;
@@ -59,7 +59,7 @@ void PreparedSteps::apply(docx::Document& doc, RunObserver& observer,
         if (step.operation) {
             result.counts = step.operation(doc, observer);
         }
-        observer.log(step_done_line(i, result, step.row));
+        observer.log(step_done_line(i, result, step.info));
         observer.redraw();
     }
 }

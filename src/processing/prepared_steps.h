@@ -2,6 +2,7 @@
 
 #include "docx/document.h"
 #include "model/step.h"
+#include "model/step_types.h"
 #include "processing/batch.h"
 #include "processing/filename_rules.h"
 #include "processing/step_operations.h"
@@ -31,7 +32,7 @@ public:
     bool changes_documents() const;
 
     // The output name for a document's file name: the rules of the first
-    // regex_filename Step applied to the stem, or stem + "_processed".
+    // Step that renames the output applied to the stem, or stem + "_processed".
     std::string output_name(const std::string& file_name, RunObserver& observer) const;
 
 private:
@@ -39,7 +40,7 @@ private:
         std::string type;
         std::string label;
         Operation operation;  // empty for steps that leave the document alone
-        const StepOperation* row = nullptr;
+        const model::StepTypeInfo* info = nullptr;  // none for an unknown type
     };
     std::vector<Prepared> steps_;
     bool has_filename_step_ = false;

@@ -22,16 +22,17 @@ std::string summary_line(const BatchSummary& summary)
     return line;
 }
 
-std::string step_done_line(std::size_t index, const StepResult& step, const StepOperation* row)
+std::string step_done_line(std::size_t index, const StepResult& step,
+                           const model::StepTypeInfo* info)
 {
     std::string line = "  -> 步骤 " + std::to_string(index + 1) + " (" + step.label + ") 完成";
-    if (!step.counts || row == nullptr || row->count_before.empty()) {
+    if (!step.counts || info == nullptr || info->count_before.empty()) {
         return line;
     }
     line += ": ";
-    line += row->count_before;
+    line += info->count_before;
     line += std::to_string(step.counts->total);
-    line += row->count_after;
+    line += info->count_after;
     if (step.counts->per_rule.size() > 1) {
         line += " (各规则: ";
         for (std::size_t r = 0; r < step.counts->per_rule.size(); ++r) {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/step_types.h"
 #include "processing/batch.h"
-#include "processing/step_operations.h"
 
 #include <cstddef>
 #include <string>
@@ -23,8 +23,9 @@ std::string document_failed_line(const std::string& file, const std::string& err
 std::string summary_line(const BatchSummary& summary);
 
 // "  -> 步骤 {n} ({label}) 完成", then what the Step changed when it counts
-// anything (`row`'s words: ": 替换 12 处"), with each rule's part when there
-// are several (" (各规则: 3, 9)"). `index` counts from 0.
-std::string step_done_line(std::size_t index, const StepResult& step, const StepOperation* row);
+// anything (in the words of its type `info`: ": 替换 12 处"), with each
+// rule's part when there are several (" (各规则: 3, 9)"). `index` counts from 0.
+std::string step_done_line(std::size_t index, const StepResult& step,
+                           const model::StepTypeInfo* info);
 
 }  // namespace vellumora::processing

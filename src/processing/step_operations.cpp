@@ -1,11 +1,11 @@
 #include "processing/step_operations.h"
 
+#include "model/table_rows.h"
 #include "platform/error.h"
 #include "processing/paragraph_steps.h"
 #include "processing/rule_fields.h"
 #include "processing/string_style.h"
 
-#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -59,22 +59,28 @@ Operation prepare_observed_rules(const model::Step& step)
 // A file-name Step acts on the output name only.
 Operation leave_document_alone(const model::Step&) { return {}; }
 
-constexpr std::array<StepOperation, 7> operations{{
-    {"heading_to_text", prepare_heading_to_text, "转为正文 ", " 段"},
-    {"remove_automatic_numbering", prepare_remove_automatic_numbering, "编号转为文本 ", " 个"},
-    {"set_font", prepare_set_font, "设置字体 ", " 处"},
-    {"regex_heading", prepare_regex_heading, "设置标题级别 ", " 段"},
-    {"regex_replace", prepare_observed_rules<ReplaceRules>, "替换 ", " 处"},
-    {"regex_filename", leave_document_alone, "", ""},
-    {"regex_string_style", prepare_observed_rules<StringStyleRules>, "设置样式 ", " 处"},
+// A type's operation is the entry at its id.
+struct OperationRow {
+    model::StepType type;
+    Operation (*prepare)(const model::Step& step);
+};
+
+constexpr std::array<OperationRow, model::step_type_count> operations{{
+    {model::StepType::heading_to_text, prepare_heading_to_text},
+    {model::StepType::remove_automatic_numbering, prepare_remove_automatic_numbering},
+    {model::StepType::set_font, prepare_set_font},
+    {model::StepType::regex_heading, prepare_regex_heading},
+    {model::StepType::regex_replace, prepare_observed_rules<ReplaceRules>},
+    {model::StepType::regex_filename, leave_document_alone},
+    {model::StepType::regex_string_style, prepare_observed_rules<StringStyleRules>},
 }};
+static_assert(model::one_row_per_value<model::step_type_count>(operations, &OperationRow::type));
 
 }  // namespace
 
-const StepOperation* find_step_operation(std::string_view type)
+Operation prepare_operation(const model::StepTypeInfo& info, const model::Step& step)
 {
-    const auto found = std::ranges::find(operations, type, &StepOperation::type);
-    return found == operations.end() ? nullptr : &*found;
+    return operations[static_cast<std::size_t>(info.id)].prepare(step);
 }
 
 }  // namespace vellumora::processing

@@ -2,11 +2,11 @@
 
 #include "docx/document.h"
 #include "model/step.h"
+#include "model/step_types.h"
 #include "processing/batch.h"
 #include "processing/step_counts.h"
 
 #include <functional>
-#include <string_view>
 
 namespace vellumora::processing {
 
@@ -14,18 +14,9 @@ namespace vellumora::processing {
 // what it changed; empty for a Step that leaves the document alone.
 using Operation = std::function<StepCounts(docx::Document&, RunObserver&)>;
 
-// One row per step type, keyed by the type codes of the model's step type
-// table: how a Step of that type is made ready, and what its count counts
-// ("替换 12 处"). `prepare` throws when the Step cannot be made ready (a
-// missing member, a malformed rule).
-struct StepOperation {
-    std::string_view type;
-    Operation (*prepare)(const model::Step& step);
-    std::string_view count_before;
-    std::string_view count_after;
-};
-
-// nullptr for a type without a row.
-const StepOperation* find_step_operation(std::string_view type);
+// What a Step of the type `info` does to a document, made ready once for a
+// whole run; empty for a type that leaves the document alone. Throws when the
+// Step cannot be made ready (a missing member, a malformed rule).
+Operation prepare_operation(const model::StepTypeInfo& info, const model::Step& step);
 
 }  // namespace vellumora::processing

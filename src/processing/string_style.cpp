@@ -1,6 +1,7 @@
 #include "processing/string_style.h"
 
 #include "docx/visible_text.h"
+#include "model/colors.h"
 #include "model/level.h"
 #include "platform/error.h"
 #include "processing/in_place_edit.h"
@@ -8,39 +9,12 @@
 #include "processing/rule_fields.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <utility>
 
 namespace vellumora::processing {
 
 namespace {
-
-constexpr std::array<std::pair<std::string_view, std::string_view>, 5> color_map{{
-    {"红色", "FF0000"},
-    {"蓝色", "0000FF"},
-    {"绿色", "00FF00"},
-    {"紫色", "800080"},
-    {"橙色", "FFA500"},
-}};
-
-constexpr std::array<std::pair<std::string_view, std::string_view>, 4> highlight_map{{
-    {"黄色", "yellow"},
-    {"浅蓝", "blue"},
-    {"浅绿", "green"},
-    {"浅灰", "lightGray"},
-}};
-
-template <typename Table>
-std::optional<std::string_view> look_up(const Table& table, std::string_view name)
-{
-    for (const auto& [key, value] : table) {
-        if (key == name) {
-            return value;
-        }
-    }
-    return std::nullopt;
-}
 
 // Word stores sizes in half-points up to 3276.
 constexpr int max_size_points = 1638;
@@ -83,20 +57,6 @@ std::string optional_text(const model::Json& field)
 {
     return field.is_string() ? field.get<std::string>() : std::string();
 }
-
-}  // namespace
-
-std::optional<std::string_view> color_for(std::string_view name)
-{
-    return look_up(color_map, name);
-}
-
-std::optional<std::string_view> highlight_for(std::string_view name)
-{
-    return look_up(highlight_map, name);
-}
-
-namespace {
 
 // Every property of the rule but the highlight's log line.
 void format_run(docx::Run& run, const StringStyle& style)
@@ -158,12 +118,12 @@ StringStyleRules::StringStyleRules(const model::Json& rules, Scope scope) : scop
         StringStyle& style = prepared.style;
         style.font = text_field(rule, Field::font, "字符串样式规则的字体");
         read_size(rule[Field::size], style);
-        style.color = color_for(optional_text(rule[Field::color]));
+        style.color = model::color_for(optional_text(rule[Field::color]));
         style.bold = flag_field(rule, Field::bold, "粗体");
         style.italic = flag_field(rule, Field::italic, "斜体");
         style.underline = flag_field(rule, Field::underline, "下划线");
         style.bg_color = optional_text(rule[Field::bg_color]);
-        style.highlight = highlight_for(style.bg_color);
+        style.highlight = model::highlight_for(style.bg_color);
         rules_.push_back(std::move(prepared));
     }
 }

@@ -15,12 +15,6 @@
 
 namespace vellumora::processing {
 
-// "红色" → "FF0000" and the other named colours; nothing for "黑色", the empty
-// text and unknown names, which leave the inherited colour alone.
-std::optional<std::string_view> color_for(std::string_view name);
-// "黄色" → "yellow", "浅蓝" → "blue", ...; nothing for "无" and unknown names.
-std::optional<std::string_view> highlight_for(std::string_view name);
-
 // The formatting of one string-style rule, read and checked once per run.
 struct StringStyle {
     std::string font;         // empty: font unchanged

@@ -3,6 +3,7 @@
 
 #include "dialogs/preview/preview_dialog.h"
 #include "model/step.h"
+#include "model/step_types.h"
 #include "platform/paths.h"
 #include "processing/batch_job.h"
 #include "support/docx_fixture.h"
@@ -20,6 +21,7 @@
 #include <QtTest>
 
 using vellumora::model::Step;
+using vellumora::model::StepType;
 using vellumora::testing::AppFixture;
 
 namespace {
@@ -54,7 +56,8 @@ std::vector<std::string> generated_documents(const QTemporaryDir& work, int coun
 std::vector<Step> run_steps()
 {
     return {Step::heading_to_text(),
-            Step::with_rules("regex_replace", vellumora::model::Json::parse(R"([["公司", "集团", ""]])"))};
+            Step::with_rules(StepType::regex_replace,
+                             vellumora::model::Json::parse(R"([["公司", "集团", ""]])"))};
 }
 
 // The lines a run reports, as the window would log them.

@@ -2,6 +2,7 @@
 #include "app_fixture.h"
 
 #include "model/step.h"
+#include "model/step_types.h"
 
 #include <QPushButton>
 #include <QTreeWidget>
@@ -9,6 +10,7 @@
 
 using vellumora::model::Json;
 using vellumora::model::Step;
+using vellumora::model::StepType;
 using vellumora::testing::AppFixture;
 
 namespace {
@@ -18,9 +20,9 @@ Json two_rules() { return Json::array({Json::array({"^第", 1, ""}), Json::array
 // Four steps whose descriptions differ between the two refreshes, or not.
 std::vector<Step> four_steps()
 {
-    return {Step::heading_to_text(), Step::with_rules("regex_heading", two_rules()),
-            Step::with_rules("regex_filename", Json::array({Json::array({"a", "b", ""})})),
-            Step::with_rules("regex_string_style", two_rules())};
+    return {Step::heading_to_text(), Step::with_rules(StepType::regex_heading, two_rules()),
+            Step::with_rules(StepType::regex_filename, Json::array({Json::array({"a", "b", ""})})),
+            Step::with_rules(StepType::regex_string_style, two_rules())};
 }
 
 QStringList rows(const QTreeWidget* tree)

@@ -16,16 +16,20 @@ TEST(Step, CreatedMembersStandInCreationOrder)
               R"({"type":"remove_automatic_numbering","name":"移除自动编号"})");
     EXPECT_EQ(Step::set_font("黑体").members().dump(),
               R"({"type":"set_font","font":"黑体","name":"设置字体为 黑体"})");
-    EXPECT_EQ(
-        Step::with_rules("regex_heading", Json::parse(R"([["^第", "2", ""]])")).members().dump(),
-        R"({"type":"regex_heading","rules":[["^第","2",""]],"name":"正则匹配标题"})");
-    EXPECT_THROW(Step::with_rules("set_font", Json::array()), Error);
+    EXPECT_EQ(Step::with_rules(StepType::regex_heading, Json::parse(R"([["^第", "2", ""]])"))
+                  .members()
+                  .dump(),
+              R"({"type":"regex_heading","rules":[["^第","2",""]],"name":"正则匹配标题"})");
+    EXPECT_THROW(Step::with_rules(StepType::set_font, Json::array()), Error);
+    EXPECT_THROW(Step::with_rules(StepType::regex_heading, Json::object()), Error);
+    EXPECT_THROW(Step::of_type(StepType::set_font), Error);
+    EXPECT_THROW(Step::of_type(StepType::regex_filename), Error);
     EXPECT_THROW(Step(Json::array()), Error);
 }
 
 TEST(Step, WholeDocumentScopeComesLast)
 {
-    const Step step = Step::with_rules("regex_replace", Json::parse(R"([["a","b",""]])"))
+    const Step step = Step::with_rules(StepType::regex_replace, Json::parse(R"([["a","b",""]])"))
                           .with_whole_document_scope();
     EXPECT_EQ(step.members().dump(),
               R"({"type":"regex_replace","rules":[["a","b",""]],"name":"正则查找与替换","scope":"all"})");
@@ -96,17 +100,18 @@ TEST(StepTypes, NamesAndLabelsInDialogOrder)
     for (std::size_t i = 0; i < std::size(codes); ++i) {
         const StepTypeInfo& info = step_types()[i];
         EXPECT_EQ(info.code, codes[i]);
-        EXPECT_EQ(&info, find_step_type(codes[i]));
-        EXPECT_EQ(info.has_rules, i >= 3) << codes[i];
-        if (info.code != "set_font") {
+        EXPECT_EQ(&info, find_step_type(Step(Json{{"type", codes[i]}})));
+        if (info.id != StepType::set_font) {
             EXPECT_EQ(info.display_name, info.stored_name) << codes[i];
             EXPECT_EQ(info.display_name, info.log_label) << codes[i];
         }
     }
-    const StepTypeInfo* font = find_step_type("set_font");
-    EXPECT_EQ(font->display_name, "设置字体");
-    EXPECT_EQ(font->log_label, "设置字体");
-    EXPECT_EQ(find_step_type("unknown"), nullptr);
+    const StepTypeInfo& font = step_type_info(StepType::set_font);
+    EXPECT_EQ(font.display_name, "设置字体");
+    EXPECT_EQ(font.log_label, "设置字体");
+    for (const char* step : {R"({"type":"unknown"})", R"({"type":3})", R"({"name":"n"})"}) {
+        EXPECT_EQ(find_step_type(Step(Json::parse(step))), nullptr) << step;
+    }
 
     const std::vector<std::string_view> fonts(font_names().begin(), font_names().end());
     EXPECT_EQ(fonts, (std::vector<std::string_view>{"宋体", "黑体", "楷体", "仿宋", "微软雅黑",

@@ -2,6 +2,7 @@
 
 #include "docx/document.h"
 #include "docx/memory_budget.h"
+#include "model/step_types.h"
 #include "platform/error.h"
 #include "platform/paths.h"
 #include "recording_observer.h"
@@ -41,8 +42,10 @@ TEST(Batch, LogLinesOfOneDocumentInOrder)
         model::Step::heading_to_text(),
         model::Step::remove_automatic_numbering(),
         step_of(R"({"type": "bogus", "name": "?"})"),
-        model::Step::with_rules("regex_filename", model::Json::parse(R"([["^报", "总", ""]])")),
-        model::Step::with_rules("regex_filename", model::Json::parse(R"([["告", "", ""]])")),
+        model::Step::with_rules(model::StepType::regex_filename,
+                                model::Json::parse(R"([["^报", "总", ""]])")),
+        model::Step::with_rules(model::StepType::regex_filename,
+                                model::Json::parse(R"([["告", "", ""]])")),
     };
     fs::create_directories(dir / "out");
     RecordingObserver observer;
@@ -77,7 +80,8 @@ TEST(Batch, FailuresStayWithTheirDocument)
     testing::write_docx(dir / "good.docx", "<w:p><w:r><w:t>a</w:t></w:r></w:p>");
     testing::write_bytes(dir / "broken.docx", "not a zip");
     const std::vector<model::Step> steps{
-        model::Step::with_rules("regex_replace", model::Json::parse(R"([["a", "b", ""]])")),
+        model::Step::with_rules(model::StepType::regex_replace,
+                                model::Json::parse(R"([["a", "b", ""]])")),
         model::Step::set_font("宋体"),
     };
     RecordingObserver observer;
@@ -107,7 +111,8 @@ TEST(Batch, InvalidHeadingRuleFailsEveryDocumentAtItsStep)
     testing::write_docx(dir / "a.docx", heading_paragraph);
     const std::vector<model::Step> steps{
         model::Step::heading_to_text(),
-        model::Step::with_rules("regex_heading", model::Json::parse(R"([["(", 1, ""]])")),
+        model::Step::with_rules(model::StepType::regex_heading,
+                                model::Json::parse(R"([["(", 1, ""]])")),
     };
     RecordingObserver observer;
     const std::string file = utf8(dir / "a.docx");
@@ -142,7 +147,8 @@ TEST(Batch, InputIsNeverReplacedByItsOwnOutput)
     const std::string before = testing::read_bytes(dir / "a.docx");
     const std::vector<model::Step> steps{
         model::Step::heading_to_text(),
-        model::Step::with_rules("regex_filename", model::Json::parse(R"([["x", "y", ""]])")),
+        model::Step::with_rules(model::StepType::regex_filename,
+                                model::Json::parse(R"([["x", "y", ""]])")),
     };
     for (const fs::path& folder : {dir.path(), dir.path() / "." / ""}) {
         RecordingObserver observer;
@@ -161,7 +167,8 @@ TEST(Batch, NoOutputReplacesAnotherInputOfTheRun)
     const std::string b_before = testing::read_bytes(dir / "b.docx");
     const std::vector<model::Step> steps{
         model::Step::heading_to_text(),
-        model::Step::with_rules("regex_filename", model::Json::parse(R"([["^a$", "b", ""]])")),
+        model::Step::with_rules(model::StepType::regex_filename,
+                                model::Json::parse(R"([["^a$", "b", ""]])")),
     };
     RecordingObserver observer;
     run_batch({utf8(dir / "a.docx"), utf8(dir / "b.docx")}, steps, utf8(dir.path()), observer);
@@ -184,8 +191,8 @@ TEST(Batch, OutputNamesThatLeaveTheFolderAreRefused)
         const model::Json rules = model::Json::array({model::Json::array({".+", replacement, ""})});
         RecordingObserver observer;
         EXPECT_EQ(run_batch({utf8(dir / "in" / "报告")},
-                            {model::Step::with_rules("regex_filename", rules)}, utf8(dir / "out"),
-                            observer)
+                            {model::Step::with_rules(model::StepType::regex_filename, rules)},
+                            utf8(dir / "out"), observer)
                       .failed,
                   1)
             << replacement;
@@ -247,8 +254,8 @@ TEST(Batch, RenamingAloneCopiesTheDocument)
 {
     TempDir dir;
     testing::write_docx(dir / "malformed.docx", "<w:p>");
-    const auto rename =
-        model::Step::with_rules("regex_filename", model::Json::parse(R"([["^mal", "", ""]])"));
+    const auto rename = model::Step::with_rules(model::StepType::regex_filename,
+                                                model::Json::parse(R"([["^mal", "", ""]])"));
     RecordingObserver observer;
     EXPECT_EQ(
         run_batch({utf8(dir / "malformed.docx")}, {rename}, utf8(dir.path()), observer).succeeded,

@@ -1,5 +1,6 @@
 #include "processing/output_name.h"
 
+#include "model/step_types.h"
 #include "processing/prepared_steps.h"
 #include "recording_observer.h"
 
@@ -39,7 +40,7 @@ TEST(CheckOutputName, RefusesNamesThatLeaveTheFolder)
 
 std::vector<model::Step> filename_steps(const char* rules)
 {
-    return {model::Step::with_rules("regex_filename", model::Json::parse(rules))};
+    return {model::Step::with_rules(model::StepType::regex_filename, model::Json::parse(rules))};
 }
 
 TEST(OutputName, WithoutFileNameStepAppendsProcessed)
@@ -71,8 +72,8 @@ TEST(OutputName, OnlyTheFirstFileNameStepCounts)
 {
     RecordingObserver observer;
     std::vector<model::Step> list = filename_steps(R"([["x", "y", ""]])");
-    list.push_back(
-        model::Step::with_rules("regex_filename", model::Json::parse(R"([["报告", "改", ""]])")));
+    list.push_back(model::Step::with_rules(model::StepType::regex_filename,
+                                           model::Json::parse(R"([["报告", "改", ""]])")));
     EXPECT_EQ(PreparedSteps(list).output_name("报告.docx", observer), "报告.docx");
     EXPECT_EQ(observer.lines.back(), "  -> 文件名已修改为: 报告.docx");
 }

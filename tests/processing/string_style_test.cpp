@@ -205,16 +205,5 @@ TEST(StringStyle, MalformedRecordsFail)
     }
 }
 
-TEST(StringStyle, ColourAndHighlightTables)
-{
-    EXPECT_EQ(color_for("紫色"), "800080");
-    EXPECT_EQ(color_for("橙色"), "FFA500");
-    EXPECT_FALSE(color_for("黑色"));
-    EXPECT_FALSE(color_for("粉色"));
-    EXPECT_EQ(highlight_for("浅灰"), "lightGray");
-    EXPECT_EQ(highlight_for("浅绿"), "green");
-    EXPECT_FALSE(highlight_for("无"));
-}
-
 }  // namespace
 }  // namespace vellumora::processing

@@ -2,6 +2,7 @@
 
 #include "dialogs/rules/text_spin_box.h"
 #include "dialogs/styles.h"
+#include "model/colors.h"
 #include "model/level.h"
 #include "regex/regex.h"
 
@@ -26,13 +27,13 @@ QComboBox* make_box(const QStringList& values)
     return box;
 }
 
-QStringList to_list(std::span<const std::string_view> values)
+QStringList names_of(std::span<const model::NamedColor> colors)
 {
-    QStringList list;
-    for (std::string_view value : values) {
-        list << to_qstring(value);
+    QStringList names;
+    for (const model::NamedColor& color : colors) {
+        names << to_qstring(color.name);
     }
-    return list;
+    return names;
 }
 
 QWidget* make_editor(const FieldUi& field, const std::vector<std::string>& fonts)
@@ -54,9 +55,9 @@ QWidget* make_editor(const FieldUi& field, const std::vector<std::string>& fonts
             return make_box(names);
         }
         case FieldEditor::color:
-            return make_box(to_list(color_names()));
+            return make_box(names_of(model::color_map()));
         case FieldEditor::background:
-            return make_box(to_list(background_names()));
+            return make_box(names_of(model::highlight_map()));
         case FieldEditor::flag:
             return new QCheckBox(to_qstring(field.caption));
     }

@@ -1,8 +1,9 @@
 #include "dialogs/rules/rule_kind_ui.h"
 
+#include "model/table_rows.h"
+
 #include <QStringList>
 
-#include <algorithm>
 #include <array>
 #include <type_traits>
 
@@ -57,9 +58,8 @@ static_assert(in_record_order(heading_fields, H::names));
 static_assert(in_record_order(find_replace_fields, R::names));
 static_assert(in_record_order(string_style_fields, S::names));
 
-constexpr std::array<RuleKindUi, 4> kinds{{
+constexpr std::array<RuleKindUi, model::rule_kind_count> kinds{{
     {model::RuleKind::heading,
-     "regex_heading",
      heading_fields,
      {"正则表达式规则配置:", "请输入正则表达式", "正则表达式无效: ", "已删除 %1 条勾选的规则",
       "请先添加正则表达式规则", "请至少选择一条正则表达式规则", true},
@@ -71,7 +71,6 @@ constexpr std::array<RuleKindUi, 4> kinds{{
       "正则表达式无效: ", "规则已更新", "没有可保存的规则", "已保存所有正则匹配标题规则",
       "保存规则时出错: "}},
     {model::RuleKind::replace,
-     "regex_replace",
      find_replace_fields,
      {"正则查找与替换配置:", "请输入查找正则表达式", "查找正则表达式无效: ",
       "已删除 %1 条勾选的替换规则", "请先添加查找与替换规则", "请至少选择一条查找与替换规则", true},
@@ -82,7 +81,6 @@ constexpr std::array<RuleKindUi, 4> kinds{{
       "请输入查找正则表达式", "查找正则表达式无效: ", "替换规则已更新", "没有可保存的替换规则",
       "已保存所有正则查找与替换规则", "保存替换规则时出错: "}},
     {model::RuleKind::filename,
-     "regex_filename",
      find_replace_fields,
      {"正则修改文件名配置:", "请输入查找正则表达式", "正则表达式无效: ", "已删除 %1 条勾选的规则",
       "请先添加文件名正则表达式规则", "请至少选择一条文件名正则表达式规则", true},
@@ -94,7 +92,6 @@ constexpr std::array<RuleKindUi, 4> kinds{{
       "请输入查找正则表达式", "查找正则表达式无效: ", "文件名规则已更新", "没有可保存的文件名规则",
       "已保存所有正则修改文件名规则", "保存文件名规则时出错: "}},
     {model::RuleKind::string_style,
-     "regex_string_style",
      string_style_fields,
      {"正则匹配字符串样式配置:", "请输入正则表达式",
       "正则表达式无效: ", "已删除 %1 条勾选的字符串样式规则", "请先添加字符串样式正则表达式规则",
@@ -107,9 +104,7 @@ constexpr std::array<RuleKindUi, 4> kinds{{
       "请输入正则表达式", "正则表达式无效: ", "字符串样式规则已更新", "没有可保存的规则",
       "已保存所有正则匹配字符串样式规则", "保存规则时出错: "}},
 }};
-
-constexpr std::array<std::string_view, 6> colors{"黑色", "红色", "蓝色", "绿色", "紫色", "橙色"};
-constexpr std::array<std::string_view, 5> backgrounds{"无", "黄色", "浅蓝", "浅绿", "浅灰"};
+static_assert(model::one_row_per_value<model::rule_kind_count>(kinds, &RuleKindUi::kind));
 
 bool is_truthy(const model::Json& value)
 {
@@ -134,16 +129,6 @@ const RuleKindUi& rule_kind_ui(model::RuleKind kind)
 {
     return kinds[static_cast<std::size_t>(kind)];
 }
-
-const RuleKindUi* rule_kind_ui_for_step_type(std::string_view step_type)
-{
-    const auto found = std::ranges::find(kinds, step_type, &RuleKindUi::step_type);
-    return found == kinds.end() ? nullptr : &*found;
-}
-
-std::span<const std::string_view> color_names() { return colors; }
-
-std::span<const std::string_view> background_names() { return backgrounds; }
 
 QString to_qstring(std::string_view utf8)
 {

@@ -94,7 +94,6 @@ struct SettingsTexts {
 
 struct RuleKindUi {
     model::RuleKind kind;
-    std::string_view step_type;       // the Step "type" this kind's rules belong to
     std::span<const FieldUi> fields;  // columns, in record order
     PanelTexts panel;
     PickerTexts picker;
@@ -107,12 +106,6 @@ struct RuleKindUi {
 };
 
 const RuleKindUi& rule_kind_ui(model::RuleKind kind);
-// nullptr when the step type has no rules.
-const RuleKindUi* rule_kind_ui_for_step_type(std::string_view step_type);
-
-// The fixed value lists of the colour and highlight boxes.
-std::span<const std::string_view> color_names();
-std::span<const std::string_view> background_names();
 
 QString to_qstring(std::string_view utf8);
 

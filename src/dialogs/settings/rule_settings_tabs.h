@@ -82,7 +82,7 @@ private:
 
     const DialogContext& context_;
     LibraryPaths library_path_;
-    std::array<QPointer<RuleSettingsTab>, 4> tabs_;  // by rule kind
+    std::array<QPointer<RuleSettingsTab>, model::rule_kind_count> tabs_;  // by rule kind
 };
 
 }  // namespace vellumora::dialogs

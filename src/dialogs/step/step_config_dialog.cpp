@@ -161,9 +161,9 @@ void StepConfigDialog::on_step_type_selected_in_dialog()
     }
     scope_check_->setChecked(false);
     scope_check_->setVisible(type->takes_scope);
-    if (const RuleKindUi* kind = rule_kind_ui_for_step_type(type->code)) {
-        show_type_panel(build_rule_panel(kind->kind));
-    } else if (type->code == "set_font") {
+    if (type->rule_kind) {
+        show_type_panel(build_rule_panel(*type->rule_kind));
+    } else if (type->takes_font) {
         show_type_panel(build_font_panel());
     } else {
         // The types without parameters show what their step does, which is
@@ -217,10 +217,11 @@ void StepConfigDialog::add_step_from_dialog()
         return;
     }
     model::Step step;
-    if (const RuleKindUi* kind = rule_kind_ui_for_step_type(type->code)) {
-        const RuleWorkingList& list = working(kind->kind);
+    if (type->rule_kind) {
+        const RuleKindUi& kind = rule_kind_ui(*type->rule_kind);
+        const RuleWorkingList& list = working(kind.kind);
         if (list.rules.empty()) {
-            context_.dialogs.warning(QStringLiteral("警告"), to_qstring(kind->panel.empty_list));
+            context_.dialogs.warning(QStringLiteral("警告"), to_qstring(kind.panel.empty_list));
             return;
         }
         model::Json rules = model::Json::array();
@@ -230,17 +231,14 @@ void StepConfigDialog::add_step_from_dialog()
             }
         }
         if (rules.empty()) {
-            context_.dialogs.warning(QStringLiteral("警告"),
-                                     to_qstring(kind->panel.nothing_checked));
+            context_.dialogs.warning(QStringLiteral("警告"), to_qstring(kind.panel.nothing_checked));
             return;
         }
-        step = model::Step::with_rules(type->code, std::move(rules));
-    } else if (type->code == "set_font") {
+        step = model::Step::with_rules(type->id, std::move(rules));
+    } else if (type->takes_font) {
         step = model::Step::set_font(selected_font_var().toStdString());
-    } else if (type->code == "heading_to_text") {
-        step = model::Step::heading_to_text();
     } else {
-        step = model::Step::remove_automatic_numbering();
+        step = model::Step::of_type(type->id);
     }
     if (type->takes_scope && scope_check_->isChecked()) {
         step = step.with_whole_document_scope();

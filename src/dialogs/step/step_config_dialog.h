@@ -179,7 +179,7 @@ private:
     QPointer<QCheckBox> scope_check_;
     QPointer<RulePanel> rule_panel_;
     QPointer<SavedRulePicker> picker_;
-    std::array<RuleWorkingList, 4> working_lists_;
+    std::array<RuleWorkingList, model::rule_kind_count> working_lists_;
 };
 
 }  // namespace vellumora::dialogs

@@ -17,7 +17,7 @@ namespace {
 using model::RuleKind;
 using D = StepConfigDialog;
 
-constexpr std::array<KindOperations, 4> operations{{
+constexpr auto operations = std::to_array<KindOperations>({
     {&D::add_rule_in_dialog, &D::edit_rule_in_dialog, &D::on_rule_select_click,
      &D::select_all_rules, &D::deselect_all_rules, &D::delete_rule_in_dialog,
      &D::update_dialog_rules_tree_with_selection, &D::save_selected_regex_config,
@@ -44,7 +44,8 @@ constexpr std::array<KindOperations, 4> operations{{
      &D::load_saved_string_style_regex_config_for_selection, &D::on_saved_string_style_rule_click,
      &D::select_all_saved_string_style, &D::deselect_all_saved_string_style,
      &D::add_selected_string_style_rules},
-}};
+});
+static_assert(operations.size() == model::rule_kind_count);
 
 }  // namespace
 
