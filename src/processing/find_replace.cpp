@@ -41,11 +41,7 @@ RuleCounts ReplaceRules::apply(docx::Document& doc, RunObserver& observer) const
     MutedObserver muted;
     RuleCounts mirrored(rules_.size(), 0);
     for (const ScopedParagraph& scoped : paragraphs_in_scope(doc, scope_)) {
-        if (scoped.mirror) {
-            apply_to(scoped, muted, mirrored);
-        } else {
-            apply_to(scoped, observer, counts);
-        }
+        apply_to(scoped, scoped.mirror ? muted : observer, scoped.mirror ? mirrored : counts);
     }
     if (scope_ == Scope::body) {
         report_paragraphs_left_alone(

@@ -136,11 +136,8 @@ RuleCounts StringStyleRules::apply(docx::Document& doc, RunObserver& observer) c
     MutedObserver muted;
     RuleCounts mirrored(rules_.size(), 0);
     for (const ScopedParagraph& scoped : paragraphs_in_scope(doc, scope_)) {
-        if (scoped.mirror) {
-            apply_to(scoped, matches, muted, mirrored);
-        } else {
-            apply_to(scoped, matches, observer, counts);
-        }
+        apply_to(scoped, matches, scoped.mirror ? muted : observer,
+                 scoped.mirror ? mirrored : counts);
     }
     if (scope_ == Scope::body) {
         report_paragraphs_left_alone(

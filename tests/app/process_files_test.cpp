@@ -6,6 +6,7 @@
 #include "model/step_types.h"
 #include "platform/paths.h"
 #include "processing/batch_job.h"
+#include "processing/recording_observer.h"
 #include "support/docx_fixture.h"
 
 #include <QDir>
@@ -60,23 +61,32 @@ std::vector<Step> run_steps()
                              vellumora::model::Json::parse(R"([["公司", "集团", ""]])"))};
 }
 
-// The lines a run reports, as the window would log them.
-class RecordingObserver : public vellumora::processing::RunObserver {
-public:
-    void log(const std::string& message) override { lines << QString::fromStdString(message); }
-    void redraw() override {}
-    QStringList lines;
-};
-
 // The log lines of the same run in one thread, writing into "one" of `work`.
 QStringList one_thread_run(const QTemporaryDir& work, const std::vector<std::string>& files,
                            const std::vector<Step>& steps)
 {
     QDir(work.path()).mkdir(QStringLiteral("one"));
-    RecordingObserver observer;
+    vellumora::testing::RecordingObserver observer;
     processing::BatchJob(files, steps, (work.path() + QStringLiteral("/one")).toStdString(), 1)
         .run(observer);
-    return observer.lines;
+    QStringList lines;
+    for (const std::string& line : observer.lines) {
+        lines << QString::fromStdString(line);
+    }
+    return lines;
+}
+
+// The window set to run `steps` over `files` into "out" of `work`; returns
+// that folder.
+QString prepare_run(AppFixture& fixture, const QTemporaryDir& work,
+                    std::vector<std::string> files, std::vector<Step> steps = run_steps())
+{
+    auto& app = fixture.app();
+    app.selected_files = std::move(files);
+    app.steps = std::move(steps);
+    const QString output = work.path() + QStringLiteral("/out");
+    app.output_folder = output.toStdString();
+    return output;
 }
 
 }  // namespace
@@ -250,9 +260,7 @@ void ProcessFilesTest::a_run_in_the_background_logs_as_one_thread_does()
     AppFixture fixture;
     fixture.start();
     auto& app = fixture.app();
-    app.selected_files = files;
-    app.steps = steps;
-    app.output_folder = (work.path() + QStringLiteral("/out")).toStdString();
+    prepare_run(fixture, work, files, steps);
     fixture.dialogs().yes_no_answers = {true};
     int ticks = 0;
     QTimer timer;
@@ -287,10 +295,7 @@ void ProcessFilesTest::stop_finishes_the_documents_in_progress()
     AppFixture fixture;
     fixture.start();
     auto& app = fixture.app();
-    app.selected_files = files;
-    app.steps = run_steps();
-    const QString output = work.path() + QStringLiteral("/out");
-    app.output_folder = output.toStdString();
+    const QString output = prepare_run(fixture, work, files);
     fixture.dialogs().yes_no_answers = {true};
     QObject::connect(app.progress_bar, &QProgressBar::valueChanged, [&](int done) {
         if (done >= 2 && app.start_button->text() == QStringLiteral("停止处理")) {
@@ -324,9 +329,7 @@ void ProcessFilesTest::closing_during_a_run_asks_to_stop()
     fixture.start();
     auto& app = fixture.app();
     fixture.root().show();
-    app.selected_files = generated_documents(work, 20, 3000);
-    app.steps = run_steps();
-    app.output_folder = (work.path() + QStringLiteral("/out")).toStdString();
+    prepare_run(fixture, work, generated_documents(work, 20, 3000));
     fixture.dialogs().yes_no_answers = {true, false, true};
 
     app.process_files();
@@ -350,10 +353,7 @@ void ProcessFilesTest::preview_shows_what_a_run_would_change()
     AppFixture fixture;
     fixture.start();
     auto& app = fixture.app();
-    app.selected_files = files;
-    app.steps = run_steps();
-    const QString output = work.path() + QStringLiteral("/out");
-    app.output_folder = output.toStdString();
+    const QString output = prepare_run(fixture, work, files);
 
     QTest::mouseClick(fixture.button(QStringLiteral("预览")), Qt::LeftButton);
     fixture.wait_for_run();
