@@ -1,7 +1,7 @@
 // vellumora-deflate-levels: deflates every XML part of the given documents
 // with libdeflate at each level from 1 to 9 and prints the time and the size
 // against level 6, to choose the level rewritten parts are written at.
-#include "docx/package_reader.h"
+#include "docx/package/package_reader.h"
 
 #include <libdeflate.h>
 

@@ -1,6 +1,6 @@
 #include "synthetic_document.h"
 
-#include "docx/package_writer.h"
+#include "docx/package/package_writer.h"
 
 #include <array>
 #include <string>

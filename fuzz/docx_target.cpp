@@ -1,6 +1,6 @@
 // A .docx package from bytes: open, every step type, save.
 #include "docx/document.h"
-#include "docx/memory_budget.h"
+#include "docx/package/memory_budget.h"
 #include "fuzz_target.h"
 #include "platform/error.h"
 #include "platform/paths.h"

@@ -1,6 +1,6 @@
 #include "well_formed.h"
 
-#include "docx/package_reader.h"
+#include "docx/package/package_reader.h"
 #include "platform/error.h"
 
 #include <libxml/parser.h>

@@ -18,7 +18,7 @@
 #include "dialogs/silent_dialogs.h"
 #include "dialogs/step/saved_rule_picker.h"
 #include "dialogs/step/step_config_dialog.h"
-#include "docx/package_writer.h"
+#include "docx/package/package_writer.h"
 #include "history/history_store.h"
 #include "model/rule_fields.h"
 #include "model/step.h"

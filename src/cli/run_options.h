@@ -1,6 +1,6 @@
 #pragma once
 
-#include "docx/memory_budget.h"
+#include "docx/package/memory_budget.h"
 
 #include <cstdint>
 #include <istream>

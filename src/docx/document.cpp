@@ -1,15 +1,15 @@
 #include "docx/document.h"
 
-#include "docx/content_types.h"
-#include "docx/memory_budget.h"
-#include "docx/package_reader.h"
-#include "docx/package_writer.h"
-#include "docx/relationships.h"
+#include "docx/package/content_types.h"
+#include "docx/package/memory_budget.h"
+#include "docx/package/package_reader.h"
+#include "docx/package/package_writer.h"
+#include "docx/package/relationships.h"
+#include "docx/package/tree_memory.h"
 #include "docx/story_walk.h"
 #include "docx/style_names.h"
-#include "docx/tree_memory.h"
-#include "docx/wml.h"
-#include "docx/xml_part.h"
+#include "docx/xml/wml.h"
+#include "docx/xml/xml_part.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "docx/document.h"
 #include "docx/run_text.h"
-#include "docx/wml.h"
+#include "docx/xml/wml.h"
 
 namespace vellumora::docx {
 

@@ -1,7 +1,7 @@
 #include "docx/document.h"
 #include "docx/run_properties.h"
 #include "docx/run_text.h"
-#include "docx/wml.h"
+#include "docx/xml/wml.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
 #include "docx/run_properties.h"
 
-#include "docx/child_order.h"
-#include "docx/wml.h"
+#include "docx/xml/child_order.h"
+#include "docx/xml/wml.h"
 
 #include <array>
 

@@ -1,8 +1,8 @@
 #include "docx/run_text.h"
 
-#include "docx/wml.h"
-#include "docx/xml_chars.h"
-#include "docx/xml_part.h"
+#include "docx/xml/wml.h"
+#include "docx/xml/xml_chars.h"
+#include "docx/xml/xml_part.h"
 
 #include <vector>
 

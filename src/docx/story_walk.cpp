@@ -1,6 +1,6 @@
 #include "docx/story_walk.h"
 
-#include "docx/wml.h"
+#include "docx/xml/wml.h"
 
 #include <array>
 #include <string_view>

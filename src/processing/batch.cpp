@@ -1,7 +1,7 @@
 #include "processing/batch.h"
 
 #include "docx/document.h"
-#include "docx/memory_budget.h"
+#include "docx/package/memory_budget.h"
 #include "platform/error.h"
 #include "platform/paths.h"
 #include "processing/output_guard.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "docx/memory_budget.h"
+#include "docx/package/memory_budget.h"
 #include "model/step.h"
 #include "processing/batch.h"
 #include "processing/prepared_steps.h"

@@ -1,4 +1,4 @@
-#include "docx/wml.h"
+#include "docx/xml/wml.h"
 #include "platform/error.h"
 #include "processing/paragraph_steps.h"
 

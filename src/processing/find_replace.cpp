@@ -1,6 +1,6 @@
 #include "processing/paragraph_steps.h"
 
-#include "docx/visible_text.h"
+#include "docx/text/visible_text.h"
 #include "processing/in_place_edit.h"
 #include "processing/list_label.h"
 #include "processing/rule_fields.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "docx/visible_text.h"
+#include "docx/text/visible_text.h"
 #include "processing/batch.h"
 
 #include <cstddef>

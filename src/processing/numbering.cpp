@@ -1,5 +1,5 @@
-#include "docx/numbering.h"
-#include "docx/number_references.h"
+#include "docx/numbering/number_references.h"
+#include "docx/numbering/numbering.h"
 #include "processing/paragraph_steps.h"
 
 namespace vellumora::processing {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "docx/document.h"
-#include "docx/visible_text.h"
+#include "docx/text/visible_text.h"
 #include "model/step.h"
 #include "processing/batch.h"
 #include "processing/scope.h"

@@ -1,6 +1,6 @@
 #include "processing/scope.h"
 
-#include "docx/visible_text.h"
+#include "docx/text/visible_text.h"
 #include "platform/error.h"
 #include "processing/in_place_edit.h"
 

@@ -1,6 +1,6 @@
 #include "processing/string_style.h"
 
-#include "docx/visible_text.h"
+#include "docx/text/visible_text.h"
 #include "model/colors.h"
 #include "model/level.h"
 #include "platform/error.h"

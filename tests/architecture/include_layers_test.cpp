@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vellumora {
@@ -23,6 +25,13 @@ namespace fs = std::filesystem;
 const std::map<std::string, int> layer_of_folder = {
     {"platform", 0},   {"json", 1},    {"regex", 1}, {"docx", 1},    {"model", 2},
     {"processing", 3}, {"history", 3}, {"cli", 4},   {"dialogs", 5}, {"app", 6},
+};
+
+// docx/ is layered inside, from the bottom up, by a file's folder: XML trees,
+// the zip package and its parts, the document itself, the text of its
+// paragraphs, numbering. A folder of docx/ not named here has no layer.
+const std::map<std::string, int> layer_in_docx = {
+    {"docx/xml", 0}, {"docx/package", 1}, {"docx", 2}, {"docx/text", 3}, {"docx/numbering", 4},
 };
 
 struct Include {
@@ -65,20 +74,38 @@ std::vector<SourceFile> source_files(const fs::path& src)
     return files;
 }
 
+// The layer of a file relative to src/, and within docx/ its layer there;
+// nothing for a file in a folder the layers do not know.
+std::optional<std::pair<int, int>> layer_of(const std::string& path)
+{
+    const auto outer = layer_of_folder.find(first_folder(path));
+    if (outer == layer_of_folder.end()) {
+        return std::nullopt;
+    }
+    if (outer->first != "docx") {
+        return std::pair{outer->second, 0};
+    }
+    const auto inner = layer_in_docx.find(folder_of(path));
+    if (inner == layer_in_docx.end()) {
+        return std::nullopt;
+    }
+    return std::pair{outer->second, inner->second};
+}
+
 // "file: #include line" for every include pointing up the layers, and for
 // every file in a folder the layers do not know.
 std::vector<std::string> upward_includes(const fs::path& src)
 {
     std::vector<std::string> faults;
     for (const SourceFile& file : source_files(src)) {
-        const auto own = layer_of_folder.find(first_folder(file.path));
-        if (own == layer_of_folder.end()) {
+        const auto own = layer_of(file.path);
+        if (!own) {
             faults.push_back(file.path + ": folder without a layer");
             continue;
         }
         for (const Include& include : file.includes) {
-            const auto target = layer_of_folder.find(first_folder(include.target));
-            if (target == layer_of_folder.end() || target->second > own->second) {
+            const auto target = layer_of(include.target);
+            if (!target || *target > *own) {
                 faults.push_back(file.path + ": " + include.line);
             }
         }
@@ -160,6 +187,8 @@ TEST(IncludeLayers, TheCheckFindsAnUpwardInclude)
                "#include <QWidget>\n#include \"history/history_store.h\"\n"
                "#include \"dialogs/styles.h\"\n");
     tree.write("app/main.cpp", "#include \"dialogs/history/history_tab.h\"\n");
+    tree.write("docx/text/h.cpp", "#include \"docx/c.h\"\n#include \"docx/xml/i.h\"\n");
+    tree.write("processing/j.cpp", "#include \"docx/numbering/k.h\"\n");
     EXPECT_THAT(upward_includes(tree.path()), ::testing::IsEmpty());
 
     tree.write("model/e.cpp", "#include \"processing/batch.h\"\n");
@@ -167,13 +196,18 @@ TEST(IncludeLayers, TheCheckFindsAnUpwardInclude)
     tree.write("dialogs/step/panel.cpp", "#include \"app/vellumora_app.h\"\n");
     tree.write("docx/f.h", "  #  include \"app/styles.h\"\n");
     tree.write("widgets/g.h", "#include \"model/step.h\"\n");
+    tree.write("docx/xml/l.cpp", "#include \"docx/package/m.h\"\n");
+    tree.write("docx/n.cpp", "#include \"docx/text/o.h\"\n");
+    tree.write("docx/zip/p.h", "#include \"docx/xml/i.h\"\n");
     EXPECT_THAT(
         upward_includes(tree.path()),
         ::testing::UnorderedElementsAre(
             "model/e.cpp: #include \"processing/batch.h\"",
             "history/store.cpp: #include \"dialogs/history/history_tab.h\"",
             "dialogs/step/panel.cpp: #include \"app/vellumora_app.h\"",
-            "docx/f.h:   #  include \"app/styles.h\"", "widgets/g.h: folder without a layer"));
+            "docx/f.h:   #  include \"app/styles.h\"", "widgets/g.h: folder without a layer",
+            "docx/xml/l.cpp: #include \"docx/package/m.h\"",
+            "docx/n.cpp: #include \"docx/text/o.h\"", "docx/zip/p.h: folder without a layer"));
 }
 
 TEST(IncludeLayers, TheFoldersFormAHierarchy)

@@ -1,5 +1,5 @@
 #include "docx/document.h"
-#include "docx/package_writer.h"
+#include "docx/package/package_writer.h"
 #include "platform/paths.h"
 #include "support/docx_fixture.h"
 #include "support/temp_dir.h"

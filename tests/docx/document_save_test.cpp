@@ -1,5 +1,5 @@
 #include "docx/document.h"
-#include "docx/package_reader.h"
+#include "docx/package/package_reader.h"
 #include "platform/paths.h"
 #include "support/docx_fixture.h"
 #include "support/temp_dir.h"

@@ -1,5 +1,5 @@
 #include "docx/document.h"
-#include "docx/memory_budget.h"
+#include "docx/package/memory_budget.h"
 #include "support/docx_fixture.h"
 #include "support/temp_dir.h"
 

@@ -1,7 +1,7 @@
 #include "processing/batch_job.h"
 
 #include "docx/document.h"
-#include "docx/memory_budget.h"
+#include "docx/package/memory_budget.h"
 #include "model/step_types.h"
 #include "platform/error.h"
 #include "platform/paths.h"

@@ -1,4 +1,4 @@
-#include "docx/visible_text.h"
+#include "docx/text/visible_text.h"
 #include "processing/paragraph_steps.h"
 #include "processing/string_style.h"
 

@@ -1,8 +1,8 @@
 #include "support/docx_fixture.h"
 
-#include "docx/memory_budget.h"
-#include "docx/package_reader.h"
-#include "docx/package_writer.h"
+#include "docx/package/memory_budget.h"
+#include "docx/package/package_reader.h"
+#include "docx/package/package_writer.h"
 
 #include <zip.h>
 

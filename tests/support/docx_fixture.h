@@ -1,7 +1,7 @@
 #pragma once
 
 #include "docx/document.h"
-#include "docx/package_reader.h"
+#include "docx/package/package_reader.h"
 
 #include <cstddef>
 #include <filesystem>

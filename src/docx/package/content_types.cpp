@@ -1,7 +1,7 @@
-#include "docx/content_types.h"
+#include "docx/package/content_types.h"
 
-#include "docx/wml.h"
-#include "docx/xml_part.h"
+#include "docx/xml/wml.h"
+#include "docx/xml/xml_part.h"
 
 #include <algorithm>
 #include <cctype>

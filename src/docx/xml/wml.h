@@ -1,6 +1,6 @@
 #pragma once
 
-#include "docx/xml_node.h"
+#include "docx/xml/xml_node.h"
 
 #include <initializer_list>
 #include <optional>

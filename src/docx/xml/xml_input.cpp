@@ -1,6 +1,6 @@
-#include "docx/xml_input.h"
+#include "docx/xml/xml_input.h"
 
-#include "docx/xml_chars.h"
+#include "docx/xml/xml_chars.h"
 #include "platform/error.h"
 
 #include <algorithm>

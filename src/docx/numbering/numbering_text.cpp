@@ -1,9 +1,9 @@
-#include "docx/child_order.h"
 #include "docx/document.h"
-#include "docx/numbering.h"
+#include "docx/numbering/numbering.h"
 #include "docx/run_text.h"
-#include "docx/wml.h"
-#include "docx/xml_part.h"
+#include "docx/xml/child_order.h"
+#include "docx/xml/wml.h"
+#include "docx/xml/xml_part.h"
 
 #include <charconv>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "docx/visible_text.h"
+#include "docx/text/visible_text.h"
 
 #include "docx/run_text.h"
-#include "docx/wml.h"
+#include "docx/xml/wml.h"
 
 #include <algorithm>
 #include <array>

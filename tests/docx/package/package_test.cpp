@@ -1,5 +1,5 @@
-#include "docx/package_reader.h"
-#include "docx/package_writer.h"
+#include "docx/package/package_reader.h"
+#include "docx/package/package_writer.h"
 #include "platform/error.h"
 #include "platform/paths.h"
 #include "support/docx_fixture.h"

@@ -1,4 +1,4 @@
-#include "docx/package_reader.h"
+#include "docx/package/package_reader.h"
 
 #include "platform/error.h"
 #include "platform/paths.h"

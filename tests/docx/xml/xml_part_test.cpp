@@ -1,7 +1,7 @@
-#include "docx/xml_part.h"
-#include "docx/memory_budget.h"
-#include "docx/tree_memory.h"
-#include "docx/wml.h"
+#include "docx/package/memory_budget.h"
+#include "docx/package/tree_memory.h"
+#include "docx/xml/wml.h"
+#include "docx/xml/xml_part.h"
 #include "platform/error.h"
 #include "well_formed.h"
 

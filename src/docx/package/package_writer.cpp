@@ -1,7 +1,7 @@
-#include "docx/package_writer.h"
+#include "docx/package/package_writer.h"
 
-#include "docx/deflated_entry.h"
-#include "docx/package_reader.h"
+#include "docx/package/deflated_entry.h"
+#include "docx/package/package_reader.h"
 #include "platform/atomic_file.h"
 #include "platform/error.h"
 #include "platform/paths.h"

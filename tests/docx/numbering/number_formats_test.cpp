@@ -1,4 +1,4 @@
-#include "docx/number_formats.h"
+#include "docx/numbering/number_formats.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "docx/xml_part.h"
+#include "docx/xml/xml_part.h"
 
-#include "docx/xml_encoding.h"
-#include "docx/xml_input.h"
-#include "docx/xml_writer.h"
+#include "docx/xml/xml_encoding.h"
+#include "docx/xml/xml_input.h"
+#include "docx/xml/xml_writer.h"
 #include "platform/error.h"
 
 #include <algorithm>

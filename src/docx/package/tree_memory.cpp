@@ -1,4 +1,4 @@
-#include "docx/tree_memory.h"
+#include "docx/package/tree_memory.h"
 
 #include "platform/error.h"
 

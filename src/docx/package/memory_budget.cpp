@@ -1,4 +1,4 @@
-#include "docx/memory_budget.h"
+#include "docx/package/memory_budget.h"
 
 #include "platform/error.h"
 

@@ -1,8 +1,8 @@
-#include "docx/numbering.h"
+#include "docx/numbering/numbering.h"
 
 #include "docx/document.h"
-#include "docx/number_formats.h"
-#include "docx/wml.h"
+#include "docx/numbering/number_formats.h"
+#include "docx/xml/wml.h"
 
 #include <algorithm>
 #include <charconv>

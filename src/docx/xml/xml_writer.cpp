@@ -1,4 +1,4 @@
-#include "docx/xml_writer.h"
+#include "docx/xml/xml_writer.h"
 
 #include "platform/error.h"
 

@@ -1,7 +1,7 @@
 #include "docx/run_text.h"
-#include "docx/visible_text.h"
-#include "docx/wml.h"
-#include "docx/xml_part.h"
+#include "docx/text/visible_text.h"
+#include "docx/xml/wml.h"
+#include "docx/xml/xml_part.h"
 
 #include <algorithm>
 

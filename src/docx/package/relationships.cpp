@@ -1,7 +1,7 @@
-#include "docx/relationships.h"
+#include "docx/package/relationships.h"
 
-#include "docx/wml.h"
-#include "docx/xml_part.h"
+#include "docx/xml/wml.h"
+#include "docx/xml/xml_part.h"
 
 #include <cstring>
 #include <set>

@@ -1,6 +1,6 @@
-#include "docx/child_order.h"
+#include "docx/xml/child_order.h"
 
-#include "docx/wml.h"
+#include "docx/xml/wml.h"
 
 namespace vellumora::docx {
 

@@ -1,4 +1,4 @@
-#include "docx/deflated_entry.h"
+#include "docx/package/deflated_entry.h"
 
 #include "platform/error.h"
 

@@ -1,6 +1,6 @@
-#include "docx/xml_encoding.h"
+#include "docx/xml/xml_encoding.h"
 
-#include "docx/xml_chars.h"
+#include "docx/xml/xml_chars.h"
 #include "platform/error.h"
 
 #include <unicode/ucnv.h>

@@ -1,8 +1,8 @@
-#include "docx/number_references.h"
+#include "docx/numbering/number_references.h"
 
 #include "docx/document.h"
 #include "docx/run_text.h"
-#include "docx/wml.h"
+#include "docx/xml/wml.h"
 
 #include <algorithm>
 #include <cctype>

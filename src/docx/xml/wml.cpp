@@ -1,7 +1,7 @@
-#include "docx/wml.h"
+#include "docx/xml/wml.h"
 
-#include "docx/xml_chars.h"
-#include "docx/xml_part.h"
+#include "docx/xml/xml_chars.h"
+#include "docx/xml/xml_part.h"
 
 #include <cstring>
 

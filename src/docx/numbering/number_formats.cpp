@@ -1,6 +1,6 @@
-#include "docx/number_formats.h"
+#include "docx/numbering/number_formats.h"
 
-#include "docx/xml_chars.h"
+#include "docx/xml/xml_chars.h"
 
 #include <algorithm>
 #include <array>

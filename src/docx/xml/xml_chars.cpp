@@ -1,4 +1,4 @@
-#include "docx/xml_chars.h"
+#include "docx/xml/xml_chars.h"
 
 #include <cstdint>
 
