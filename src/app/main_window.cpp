@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -212,6 +213,17 @@ QWidget* VellumoraApp::create_step_panel()
     steps_tree->setColumnWidth(0, 100);
     steps_tree->setColumnWidth(1, 500);
     steps_tree->setMinimumWidth(100 + 300 + 20);
+    // A double click or Enter edits a step, Delete deletes it; the context
+    // menu offers both and a copy.
+    connect(steps_tree, &QTreeWidget::itemDoubleClicked, this, [this] { edit_step(); });
+    steps_tree->installEventFilter(this);
+    steps_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(steps_tree, &QTreeWidget::customContextMenuRequested, this,
+            [this](const QPoint& position) {
+                if (std::unique_ptr<QMenu> menu = build_step_menu(position)) {
+                    menu->exec(steps_tree->viewport()->mapToGlobal(position));
+                }
+            });
     layout->addWidget(steps_tree, 1);
     layout->addSpacing(10);
 

@@ -1,8 +1,10 @@
 // The main step list: its two refreshes, deleting and moving steps.
 #include "app/vellumora_app.h"
 
+#include "dialogs/step/step_config_dialog.h"
 #include "model/step_types.h"
 
+#include <QMenu>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -79,6 +81,51 @@ void VellumoraApp::move_step_down()
     std::swap(steps[*index], steps[*index + 1]);
     update_step_numbers();
     log(QStringLiteral("已下移步骤 %1").arg(*index + 1));
+}
+
+void VellumoraApp::edit_step()
+{
+    if (run_in_progress()) {
+        return;
+    }
+    const std::optional<int> index = first_selected_step();
+    if (!index) {
+        dialogs_->warning(QStringLiteral("警告"), QStringLiteral("请先选择要编辑的步骤"));
+        return;
+    }
+    step_config_dialog_->edit_step(*index);
+}
+
+void VellumoraApp::copy_step()
+{
+    if (run_in_progress()) {
+        return;
+    }
+    const std::optional<int> index = first_selected_step();
+    if (!index) {
+        dialogs_->warning(QStringLiteral("警告"), QStringLiteral("请先选择要复制的步骤"));
+        return;
+    }
+    steps.insert(steps.begin() + *index + 1, steps[*index]);
+    update_steps_tree();
+    log(QStringLiteral("已复制步骤 %1 为步骤 %2").arg(*index + 1).arg(*index + 2));
+}
+
+std::unique_ptr<QMenu> VellumoraApp::build_step_menu(const QPoint& position)
+{
+    QTreeWidgetItem* row = steps_tree->itemAt(position);
+    if (row == nullptr || run_in_progress()) {
+        return nullptr;
+    }
+    steps_tree->clearSelection();
+    steps_tree->setCurrentItem(row);
+    row->setSelected(true);
+    auto menu = std::make_unique<QMenu>(steps_tree);
+    menu->setObjectName(QStringLiteral("step_menu"));
+    menu->addAction(QStringLiteral("编辑步骤"), this, &VellumoraApp::edit_step);
+    menu->addAction(QStringLiteral("复制步骤"), this, &VellumoraApp::copy_step);
+    menu->addAction(QStringLiteral("删除步骤"), this, &VellumoraApp::delete_step);
+    return menu;
 }
 
 }  // namespace vellumora::app

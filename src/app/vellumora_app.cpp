@@ -16,6 +16,7 @@
 #include "platform/version.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -205,6 +206,15 @@ bool VellumoraApp::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         on_closing();
+        return false;
+    }
+    if (watched == steps_tree && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool edit = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if ((edit || key == Qt::Key_Delete) && first_selected_step()) {
+            edit ? edit_step() : delete_step();
+            return true;
+        }
         return false;
     }
     if (!watched->isWidgetType()) {

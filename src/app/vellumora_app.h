@@ -26,6 +26,7 @@
 
 class QDialog;
 class QLabel;
+class QMenu;
 class QMainWindow;
 class QPlainTextEdit;
 class QProgressBar;
@@ -99,6 +100,13 @@ public:
     void delete_step();
     void move_step_up();
     void move_step_down();
+    // The step dialog filled with the selected Step; "保存修改" changes it in place.
+    void edit_step();
+    // A copy of the selected Step, inserted after it.
+    void copy_step();
+    // The step list's context menu for the row under `position` (viewport
+    // coordinates), which it selects: "编辑步骤", "复制步骤", "删除步骤".
+    std::unique_ptr<QMenu> build_step_menu(const QPoint& position);
 
     // Starts a run in the background; during a run the same button stops it.
     void process_files();

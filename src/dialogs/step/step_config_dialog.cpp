@@ -16,6 +16,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
 
 namespace vellumora::dialogs {
 namespace {
@@ -50,6 +53,30 @@ QWidget* centred_panel(QLayout* row)
     return panel;
 }
 
+// The members the dialog writes; a changed Step keeps every other member of
+// the original, in its place.
+constexpr std::array<std::string_view, 5> composed_members{"type", "font", "rules", "name",
+                                                           "scope"};
+
+// `original` with what the dialog composed for it: of the same type, its
+// unknown members stay where they were; of another type, the new Step alone.
+model::Step changed_step(const model::Step& original, const model::Step& composed)
+{
+    if (original.type() != composed.type()) {
+        return composed;
+    }
+    model::Json members = original.members();
+    for (const std::string_view name : composed_members) {
+        if (composed.member(name) == nullptr) {
+            members.erase(std::string(name));
+        }
+    }
+    for (const auto& [name, value] : composed.members().items()) {
+        members[name] = value;
+    }
+    return model::Step(std::move(members));
+}
+
 }  // namespace
 
 QPoint step_config_dialog_position(QSize screen)
@@ -71,9 +98,52 @@ void StepConfigDialog::open_step_config_dialog()
     delete dialog_;
 }
 
+void StepConfigDialog::edit_step(int index)
+{
+    build_step_edit_dialog(index)->exec();
+    delete dialog_;
+    editing_step_.reset();
+}
+
+QDialog* StepConfigDialog::build_step_edit_dialog(int index)
+{
+    QDialog* dialog = build_step_config_dialog();
+    editing_step_ = index;
+    confirm_button_->setText(QStringLiteral("保存修改"));
+    show_step(steps_.steps.at(static_cast<std::size_t>(index)));
+    return dialog;
+}
+
+void StepConfigDialog::show_step(const model::Step& step)
+{
+    const model::StepTypeInfo* type = model::find_step_type(step);
+    if (type == nullptr) {
+        return;
+    }
+    step_type_combo_->setCurrentIndex(step_type_combo_->findText(to_qstring(type->display_name)));
+    on_step_type_selected_in_dialog();
+    scope_check_->setChecked(type->takes_scope && step.reaches_whole_document());
+    const model::Json* font = step.member("font");
+    if (font_combo_ != nullptr && font != nullptr && font->is_string()) {
+        // A font outside the list is shown as it is, without joining the list.
+        const QString name = QString::fromStdString(font->get<std::string>());
+        const int listed = font_combo_->findText(name);
+        font_combo_->setPlaceholderText(listed < 0 ? name : QString());
+        font_combo_->setCurrentIndex(listed);
+    }
+    const model::Json* rules = step.member("rules");
+    if (type->rule_kind && rules != nullptr && rules->is_array()) {
+        RuleWorkingList& list = working(*type->rule_kind);
+        list.rules.assign(rules->begin(), rules->end());
+        list.selection.assign(list.rules.size(), true);
+        rule_panel_->redraw();
+    }
+}
+
 QDialog* StepConfigDialog::build_step_config_dialog()
 {
     delete dialog_;
+    editing_step_.reset();
     dialog_ = new StepDialogWindow(context_.parent);
     dialog_->setObjectName(QStringLiteral("step_config_dialog"));
     dialog_->setWindowTitle(QStringLiteral("配置处理步骤"));
@@ -117,13 +187,13 @@ QDialog* StepConfigDialog::build_step_config_dialog()
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(10 + 5, 10, 10 + 5, 10);
-    QPushButton* add = make_button(QStringLiteral("添加步骤"));
+    confirm_button_ = make_button(QStringLiteral("添加步骤"));
     QPushButton* cancel = make_button(QStringLiteral("取消"));
-    buttons->addWidget(add);
+    buttons->addWidget(confirm_button_);
     buttons->addStretch(1);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
-    connect(add, &QPushButton::clicked, this, &StepConfigDialog::add_step_from_dialog);
+    connect(confirm_button_, &QPushButton::clicked, this, &StepConfigDialog::add_step_from_dialog);
     connect(cancel, &QPushButton::clicked, dialog_, &QDialog::reject);
 
     init_step_params_frame_in_dialog();
@@ -206,15 +276,12 @@ QWidget* StepConfigDialog::build_font_panel()
     return centred_panel(row);
 }
 
-void StepConfigDialog::add_step_from_dialog()
+std::optional<model::Step> StepConfigDialog::compose_step()
 {
-    if (dialog_ == nullptr) {
-        return;
-    }
     const model::StepTypeInfo* type = chosen_type();
     if (type == nullptr) {
         context_.dialogs.warning(QStringLiteral("警告"), QStringLiteral("请先选择步骤类型"));
-        return;
+        return std::nullopt;
     }
     model::Step step;
     if (type->rule_kind) {
@@ -222,7 +289,7 @@ void StepConfigDialog::add_step_from_dialog()
         const RuleWorkingList& list = working(kind.kind);
         if (list.rules.empty()) {
             context_.dialogs.warning(QStringLiteral("警告"), to_qstring(kind.panel.empty_list));
-            return;
+            return std::nullopt;
         }
         model::Json rules = model::Json::array();
         for (std::size_t index = 0; index < list.rules.size(); ++index) {
@@ -232,7 +299,7 @@ void StepConfigDialog::add_step_from_dialog()
         }
         if (rules.empty()) {
             context_.dialogs.warning(QStringLiteral("警告"), to_qstring(kind.panel.nothing_checked));
-            return;
+            return std::nullopt;
         }
         step = model::Step::with_rules(type->id, std::move(rules));
     } else if (type->takes_font) {
@@ -243,10 +310,29 @@ void StepConfigDialog::add_step_from_dialog()
     if (type->takes_scope && scope_check_->isChecked()) {
         step = step.with_whole_document_scope();
     }
-    const QString name = QString::fromStdString(step.member("name")->get<std::string>());
-    steps_.steps.push_back(std::move(step));
-    steps_.changed();
-    context_.log(QStringLiteral("已添加步骤: ") + name);
+    return step;
+}
+
+void StepConfigDialog::add_step_from_dialog()
+{
+    if (dialog_ == nullptr) {
+        return;
+    }
+    std::optional<model::Step> step = compose_step();
+    if (!step) {
+        return;
+    }
+    const QString name = QString::fromStdString(step->member("name")->get<std::string>());
+    if (editing_step_) {
+        model::Step& original = steps_.steps.at(static_cast<std::size_t>(*editing_step_));
+        original = changed_step(original, *step);
+        steps_.changed();
+        context_.log(QStringLiteral("已修改步骤 %1: %2").arg(*editing_step_ + 1).arg(name));
+    } else {
+        steps_.steps.push_back(std::move(*step));
+        steps_.changed();
+        context_.log(QStringLiteral("已添加步骤: ") + name);
+    }
     dialog_->accept();
 }
 
@@ -257,7 +343,11 @@ QString StepConfigDialog::step_type_var() const
 
 QString StepConfigDialog::selected_font_var() const
 {
-    return font_combo_ != nullptr ? font_combo_->currentText() : QString();
+    if (font_combo_ == nullptr) {
+        return {};
+    }
+    return font_combo_->currentIndex() < 0 ? font_combo_->placeholderText()
+                                           : font_combo_->currentText();
 }
 
 RulePanel* StepConfigDialog::rule_panel(RuleKind kind) const

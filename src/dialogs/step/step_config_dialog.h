@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QPushButton>
 #include <QSize>
 #include <QString>
 
@@ -51,6 +52,13 @@ public:
     void open_step_config_dialog();
     // The dialog placed, with the placeholder in its parameter area, not yet shown.
     QDialog* build_step_config_dialog();
+    // Opens the dialog filled with the Step at `index` of the main step list
+    // and waits until it closes; "保存修改" puts the Step back in its place.
+    void edit_step(int index);
+    // That dialog, placed and filled, not yet shown.
+    QDialog* build_step_edit_dialog(int index);
+    // The Step being changed, while the dialog edits one.
+    std::optional<int> editing_step() const { return editing_step_; }
     void init_step_params_frame_in_dialog();
     // Rebuilds the parameter area for the chosen type, also when it was
     // chosen before: a rule panel starts empty.
@@ -58,6 +66,8 @@ public:
     void add_step_from_dialog();
 
     QDialog* dialog() const { return dialog_; }
+    // "添加步骤", or "保存修改" while a Step is being changed.
+    QPushButton* confirm_button() const { return confirm_button_; }
     QComboBox* step_type_combo() const { return step_type_combo_; }
     QWidget* params_frame() const { return params_frame_; }
     // The chosen type's display name; empty until one is chosen.
@@ -160,6 +170,10 @@ private:
 
     // The type shown in the type box, or nullptr before one is chosen.
     const model::StepTypeInfo* chosen_type() const;
+    // The Step the dialog's controls describe, or nothing after a warning.
+    std::optional<model::Step> compose_step();
+    // Shows `step` in the controls: its type, font, scope and its rules, checked.
+    void show_step(const model::Step& step);
     void show_type_panel(QWidget* panel);
     QWidget* build_label_panel(const QString& text);
     QWidget* build_font_panel();
@@ -177,6 +191,8 @@ private:
     QPointer<QWidget> type_panel_;
     QPointer<QComboBox> font_combo_;
     QPointer<QCheckBox> scope_check_;
+    QPointer<QPushButton> confirm_button_;
+    std::optional<int> editing_step_;
     QPointer<RulePanel> rule_panel_;
     QPointer<SavedRulePicker> picker_;
     std::array<RuleWorkingList, model::rule_kind_count> working_lists_;
