@@ -25,11 +25,12 @@ enum class RunMode { write, dry_run, preview };
 inline constexpr std::size_t preview_changes_limit = 300;
 
 // A body paragraph as the steps left it: its text before and after, and the
-// byte ranges of `after` that were replaced or styled.
+// byte ranges of `after` whose text changed and those that were styled.
 struct ParagraphChange {
     std::string before;
     std::string after;
-    std::vector<std::pair<std::size_t, std::size_t>> marked;
+    std::vector<std::pair<std::size_t, std::size_t>> replaced;
+    std::vector<std::pair<std::size_t, std::size_t>> styled;
 };
 
 // One Step as it ran on one document.

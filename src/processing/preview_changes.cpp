@@ -64,20 +64,20 @@ std::vector<ParagraphChange> PreviewChanges::changes() const
     // The steps neither add nor remove paragraphs, so the n-th before is
     // the n-th after.
     for (std::size_t i = 0; i < after.size() && i < before_.size(); ++i) {
-        ParagraphChange change{before_[i], after[i], {}};
+        ParagraphChange change{before_[i], after[i], {}, {}};
         if (change.before != change.after) {
             const auto span = changed_span(change.before, change.after);
             if (span.first < span.second) {
-                change.marked.push_back(span);
+                change.replaced.push_back(span);
             }
         }
         if (const auto found = styled.find(after[i]); found != styled.end()) {
-            change.marked.insert(change.marked.end(), found->second.begin(), found->second.end());
+            change.styled = found->second;
         }
-        if (change.before == change.after && change.marked.empty()) {
+        if (change.before == change.after && change.styled.empty()) {
             continue;
         }
-        std::ranges::sort(change.marked);
+        std::ranges::sort(change.styled);
         changes.push_back(std::move(change));
         if (changes.size() == preview_changes_limit) {
             break;

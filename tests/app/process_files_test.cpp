@@ -106,6 +106,7 @@ private slots:
     void stop_finishes_the_documents_in_progress();
     void closing_during_a_run_asks_to_stop();
     void preview_shows_what_a_run_would_change();
+    void preview_marks_replaced_and_styled_text_apart();
 };
 
 void ProcessFilesTest::missing_documents_or_steps_warn_data()
@@ -366,7 +367,7 @@ void ProcessFilesTest::preview_shows_what_a_run_would_change()
     QCOMPARE(table->horizontalHeaderItem(3)->text(), QStringLiteral("步骤 2 (正则查找与替换)"));
     for (int row = 0; row < 3; ++row) {
         QCOMPARE(table->item(row, 0)->text(), QStringLiteral("doc_%1_processed.docx").arg(row, 3, 10, QLatin1Char('0')));
-        QCOMPARE(table->item(row, 1)->text(), QStringLiteral("成功"));
+        QCOMPARE(table->item(row, 1)->text(), QStringLiteral("可处理"));
         QCOMPARE(table->item(row, 2)->text(), QStringLiteral("1"));
         // "本公司第i条规定, 公司依法经营。" in each of five paragraphs.
         QCOMPARE(table->item(row, 3)->text(), QStringLiteral("10"));
@@ -375,6 +376,7 @@ void ProcessFilesTest::preview_shows_what_a_run_would_change()
     QVERIFY2(changes.contains(QStringLiteral("本公司第0条规定, 公司依法经营。\n→ 本集团第0条规定, 集团依法经营。")),
              qPrintable(changes));
     QVERIFY(preview->changes_view()->toHtml().contains(QStringLiteral("#ffe066")));
+    QCOMPARE(preview->legend()->text().count(QStringLiteral("background-color")), 2);
     QCOMPARE(fixture.dialog_texts(), QStringList{});
 
     // "开始处理" from the preview runs for real, as the main window does.
@@ -397,6 +399,16 @@ void ProcessFilesTest::preview_shows_what_a_run_would_change()
         QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
         QCOMPARE(a.readAll(), b.readAll());
     }
+}
+
+void ProcessFilesTest::preview_marks_replaced_and_styled_text_apart()
+{
+    // "甲方乙方": "甲" replaced by "丙", "乙方" styled.
+    processing::ParagraphChange change{"甲方乙方", "丙方乙方", {{0, 3}}, {{6, 12}}};
+    const QString html = vellumora::dialogs::change_html(change);
+    QVERIFY2(html.contains(QStringLiteral("<span style=\"background-color:#ffe066\">丙</span>方"
+                                          "<span style=\"background-color:#a5d8ff\">乙方</span>")),
+             qPrintable(html));
 }
 
 QTEST_MAIN(ProcessFilesTest)

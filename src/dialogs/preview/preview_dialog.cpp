@@ -11,6 +11,9 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 namespace vellumora::dialogs {
 namespace {
 
@@ -19,22 +22,51 @@ QString escaped(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toHtmlEscaped();
 }
 
-// `text` with the byte ranges `marked` (sorted) wrapped in `open` ... `close`.
-QString marked_html(const std::string& text,
-                    const std::vector<std::pair<std::size_t, std::size_t>>& marked,
-                    const QString& open, const QString& close)
+// The two marks of the changed text, and the legend that names them.
+const QString replaced_colour = QStringLiteral("#ffe066");
+const QString styled_colour = QStringLiteral("#a5d8ff");
+
+struct Mark {
+    std::size_t start;
+    std::size_t end;
+    const QString* colour;
+};
+
+// `text` with each mark's byte range on its colour; a range that reaches into
+// the one before it is left unmarked.
+QString marked_html(const std::string& text, const processing::ParagraphChange& change)
 {
+    std::vector<Mark> marks;
+    for (const auto& [start, end] : change.replaced) {
+        marks.push_back({start, end, &replaced_colour});
+    }
+    for (const auto& [start, end] : change.styled) {
+        marks.push_back({start, end, &styled_colour});
+    }
+    std::ranges::sort(marks, {}, [](const Mark& mark) { return std::pair(mark.start, mark.end); });
     QString html;
     std::size_t at = 0;
-    for (const auto& [start, end] : marked) {
-        if (start < at || end > text.size()) {
+    for (const Mark& mark : marks) {
+        if (mark.start < at || mark.end > text.size()) {
             continue;
         }
-        html += escaped(std::string_view(text).substr(at, start - at));
-        html += open + escaped(std::string_view(text).substr(start, end - start)) + close;
-        at = end;
+        html += escaped(std::string_view(text).substr(at, mark.start - at));
+        html += QStringLiteral("<span style=\"background-color:%1\">").arg(*mark.colour) +
+                escaped(std::string_view(text).substr(mark.start, mark.end - mark.start)) +
+                QStringLiteral("</span>");
+        at = mark.end;
     }
     return html + escaped(std::string_view(text).substr(at));
+}
+
+QString legend_html()
+{
+    const auto swatch = [](const QString& colour, const QString& text) {
+        return QStringLiteral("<span style=\"background-color:%1\">&nbsp;%2&nbsp;</span>")
+            .arg(colour, text);
+    };
+    return QStringLiteral("图例: ") + swatch(replaced_colour, QStringLiteral("替换的文字")) +
+           QStringLiteral("&nbsp;&nbsp;") + swatch(styled_colour, QStringLiteral("设置样式的文字"));
 }
 
 }  // namespace
@@ -46,9 +78,7 @@ QString change_html(const processing::ParagraphChange& change)
         html += QStringLiteral("<span style=\"color:#888888\">") + escaped(change.before) +
                 QStringLiteral("</span><br/>→ ");
     }
-    html += marked_html(change.after, change.marked,
-                        QStringLiteral("<span style=\"background-color:#ffe066\">"),
-                        QStringLiteral("</span>"));
+    html += marked_html(change.after, change);
     return html + QStringLiteral("</p>");
 }
 
@@ -84,7 +114,7 @@ PreviewDialog::PreviewDialog(std::vector<processing::DocumentResult> results,
                             platform::path_from_utf8(shown).filename()))));
         table_->setItem(row, 1,
                         new QTableWidgetItem(result.succeeded
-                                                 ? QStringLiteral("成功")
+                                                 ? QStringLiteral("可处理")
                                                  : QStringLiteral("失败: ") +
                                                        QString::fromStdString(result.error)));
         for (std::size_t step = 0; step < result.steps.size(); ++step) {
@@ -103,6 +133,10 @@ PreviewDialog::PreviewDialog(std::vector<processing::DocumentResult> results,
     splitter->addWidget(table_);
     splitter->addWidget(changes_);
     layout->addWidget(splitter, 1);
+    legend_ = new QLabel(legend_html(), this);
+    legend_->setObjectName(QStringLiteral("preview_legend"));
+    legend_->setAccessibleName(QStringLiteral("图例: 黄色为替换的文字, 蓝色为设置样式的文字"));
+    layout->addWidget(legend_);
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* start = buttons->addButton(QStringLiteral("开始处理"), QDialogButtonBox::AcceptRole);

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class QLabel;
 class QTableWidget;
 class QTextBrowser;
 
@@ -26,6 +27,8 @@ public:
 
     QTableWidget* table() const { return table_; }
     QTextBrowser* changes_view() const { return changes_; }
+    // Names the two colours of the marks.
+    QLabel* legend() const { return legend_; }
 
 signals:
     void start_requested();
@@ -36,10 +39,11 @@ private:
     std::vector<processing::DocumentResult> results_;
     QTableWidget* table_ = nullptr;
     QTextBrowser* changes_ = nullptr;
+    QLabel* legend_ = nullptr;
 };
 
-// A changed paragraph as HTML: the text before, struck through where it
-// changed, then the text after with its marked ranges highlighted.
+// A changed paragraph as HTML: the text before, grey, then the text after
+// with its replaced text on yellow and its styled text on blue.
 QString change_html(const processing::ParagraphChange& change);
 
 }  // namespace vellumora::dialogs
