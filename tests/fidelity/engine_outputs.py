@@ -9,8 +9,9 @@ of the engine that is meant to change outputs records them anew with
 --update; any other difference fails, naming the document and its parts that
 differ.
 
-Usage: engine_outputs.py VELLUMORA_CLI VELLUMORA_GEN_DOCS CORPUS_DIR [--update]
-Exits 77 (skipped) when the corpus is missing.
+Usage: engine_outputs.py VELLUMORA_CLI VELLUMORA_GEN_DOCS CORPUS_DIR [--update] [--jobs N]
+The run processes two documents at a time unless --jobs says otherwise; the
+outputs must not depend on it. Exits 77 (skipped) when the corpus is missing.
 """
 
 import hashlib
@@ -66,8 +67,8 @@ def digests(output, source):
     return result
 
 
-def run(cli, inputs, out, steps):
-    result = subprocess.run([cli, "run", "--steps", steps, "--output", out, "-j", "2", *inputs],
+def run(cli, inputs, out, steps, jobs):
+    result = subprocess.run([cli, "run", "--steps", steps, "--output", out, "-j", jobs, *inputs],
                             capture_output=True, text=True, check=False)
     # A failed document is part of the outcome; only a crash is not.
     if result.returncode < 0:
@@ -77,6 +78,11 @@ def run(cli, inputs, out, steps):
 def main():
     args = [a for a in sys.argv[1:] if a != "--update"]
     update = len(args) != len(sys.argv) - 1
+    jobs = "2"
+    if "--jobs" in args[:-1]:
+        at = args.index("--jobs")
+        jobs = args[at + 1]
+        del args[at:at + 2]
     if len(args) != 3:
         print(__doc__)
         return 2
@@ -99,7 +105,7 @@ def main():
             for path in sorted(folder.glob("*.docx")):
                 inputs[re.sub("^doc", "out", path.name)] = path
         out = work / "out"
-        run(cli, [str(p) for p in inputs.values()], str(out), str(steps))
+        run(cli, [str(p) for p in inputs.values()], str(out), str(steps), jobs)
 
         outputs = {path.name: digests(path, inputs[path.name])
                    for path in sorted(out.glob("*.docx"))}
