@@ -1,5 +1,6 @@
 #include "processing/batch_job.h"
 
+#include "platform/thread_cache.h"
 #include "processing/output_guard.h"
 #include "processing/run_lines.h"
 
@@ -52,6 +53,9 @@ BatchJob::BatchJob(std::vector<std::string> documents, const std::vector<model::
 
 BatchSummary BatchJob::run(RunObserver& observer, std::stop_token stop) const
 {
+    // The calling thread may work too, and may be a thread that ends after
+    // the run (the window's background run).
+    const platform::ThreadCacheOwner thread_cache;
     const OutputGuard guard(documents_);
     docx::MemoryBudget memory(memory_limit_);
     const std::size_t count = documents_.size();
@@ -77,6 +81,7 @@ BatchSummary BatchJob::run(RunObserver& observer, std::stop_token stop) const
         return Outcome::done;
     };
     const auto work = [&] {
+        const platform::ThreadCacheOwner thread_cache;
         for (std::size_t i = next++; i < count; i = next++) {
             const Outcome outcome = process(i);
             const std::lock_guard lock(mutex);

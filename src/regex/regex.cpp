@@ -1,6 +1,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include "regex/regex.h"
 
+#include "platform/thread_cache.h"
 #include "regex/pattern_parser.h"
 #include "regex/pcre2_writer.h"
 #include "regex/unicode_text.h"
@@ -31,12 +32,12 @@ std::string engine_message(int code)
 // several threads at once.
 pcre2_jit_stack* jit_stack_of_this_thread(void*)
 {
-    struct Holder {
-        pcre2_jit_stack* stack = pcre2_jit_stack_create(64 * 1024, 8 * 1024 * 1024, nullptr);
-        ~Holder() { pcre2_jit_stack_free(stack); }
-    };
-    thread_local Holder holder;
-    return holder.stack;
+    thread_local platform::ThreadCacheSlot slot(
+        [](void* stack) { pcre2_jit_stack_free(static_cast<pcre2_jit_stack*>(stack)); });
+    if (slot.get() == nullptr) {
+        slot.set(pcre2_jit_stack_create(64 * 1024, 8 * 1024 * 1024, nullptr));
+    }
+    return static_cast<pcre2_jit_stack*>(slot.get());
 }
 
 // Match data of this thread, kept between calls and grown for the pattern
@@ -44,19 +45,17 @@ pcre2_jit_stack* jit_stack_of_this_thread(void*)
 // matching itself. A match's results are read before the next match starts.
 pcre2_match_data* match_data_of_this_thread(std::uint32_t pairs)
 {
-    struct Holder {
-        pcre2_match_data* data = nullptr;
-        ~Holder() { pcre2_match_data_free(data); }
-    };
-    thread_local Holder holder;
-    if (holder.data == nullptr || pcre2_get_ovector_count(holder.data) < pairs) {
-        pcre2_match_data_free(holder.data);
-        holder.data = pcre2_match_data_create(pairs, nullptr);
-        if (holder.data == nullptr) {
+    thread_local platform::ThreadCacheSlot slot(
+        [](void* data) { pcre2_match_data_free(static_cast<pcre2_match_data*>(data)); });
+    auto* data = static_cast<pcre2_match_data*>(slot.get());
+    if (data == nullptr || pcre2_get_ovector_count(data) < pairs) {
+        slot.set(pcre2_match_data_create(pairs, nullptr));
+        data = static_cast<pcre2_match_data*>(slot.get());
+        if (data == nullptr) {
             throw RegexError("out of memory for match data");
         }
     }
-    return holder.data;
+    return data;
 }
 
 void require_utf8(std::string_view text, Utf8 utf8)

@@ -1,6 +1,7 @@
 #include "docx/document.h"
 #include "docx/package/package_writer.h"
 #include "platform/paths.h"
+#include "platform/thread_cache.h"
 #include "support/docx_fixture.h"
 #include "support/temp_dir.h"
 
@@ -225,6 +226,7 @@ TEST(DocumentOpen, DocumentsOpenAndSaveOnSeveralThreadsAtOnce)
     std::vector<std::thread> threads;
     for (std::size_t worker = 0; worker < failures.size(); ++worker) {
         threads.emplace_back([&, worker] {
+            const platform::ThreadCacheOwner thread_cache;
             const auto output = dir / ("out" + std::to_string(worker) + ".docx");
             for (int round = 0; round < 20; ++round) {
                 auto document = testing::open_document(dir / "in.docx");

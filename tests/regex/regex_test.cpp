@@ -1,5 +1,7 @@
 #include "regex/regex.h"
 
+#include "platform/thread_cache.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -264,6 +266,7 @@ TEST(RegexMatching, OneCompiledRuleServesSeveralThreads)
     std::vector<bool> same(4, false);
     for (std::size_t t = 0; t < same.size(); ++t) {
         threads.emplace_back([&, t] {
+            const platform::ThreadCacheOwner thread_cache;
             bool all = true;
             for (int round = 0; round < 20; ++round) {
                 const auto spans = regex.find_all(text);

@@ -1,6 +1,7 @@
 #include "docx/package/deflated_entry.h"
 
 #include "platform/error.h"
+#include "platform/thread_cache.h"
 
 #include <libdeflate.h>
 
@@ -15,22 +16,19 @@ namespace {
 // takes at the same level, for about 3% more bytes.
 constexpr int compression_level = 6;
 
-struct FreeCompressor {
-    void operator()(libdeflate_compressor* compressor) const
-    {
-        libdeflate_free_compressor(compressor);
-    }
-};
-
 // A compressor holds about a megabyte of tables; each thread keeps one.
 libdeflate_compressor& thread_compressor()
 {
-    thread_local std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(
-        libdeflate_alloc_compressor(compression_level));
-    if (compressor == nullptr) {
-        throw Error("保存文档失败: 内存不足");
+    thread_local platform::ThreadCacheSlot slot([](void* compressor) {
+        libdeflate_free_compressor(static_cast<libdeflate_compressor*>(compressor));
+    });
+    if (slot.get() == nullptr) {
+        slot.set(libdeflate_alloc_compressor(compression_level));
+        if (slot.get() == nullptr) {
+            throw Error("保存文档失败: 内存不足");
+        }
     }
-    return *compressor;
+    return *static_cast<libdeflate_compressor*>(slot.get());
 }
 
 }  // namespace

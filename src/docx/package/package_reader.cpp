@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 #include "platform/paths.h"
+#include "platform/thread_cache.h"
 
 #include <libdeflate.h>
 #include <zip.h>
@@ -167,12 +168,20 @@ std::string stored_bytes(zip_t* archive, std::size_t index, const std::string& n
     return bytes;
 }
 
-struct FreeDecompressor {
-    void operator()(libdeflate_decompressor* decompressor) const
-    {
-        libdeflate_free_decompressor(decompressor);
+// Each thread keeps one decompressor.
+libdeflate_decompressor& thread_decompressor()
+{
+    thread_local platform::ThreadCacheSlot slot([](void* decompressor) {
+        libdeflate_free_decompressor(static_cast<libdeflate_decompressor*>(decompressor));
+    });
+    if (slot.get() == nullptr) {
+        slot.set(libdeflate_alloc_decompressor());
+        if (slot.get() == nullptr) {
+            throw Error("内存不足");
+        }
     }
-};
+    return *static_cast<libdeflate_decompressor*>(slot.get());
+}
 
 // A deflated or stored entry inflated and checked against its CRC by
 // libdeflate, several times as fast as zlib through libzip; std::nullopt
@@ -194,15 +203,10 @@ std::optional<std::string> read_with_libdeflate(zip_t* archive, std::size_t inde
         }
         content = std::move(stored);
     } else {
-        thread_local std::unique_ptr<libdeflate_decompressor, FreeDecompressor> decompressor(
-            libdeflate_alloc_decompressor());
-        if (decompressor == nullptr) {
-            throw Error("内存不足");
-        }
         content.resize(static_cast<std::size_t>(stat.size));
         // The declared size is the output's whole room: data that inflates
         // to more, or less, is damaged.
-        if (libdeflate_deflate_decompress(decompressor.get(), stored.data(), stored.size(),
+        if (libdeflate_deflate_decompress(&thread_decompressor(), stored.data(), stored.size(),
                                           content.data(), content.size(),
                                           nullptr) != LIBDEFLATE_SUCCESS) {
             throw Error(invalid(name + ": 压缩数据已损坏"));

@@ -8,15 +8,14 @@
 #include <cstddef>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 namespace vellumora::docx {
 namespace {
 
-// The accounts of the documents open on this thread, the current one last.
-thread_local std::vector<TreeMemory*> open_accounts;
-
-TreeMemory* current() { return open_accounts.empty() ? nullptr : open_accounts.back(); }
+// The accounts of the documents open on this thread, the current one first
+// and each linked to the one opened before it. A plain pointer: a
+// thread_local with a destructor breaks under mingw's emulated TLS.
+thread_local TreeMemory* current_account = nullptr;
 
 // Growth is asked for in steps, so that the budget's lock is taken once per
 // step rather than once per 32 KB page; small budgets take small steps.
@@ -47,9 +46,10 @@ TreeMemory::TreeMemory(MemoryBudget& budget, MemoryBudget::Reservation& reservat
       reservation_(reservation),
       fixed_(fixed),
       granted_(reservation.bytes() > fixed ? reservation.bytes() - fixed : 0),
-      record_(new Record)
+      record_(new Record),
+      opened_before_(current_account)
 {
-    open_accounts.push_back(this);
+    current_account = this;
 }
 
 bool TreeMemory::install()
@@ -62,7 +62,12 @@ const bool TreeMemory::installed_ = TreeMemory::install();
 
 TreeMemory::~TreeMemory()
 {
-    std::erase(open_accounts, this);
+    for (TreeMemory** link = &current_account; *link != nullptr; link = &(*link)->opened_before_) {
+        if (*link == this) {
+            *link = opened_before_;
+            break;
+        }
+    }
     record_->release();
 }
 
@@ -70,7 +75,7 @@ std::uint64_t TreeMemory::in_use() const { return record_->in_use; }
 
 void* TreeMemory::allocate(std::size_t size)
 {
-    TreeMemory* account = current();
+    TreeMemory* account = current_account;
     if (account != nullptr) {
         account->charge(size);
     }

@@ -70,6 +70,7 @@ private:
     const std::uint64_t fixed_;
     std::uint64_t granted_;
     Record* record_;
+    TreeMemory* opened_before_;  // the next account open on this thread
 };
 
 }  // namespace vellumora::docx
