@@ -142,6 +142,16 @@ void write_report(const std::string& target, const json::Json& report)
     }
 }
 
+// Nothing when the folder stands or was made; otherwise why not.
+std::optional<std::string> make_output_folder(const std::string& folder)
+{
+    try {
+        return platform::create_folder(platform::path_from_utf8(folder));
+    } catch (const Error& e) {
+        return e.what();
+    }
+}
+
 }  // namespace
 
 int run_command(const std::vector<std::string>& args)
@@ -164,8 +174,7 @@ int run_command(const std::vector<std::string>& args)
     }
 
     if (!options.dry_run) {
-        if (const auto error =
-                platform::create_folder(platform::path_from_utf8(options.output_folder))) {
+        if (const auto error = make_output_folder(options.output_folder)) {
             std::fprintf(stderr, "创建输出文件夹失败: %s\n", error->c_str());
             return 1;
         }

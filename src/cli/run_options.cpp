@@ -1,8 +1,8 @@
 #include "cli/run_options.h"
 
-#include "json/utf8.h"
 #include "platform/error.h"
 #include "platform/paths.h"
+#include "platform/utf8.h"
 #include "processing/batch_job.h"
 
 #include <charconv>
@@ -64,7 +64,7 @@ std::vector<std::string> read_document_list(std::istream& list)
         if (line.empty()) {
             continue;
         }
-        if (json::find_invalid_utf8(line)) {
+        if (platform::find_invalid_utf8(line)) {
             throw Error("文档列表第 " + std::to_string(number) + " 行不是有效的 UTF-8");
         }
         paths.push_back(line);

@@ -1,5 +1,7 @@
 #include "cli/run_report.h"
 
+#include "platform/utf8.h"
+
 namespace vellumora::cli {
 namespace {
 
@@ -29,7 +31,7 @@ json::Json run_report(const std::vector<processing::DocumentResult>& documents,
         for (std::size_t i = 0; i < document.steps.size(); ++i) {
             steps.push_back(step_json(i, document.steps[i]));
         }
-        list.push_back({{"input", document.input},
+        list.push_back({{"input", platform::replace_invalid_utf8(document.input)},
                         {"output", document.succeeded ? json::Json(document.output) : json::Json()},
                         {"status", document.succeeded ? "succeeded" : "failed"},
                         {"error", document.succeeded ? json::Json() : json::Json(document.error)},

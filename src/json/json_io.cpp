@@ -1,9 +1,9 @@
 #include "json/json_io.h"
 
-#include "json/utf8.h"
 #include "platform/atomic_file.h"
 #include "platform/error.h"
 #include "platform/paths.h"
+#include "platform/utf8.h"
 
 #include <cerrno>
 #include <fstream>
@@ -53,7 +53,7 @@ std::string without_exception_id(const std::string& message)
 
 void append_string(std::string& out, const std::string& text)
 {
-    if (const auto bad = find_invalid_utf8(text)) {
+    if (const auto bad = platform::find_invalid_utf8(text)) {
         throw Error("a text to be written is not valid UTF-8 (byte " + std::to_string(*bad + 1) +
                     ")");
     }
@@ -161,7 +161,7 @@ Json read_file(const std::filesystem::path& path)
                     ": the file starts with a byte-order mark (UTF-8 without BOM "
                     "is required)");
     }
-    if (const auto bad = find_invalid_utf8(bytes)) {
+    if (const auto bad = platform::find_invalid_utf8(bytes)) {
         throw Error(describe(path) + ": the file is not valid UTF-8 (byte " +
                     std::to_string(*bad + 1) + ")");
     }

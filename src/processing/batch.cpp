@@ -4,6 +4,7 @@
 #include "docx/package/memory_budget.h"
 #include "platform/error.h"
 #include "platform/paths.h"
+#include "platform/utf8.h"
 #include "processing/output_guard.h"
 #include "processing/output_name.h"
 #include "processing/prepared_steps.h"
@@ -16,7 +17,10 @@ namespace vellumora::processing {
 
 std::string document_file_name(const std::string& path)
 {
-    return platform::path_to_utf8(platform::path_from_utf8(path).filename());
+    // Never throws: a path that is not UTF-8 still needs a name for the line
+    // that says it failed.
+    return platform::path_to_utf8(
+        platform::path_from_utf8(platform::replace_invalid_utf8(path)).filename());
 }
 
 void process_single_file(const std::string& path, const PreparedSteps& steps,

@@ -96,7 +96,8 @@ struct BatchSummary {
     int not_started = 0;
 };
 
-// The name a document goes by in the log: its file name alone.
+// The name a document goes by in the log: its file name alone, bytes that are
+// not UTF-8 shown as U+FFFD.
 std::string document_file_name(const std::string& path);
 
 // One document of the loop: "开始处理文件: {file}", the document's lines,

@@ -19,7 +19,12 @@ std::filesystem::path canonical_form(const std::filesystem::path& path)
 OutputGuard::OutputGuard(const std::vector<std::string>& inputs)
 {
     for (const std::string& input : inputs) {
-        inputs_.insert(canonical_form(platform::path_from_utf8(input)));
+        try {
+            inputs_.insert(canonical_form(platform::path_from_utf8(input)));
+        } catch (const Error&) {
+            // A path that does not convert names no document this run can
+            // open or write; it fails on its own, leaving the others to run.
+        }
     }
 }
 

@@ -105,6 +105,35 @@ TEST(Batch, FailuresStayWithTheirDocument)
     EXPECT_TRUE(fs::exists(dir / "good_processed.docx"));
 }
 
+// A path in a legacy code page (GBK "测试.docx", as Windows passes it to a
+// program without the UTF-8 code page) fails its own document only, with a
+// line that names it, also with documents processed side by side.
+TEST(Batch, PathThatIsNotUtf8FailsItsDocumentOnly)
+{
+    TempDir dir;
+    testing::write_docx(dir / "good.docx", "<w:p><w:r><w:t>a</w:t></w:r></w:p>");
+    const std::string gbk = utf8(dir.path()) + "/\xB2\xE2\xCA\xD4.docx";
+    for (const int parallel : {1, 2}) {
+        fs::create_directories(dir / "out");
+        RecordingObserver observer;
+        const BatchSummary summary =
+            BatchJob({gbk, utf8(dir / "good.docx")}, {model::Step::remove_automatic_numbering()},
+                     utf8(dir / "out"), parallel)
+                .run(observer);
+        EXPECT_EQ(summary.failed, 1) << parallel;
+        EXPECT_EQ(summary.succeeded, 1) << parallel;
+        ASSERT_GE(observer.lines.size(), 2u);
+        EXPECT_EQ(observer.lines[0], "开始处理文件: \uFFFD\uFFFD\uFFFD\uFFFD.docx");
+        EXPECT_EQ(observer.lines[1].rfind("处理文件 \uFFFD\uFFFD\uFFFD\uFFFD.docx 时出错: "
+                                          "路径不是有效的 UTF-8 文本: ",
+                                          0),
+                  0u)
+            << observer.lines[1];
+        EXPECT_TRUE(fs::exists(dir / "out/good_processed.docx"));
+        fs::remove_all(dir / "out");
+    }
+}
+
 TEST(Batch, InvalidHeadingRuleFailsEveryDocumentAtItsStep)
 {
     TempDir dir;
@@ -186,11 +215,11 @@ TEST(Batch, OutputNamesThatLeaveTheFolderAreRefused)
 {
     TempDir dir;
     fs::create_directories(dir / "in");
-    testing::write_docx(dir / "in" / "报告", heading_paragraph);
+    testing::write_docx(dir / "in/报告", heading_paragraph);
     for (const char* replacement : {"../evil", "sub/x", "sub\\\\x", "..", ""}) {
         const model::Json rules = model::Json::array({model::Json::array({".+", replacement, ""})});
         RecordingObserver observer;
-        EXPECT_EQ(run_batch({utf8(dir / "in" / "报告")},
+        EXPECT_EQ(run_batch({utf8(dir / "in/报告")},
                             {model::Step::with_rules(model::StepType::regex_filename, rules)},
                             utf8(dir / "out"), observer)
                       .failed,

@@ -1,6 +1,6 @@
-#include "json/utf8.h"
+#include "platform/utf8.h"
 
-namespace vellumora::json {
+namespace vellumora::platform {
 
 std::optional<std::size_t> find_invalid_utf8(std::string_view text)
 {
@@ -43,4 +43,14 @@ std::optional<std::size_t> find_invalid_utf8(std::string_view text)
     return std::nullopt;
 }
 
-}  // namespace vellumora::json
+std::string replace_invalid_utf8(std::string_view text)
+{
+    std::string result;
+    while (const auto bad = find_invalid_utf8(text)) {
+        result.append(text.substr(0, *bad)).append("\xEF\xBF\xBD");  // U+FFFD
+        text.remove_prefix(*bad + 1);
+    }
+    return result.append(text);
+}
+
+}  // namespace vellumora::platform
