@@ -81,7 +81,10 @@ void append_body_paragraph(std::string& xml, Random& random, bool numbered)
     }
     const unsigned runs = 2 + random.next(4);
     for (unsigned i = 0; i < runs; ++i) {
-        append_run(xml, run_properties[random.next(run_properties.size())], sentence(random));
+        // The text is drawn first, as GCC evaluated the arguments when the
+        // recorded documents were made: the order is the compiler's choice.
+        const std::string text = sentence(random);
+        append_run(xml, run_properties[random.next(run_properties.size())], text);
     }
     xml += "</w:p>";
 }

@@ -24,7 +24,7 @@ TEST(Step, CreatedMembersStandInCreationOrder)
     EXPECT_THROW(Step::with_rules(StepType::regex_heading, Json::object()), Error);
     EXPECT_THROW(Step::of_type(StepType::set_font), Error);
     EXPECT_THROW(Step::of_type(StepType::regex_filename), Error);
-    EXPECT_THROW(Step(Json::array()), Error);
+    EXPECT_THROW(Step{Json::array()}, Error);
 }
 
 TEST(Step, WholeDocumentScopeComesLast)

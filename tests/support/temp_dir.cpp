@@ -1,6 +1,7 @@
 #include "support/temp_dir.h"
 
-#include <cstdlib>
+#include "platform/environment.h"
+
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -46,10 +47,10 @@ void write_bytes(const std::filesystem::path& file, const std::string& bytes)
 
 std::filesystem::path shared_dir()
 {
-    if (const char* overridden = std::getenv("VELLUMORA_SHARED_DIR")) {
-        return overridden;
+    if (auto overridden = platform::environment_path("VELLUMORA_SHARED_DIR")) {
+        return *overridden;
     }
-    const std::filesystem::path built_in = VELLUMORA_SHARED_DIR;
+    const std::filesystem::path built_in = platform::path_from_utf8(VELLUMORA_SHARED_DIR);
     std::error_code ignored;
     return std::filesystem::is_directory(built_in, ignored) ? std::filesystem::canonical(built_in)
                                                             : std::filesystem::path();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/paths.h"
+
 #include <filesystem>
 #include <string>
 
@@ -15,7 +17,12 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    // `name` is UTF-8 and may hold folders ("in/报告.docx"): a narrow string
+    // would pass through the ANSI code page on Windows.
+    std::filesystem::path operator/(const std::string& name) const
+    {
+        return path_ / platform::path_from_utf8(name);
+    }
 
 private:
     std::filesystem::path path_;
