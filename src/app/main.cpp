@@ -5,6 +5,7 @@
 #include "app/translations.h"
 #include "app/vellumora_app.h"
 #include "dialogs/qt_user_dialogs.h"
+#include "platform/console.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -15,6 +16,7 @@
 int main(int argc, char** argv)
 {
     using namespace vellumora;
+    const platform::Utf8Console console;
     if (const QString reason = app::missing_display_reason(); !reason.isEmpty()) {
         app::write_stdout_line(reason.toStdString());
         return 1;

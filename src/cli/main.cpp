@@ -2,6 +2,8 @@
 #include "cli/run_command.h"
 #include "cli/run_options.h"
 #include "cli/version_command.h"
+#include "platform/arguments.h"
+#include "platform/console.h"
 
 #include <array>
 #include <iostream>
@@ -39,21 +41,23 @@ void print_usage(std::ostream& out)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
+    const vellumora::platform::Utf8Console console;
+    const std::vector<std::string> args = vellumora::platform::program_arguments(argc, argv);
+    if (args.empty()) {
         print_usage(std::cerr);
         return 2;
     }
-    const std::string_view name = argv[1];
-    if (argc == 2 && (name == "-h" || name == "--help")) {
+    const std::string_view name = args.front();
+    if (args.size() == 1 && (name == "-h" || name == "--help")) {
         print_usage(std::cout);
         return 0;
     }
-    if (name == "--version" && argc == 2) {
+    if (name == "--version" && args.size() == 1) {
         return vellumora::cli::version_command();
     }
     for (const Subcommand& subcommand : subcommands) {
         if (subcommand.name == name) {
-            return subcommand.run(std::vector<std::string>(argv + 2, argv + argc));
+            return subcommand.run(std::vector<std::string>(args.begin() + 1, args.end()));
         }
     }
     std::cerr << "未知子命令: " << name << "\n\n";
