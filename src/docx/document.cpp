@@ -6,7 +6,7 @@
 #include "docx/package/package_writer.h"
 #include "docx/package/relationships.h"
 #include "docx/package/tree_memory.h"
-#include "docx/story_walk.h"
+#include "docx/paragraph_index.h"
 #include "docx/style_names.h"
 #include "docx/xml/wml.h"
 #include "docx/xml/xml_part.h"
@@ -115,6 +115,7 @@ struct Document::Package {
     bool numbering_read = false;
     std::unique_ptr<XmlPart> numbering;
     std::unordered_map<Node, std::size_t> label_lengths;
+    std::unique_ptr<ParagraphIndex> index;
 
     // A header, footer, notes or comments part: read on first use, or left
     // unread with the reason when it cannot be.
@@ -269,8 +270,23 @@ struct Document::Package {
 
 Document::Document(std::unique_ptr<Package> package) : package_(std::move(package)) {}
 Document::~Document() = default;
-Document::Document(Document&&) noexcept = default;
-Document& Document::operator=(Document&&) noexcept = default;
+// The index, like every paragraph view, refers to the document where it
+// stood: a moved document finds its paragraphs again.
+Document::Document(Document&& other) noexcept : package_(std::move(other.package_))
+{
+    if (package_) {
+        package_->index.reset();
+    }
+}
+
+Document& Document::operator=(Document&& other) noexcept
+{
+    package_ = std::move(other.package_);
+    if (package_) {
+        package_->index.reset();
+    }
+    return *this;
+}
 
 Document Document::open(const std::filesystem::path& path, MemoryBudget& budget, Contents contents)
 {
@@ -337,97 +353,28 @@ Document Document::open(const std::filesystem::path& path, MemoryBudget& budget,
     return Document(std::move(package));
 }
 
-std::vector<Paragraph> Document::body_paragraphs()
+ParagraphIndex& Document::paragraphs()
 {
-    std::vector<Paragraph> paragraphs;
-    const Node body = package_->body();
-    if (!body) {
-        return paragraphs;
+    if (!package_->index) {
+        package_->index = std::make_unique<ParagraphIndex>(*this);
     }
-    for (Node paragraph = wml::first_child(body, "p"); paragraph;
-         paragraph = wml::next_sibling(paragraph, "p")) {
-        paragraphs.emplace_back(*this, paragraph);
-    }
-    return paragraphs;
+    return *package_->index;
 }
 
-namespace {
+Node Document::body() const { return package_->body(); }
 
-// Block-level containers whose paragraphs belong to the story that holds them.
-bool holds_story_blocks(std::string_view local_name)
-{
-    for (const char* name : {"tbl", "tr", "tc", "sdt", "sdtContent", "customXml"}) {
-        if (local_name == name) {
-            return true;
-        }
-    }
-    return false;
-}
+bool Document::main_holds_text_box() const { return package_->main_holds_text_box; }
 
-void collect_story_paragraphs(Document& doc, Node parent, std::vector<Paragraph>& out)
-{
-    for (Node child = parent.first(); child; child = child.next()) {
-        const std::string_view name = wml::local_name(child);
-        if (name == "p") {
-            out.emplace_back(doc, child);
-        } else if (!name.empty() && holds_story_blocks(name)) {
-            collect_story_paragraphs(doc, child, out);
-        }
-    }
-}
-
-}  // namespace
-
-std::vector<Paragraph> Document::story_paragraphs()
-{
-    std::vector<Paragraph> paragraphs;
-    if (const Node body = package_->body()) {
-        collect_story_paragraphs(*this, body, paragraphs);
-    }
-    return paragraphs;
-}
-
-std::vector<PlacedParagraph> Document::all_paragraphs(Unreadable unreadable)
-{
-    std::vector<PlacedParagraph> paragraphs;
-    if (const Node body = package_->body()) {
-        collect_placed_paragraphs(*this, body, Place::body, paragraphs);
-    }
-    collect_other_stories(unreadable, paragraphs);
-    return paragraphs;
-}
-
-std::vector<PlacedParagraph> Document::paragraphs_outside_body(Unreadable unreadable)
-{
-    const Node body = package_->body();
-    // Only a text box puts paragraphs of another place inside a body
-    // paragraph, and no edit adds one: without one, the body's own
-    // paragraphs, most of the part's nodes, need no look.
-    if (!body || package_->main_holds_text_box) {
-        std::vector<PlacedParagraph> paragraphs = all_paragraphs(unreadable);
-        std::erase_if(paragraphs, [](const auto& placed) { return placed.place == Place::body; });
-        return paragraphs;
-    }
-    std::vector<PlacedParagraph> paragraphs;
-    collect_paragraphs_beside_body_paragraphs(*this, body, paragraphs);
-    collect_other_stories(unreadable, paragraphs);
-    return paragraphs;
-}
-
-void Document::collect_other_stories(Unreadable unreadable, std::vector<PlacedParagraph>& out)
+std::vector<Document::StoryRoot> Document::other_stories()
 {
     if (!package_->stories_read) {
         package_->read_stories();
     }
-    for (Package::Story& story : package_->stories) {
-        if (!story.part) {
-            if (unreadable == Unreadable::fail) {
-                throw Error(story.error);
-            }
-            continue;
-        }
-        collect_placed_paragraphs(*this, story.part->root(), story.kind->place, out);
+    std::vector<StoryRoot> roots;
+    for (const Package::Story& story : package_->stories) {
+        roots.push_back({story.part ? story.part->root() : Node(), story.kind->place, &story.error});
     }
+    return roots;
 }
 
 std::unordered_map<Node, std::size_t>& Document::label_lengths() { return package_->label_lengths; }

@@ -108,7 +108,12 @@ struct PlacedParagraph {
     // fallback beside a DrawingML text box, which is what Word shows): edited
     // alike so that both say the same, but neither counted nor reported.
     bool mirror;
+    // Among the paragraphs of its place in the whole document, from 1; 0
+    // for a mirror.
+    std::size_t number;
 };
+
+class ParagraphIndex;
 
 // An open .docx package. The main part and the styles part are parsed on
 // open, the numbering part and the parts of the other stories when first
@@ -134,25 +139,13 @@ public:
     Document(Document&&) noexcept;
     Document& operator=(Document&&) noexcept;
 
-    std::vector<Paragraph> body_paragraphs();
-    // Every paragraph of the main story in document order: the body's, those
-    // in table cells at any depth and in block-level content controls. Text
-    // boxes, headers, footers and notes are stories of their own.
-    std::vector<Paragraph> story_paragraphs();
-
-    // What all_paragraphs() does with a part of another story that cannot be
-    // read: fail, or leave it out.
+    // What ParagraphIndex::all() does with a part of another story that
+    // cannot be read: fail, or leave it out.
     enum class Unreadable { fail, skip };
-    // Every paragraph of the document: those of the main story at any depth
-    // (table cells, content controls, text boxes in both their forms), then
-    // those of the headers and footers of every section, the footnotes and
-    // endnotes (not their separators) and the comments. A paragraph holding
-    // a text box comes after the text box's own paragraphs, so that editing
-    // one paragraph never disturbs another still to come. The parts of the
-    // other stories are read on first use, charged to the document's memory.
-    std::vector<PlacedParagraph> all_paragraphs(Unreadable unreadable);
-    // all_paragraphs() without the body's own paragraphs, in the same order.
-    std::vector<PlacedParagraph> paragraphs_outside_body(Unreadable unreadable);
+    // The document's paragraphs, found on first use; the parts of the other
+    // stories are read when a view first reaches them, charged to the
+    // document's memory.
+    ParagraphIndex& paragraphs();
 
     // The styles part's root (w:styles), or null when there is none.
     Node styles_root() const;
@@ -183,12 +176,25 @@ public:
 
 private:
     friend class Paragraph;
+    friend class ParagraphIndex;
     struct Package;
     explicit Document(std::unique_ptr<Package> package);
     // Numbering labels written as text, by paragraph (Paragraph::label_length).
     std::unordered_map<Node, std::size_t>& label_lengths();
-    // Appends the paragraphs of the headers, footers, notes and comments.
-    void collect_other_stories(Unreadable unreadable, std::vector<PlacedParagraph>& out);
+
+    // What the index walks: the body, empty when the main part was not
+    // parsed; whether a paragraph there may hold a text box; the roots of
+    // the headers, footers, notes and comments in their order, read on
+    // first use, with a null root and the reason for one that cannot be.
+    Node body() const;
+    bool main_holds_text_box() const;
+    struct StoryRoot {
+        Node root;
+        Place place;
+        const std::string* error;
+    };
+    std::vector<StoryRoot> other_stories();
+
     std::unique_ptr<Package> package_;
 };
 

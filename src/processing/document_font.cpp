@@ -1,4 +1,4 @@
-#include "docx/xml/wml.h"
+#include "docx/paragraph_index.h"
 #include "platform/error.h"
 #include "processing/paragraph_steps.h"
 
@@ -6,23 +6,6 @@
 
 namespace vellumora::processing {
 namespace {
-
-// Every run of the paragraph, also those in hyperlinks, content controls and
-// tracked changes; a text box in it is a paragraph of its own.
-std::size_t set_font_of_runs(docx::Node parent, const std::string& font_name)
-{
-    std::size_t runs = 0;
-    for (docx::Node child = parent.first(); child; child = child.next()) {
-        const std::string_view name = docx::wml::local_name(child);
-        if (name == "r") {
-            docx::Run(child).set_font(font_name);
-            ++runs;
-        } else if (!name.empty() && name != "pPr") {
-            runs += set_font_of_runs(child, font_name);
-        }
-    }
-    return runs;
-}
 
 bool in_other_story(docx::Place place)
 {
@@ -45,7 +28,7 @@ std::size_t set_document_font(docx::Document& doc, const std::string& font_name,
     normal->set_font(font_name);
     std::size_t given = 1;
     if (scope == Scope::body) {
-        for (docx::Paragraph& paragraph : doc.body_paragraphs()) {
+        for (docx::Paragraph& paragraph : doc.paragraphs().body()) {
             for (docx::Run& run : paragraph.runs()) {
                 run.set_font(font_name);
                 ++given;
@@ -63,7 +46,10 @@ std::size_t set_document_font(docx::Document& doc, const std::string& font_name,
     // ("Header", "Footnote Text"), which new text there takes up too.
     std::set<std::string> styled;
     for (const ScopedParagraph& scoped : paragraphs_in_scope(doc, scope)) {
-        given += set_font_of_runs(scoped.paragraph.node(), font_name);
+        for (docx::Run& run : docx::runs_at_any_depth(scoped.paragraph)) {
+            run.set_font(font_name);
+            ++given;
+        }
         if (in_other_story(scoped.place)) {
             const std::string name = scoped.paragraph.style_name();
             if (styled.insert(name).second && name != "Normal") {

@@ -1,3 +1,4 @@
+#include "docx/paragraph_index.h"
 #include "platform/error.h"
 #include "processing/paragraph_steps.h"
 #include "processing/rule_fields.h"
@@ -10,7 +11,7 @@ std::size_t convert_headings_to_text(docx::Document& doc)
 {
     std::size_t converted = 0;
     std::optional<docx::Style> normal;
-    for (docx::Paragraph& paragraph : doc.body_paragraphs()) {
+    for (docx::Paragraph& paragraph : doc.paragraphs().body()) {
         if (!paragraph.style_name().starts_with("Heading")) {
             continue;
         }
@@ -63,7 +64,7 @@ RuleCounts HeadingRules::apply(docx::Document& doc) const
         return counts;
     }
     std::map<std::string, std::optional<docx::Style>, std::less<>> styles;
-    for (docx::Paragraph& paragraph : doc.body_paragraphs()) {
+    for (docx::Paragraph& paragraph : doc.paragraphs().body()) {
         const std::string text = paragraph.text();
         for (std::size_t r = 0; r < rules_.size(); ++r) {
             const Rule& rule = rules_[r];

@@ -1,5 +1,6 @@
 #include "docx/numbering/number_references.h"
 #include "docx/numbering/numbering.h"
+#include "docx/paragraph_index.h"
 #include "processing/paragraph_steps.h"
 
 namespace vellumora::processing {
@@ -12,7 +13,7 @@ std::size_t remove_automatic_numbering(docx::Document& doc)
     }
     // Every label is worked out before any is written, since an item's
     // spacing depends on its neighbours.
-    std::vector<docx::Paragraph> paragraphs = doc.story_paragraphs();
+    std::vector<docx::Paragraph> paragraphs = doc.paragraphs().main_story();
     std::vector<std::optional<docx::NumberingLabel>> labels;
     labels.reserve(paragraphs.size());
     for (const docx::Paragraph& paragraph : paragraphs) {

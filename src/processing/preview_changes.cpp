@@ -1,5 +1,6 @@
 #include "processing/preview_changes.h"
 
+#include "docx/paragraph_index.h"
 #include "processing/scope.h"
 
 #include <algorithm>
@@ -11,7 +12,7 @@ namespace {
 std::vector<std::string> body_texts(docx::Document& doc)
 {
     std::vector<std::string> texts;
-    for (const docx::Paragraph& paragraph : doc.body_paragraphs()) {
+    for (const docx::Paragraph& paragraph : doc.paragraphs().body()) {
         texts.push_back(reading_text(paragraph));
     }
     return texts;

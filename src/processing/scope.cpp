@@ -1,5 +1,6 @@
 #include "processing/scope.h"
 
+#include "docx/paragraph_index.h"
 #include "docx/text/visible_text.h"
 #include "platform/error.h"
 #include "processing/in_place_edit.h"
@@ -51,15 +52,13 @@ std::vector<ScopedParagraph> paragraphs_in_scope(docx::Document& doc, Scope scop
     std::vector<ScopedParagraph> scoped;
     if (scope == Scope::body) {
         std::size_t number = 0;
-        for (docx::Paragraph& paragraph : doc.body_paragraphs()) {
+        for (docx::Paragraph& paragraph : doc.paragraphs().body()) {
             scoped.push_back({paragraph, docx::Place::body, ++number, false});
         }
         return scoped;
     }
-    std::array<std::size_t, place_names.size() + 1> numbers{};
-    for (const docx::PlacedParagraph& placed : doc.all_paragraphs(docx::Document::Unreadable::fail)) {
-        const std::size_t number = placed.mirror ? 0 : ++numbers[at(placed.place)];
-        scoped.push_back({placed.paragraph, placed.place, number, placed.mirror});
+    for (const docx::PlacedParagraph& placed : doc.paragraphs().all(docx::Document::Unreadable::fail)) {
+        scoped.push_back({placed.paragraph, placed.place, placed.number, placed.mirror});
     }
     return scoped;
 }
@@ -84,7 +83,7 @@ void report_paragraphs_left_alone(docx::Document& doc,
     std::array<std::size_t, place_names.size() + 1> counts{};
     bool any = false;
     for (const docx::PlacedParagraph& placed :
-         doc.paragraphs_outside_body(docx::Document::Unreadable::skip)) {
+         doc.paragraphs().outside_body(docx::Document::Unreadable::skip)) {
         if (!placed.mirror && would_change(placed.paragraph)) {
             ++counts[at(placed.place)];
             any = true;

@@ -28,8 +28,8 @@ struct ScopedParagraph {
     bool mirror;  // see docx::PlacedParagraph
 };
 
-// The body's paragraphs, or all of the document's (docx::Document::
-// all_paragraphs); a part of another story that cannot be read fails then.
+// The body's paragraphs, or all of the document's (docx::ParagraphIndex::
+// all); a part of another story that cannot be read fails then.
 std::vector<ScopedParagraph> paragraphs_in_scope(docx::Document& doc, Scope scope);
 
 // "第 3 段「…」" for a body paragraph, "表格中第 3 段「…」" and the like for

@@ -2,6 +2,7 @@
 #include "docx/package/memory_budget.h"
 #include "docx/package/package_reader.h"
 #include "docx/package/tree_memory.h"
+#include "docx/paragraph_index.h"
 #include "docx/xml/xml_part.h"
 #include "platform/paths.h"
 #include "support/docx_fixture.h"
@@ -39,7 +40,7 @@ std::vector<std::filesystem::path> corpus()
 void round_trip(const std::filesystem::path& input, const std::filesystem::path& output, bool edit)
 {
     auto document = testing::open_document(input);
-    for (auto& paragraph : document.body_paragraphs()) {
+    for (auto& paragraph : document.paragraphs().body()) {
         paragraph.text();
         paragraph.style_name();
         for (auto run : paragraph.runs()) {
@@ -60,9 +61,9 @@ void round_trip(const std::filesystem::path& input, const std::filesystem::path&
     const auto after = PackageReader::open(output);
     ASSERT_EQ(after.entry_count(), before.entry_count());
     auto saved = testing::open_document(output);
-    const auto paragraphs = saved.body_paragraphs();
+    const auto paragraphs = saved.paragraphs().body();
     if (!edit) {
-        ASSERT_EQ(paragraphs.size(), document.body_paragraphs().size());
+        ASSERT_EQ(paragraphs.size(), document.paragraphs().body().size());
     }
     for (std::size_t index = 0; index < before.entry_count(); ++index) {
         const std::string name = before.entry_name(index);
@@ -96,37 +97,6 @@ TEST(Corpus, EveryDocumentOpensAndSavesOrFailsClearly)
             std::cout << "[ refused  ] " << platform::path_to_utf8(file.filename()) << ": "
                       << message << "\n";
         }
-    }
-}
-
-// The quick walk that passes over the body's own paragraphs finds what the
-// whole walk finds outside them, in documents with text boxes and without.
-TEST(Corpus, ParagraphsOutsideTheBodyAreThoseOfTheWholeWalk)
-{
-    const auto files = corpus();
-    if (files.empty()) {
-        GTEST_SKIP() << "shared corpus (../shared/corpus/public) not present";
-    }
-    const auto as_pairs = [](const std::vector<PlacedParagraph>& paragraphs) {
-        std::vector<std::pair<Node, Place>> pairs;
-        for (const PlacedParagraph& placed : paragraphs) {
-            if (placed.place != Place::body) {
-                pairs.emplace_back(placed.paragraph.node(), placed.place);
-            }
-        }
-        return pairs;
-    };
-    for (const auto& file : files) {
-        SCOPED_TRACE(platform::path_to_utf8(file.filename()));
-        std::optional<Document> document;
-        try {
-            document.emplace(testing::open_document(file));
-        } catch (const Error&) {
-            continue;
-        }
-        const auto outside = document->paragraphs_outside_body(Document::Unreadable::skip);
-        EXPECT_EQ(as_pairs(outside), as_pairs(document->all_paragraphs(Document::Unreadable::skip)));
-        EXPECT_EQ(as_pairs(outside).size(), outside.size());
     }
 }
 

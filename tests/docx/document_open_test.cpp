@@ -1,5 +1,6 @@
 #include "docx/document.h"
 #include "docx/package/package_writer.h"
+#include "docx/paragraph_index.h"
 #include "platform/paths.h"
 #include "platform/thread_cache.h"
 #include "support/docx_fixture.h"
@@ -54,14 +55,14 @@ TEST(DocumentOpen, FindsMainAndStylesPartsThroughRelationships)
          {"content/_rels/main part.xml.rels", relationships("styles", "./../look/./s.xml")},
          {"look/s.xml", testing::standard_styles_xml()}});
     auto document = testing::open_document(dir / "in.docx");
-    const auto paragraphs = document.body_paragraphs();
+    const auto paragraphs = document.paragraphs().body();
     ASSERT_EQ(paragraphs.size(), 1u);
     EXPECT_EQ(paragraphs[0].text(), "real");
     EXPECT_EQ(paragraphs[0].style_name(), "Heading 1");
 
     paragraphs[0].runs()[0].set_text("edited");
     document.save(dir / "out.docx");
-    EXPECT_EQ(testing::open_document(dir / "out.docx").body_paragraphs()[0].text(), "edited");
+    EXPECT_EQ(testing::open_document(dir / "out.docx").paragraphs().body()[0].text(), "edited");
     EXPECT_NE(testing::read_part(dir / "out.docx", "word/document.xml").find("decoy"),
               std::string::npos);
 }
@@ -72,7 +73,7 @@ TEST(DocumentOpen, OpensChineseFileNames)
     const auto path = dir.path() / platform::path_from_utf8("文档 一.docx");
     testing::write_docx(path, "<w:p><w:r><w:t>中文</w:t></w:r></w:p>");
     auto document = testing::open_document(path);
-    EXPECT_EQ(document.body_paragraphs()[0].text(), "中文");
+    EXPECT_EQ(document.paragraphs().body()[0].text(), "中文");
     document.save(dir.path() / platform::path_from_utf8("输出.docx"));
     EXPECT_TRUE(std::filesystem::exists(dir.path() / platform::path_from_utf8("输出.docx")));
 }
@@ -200,8 +201,8 @@ TEST(DocumentOpen, StoredContentsAreCheckedButNotParsed)
     {
         Document stored =
             testing::open_document(dir / "malformed.docx", Document::Contents::stored);
-        EXPECT_TRUE(stored.body_paragraphs().empty());
-        EXPECT_TRUE(stored.story_paragraphs().empty());
+        EXPECT_TRUE(stored.paragraphs().body().empty());
+        EXPECT_TRUE(stored.paragraphs().main_story().empty());
         stored.save(dir / "copy.docx");
     }
     EXPECT_EQ(testing::read_part(dir / "copy.docx", "word/document.xml"),
@@ -230,9 +231,9 @@ TEST(DocumentOpen, DocumentsOpenAndSaveOnSeveralThreadsAtOnce)
             const auto output = dir / ("out" + std::to_string(worker) + ".docx");
             for (int round = 0; round < 20; ++round) {
                 auto document = testing::open_document(dir / "in.docx");
-                document.body_paragraphs()[0].runs()[0].set_text(std::to_string(worker));
+                document.paragraphs().body()[0].runs()[0].set_text(std::to_string(worker));
                 document.save(output);
-                if (testing::open_document(output).body_paragraphs()[0].text() !=
+                if (testing::open_document(output).paragraphs().body()[0].text() !=
                     std::to_string(worker)) {
                     failures[worker] = "wrong text";
                 }

@@ -1,5 +1,6 @@
 #include "docx/document.h"
 #include "docx/package/package_reader.h"
+#include "docx/paragraph_index.h"
 #include "platform/paths.h"
 #include "support/docx_fixture.h"
 #include "support/temp_dir.h"
@@ -51,7 +52,7 @@ TEST(DocumentSave, CopiesUntouchedPartsAsStoredAndRewritesEditedOnes)
     TempDir dir;
     const auto input = foreign_document(dir);
     auto document = testing::open_document(input);
-    document.body_paragraphs()[1].runs()[0].set_text("changed");
+    document.paragraphs().body()[1].runs()[0].set_text("changed");
     document.save(dir / "out.docx");
 
     const auto before = PackageReader::open(input);
@@ -85,7 +86,7 @@ TEST(DocumentSave, SameInputAndEditsGiveSameBytes)
     const auto input = foreign_document(dir);
     const auto edit_and_save = [&](const std::string& name) {
         auto document = testing::open_document(input);
-        for (auto paragraph : document.body_paragraphs()) {
+        for (auto paragraph : document.paragraphs().body()) {
             paragraph.runs()[0].set_bold(true);
             paragraph.set_style(*document.find_style("Heading 1"));
         }
@@ -102,7 +103,7 @@ TEST(DocumentSave, SameInputAndEditsGiveSameBytes)
     EXPECT_EQ(edit_and_save("one.docx"), first);
     auto document = testing::open_document(input);
     document.save(input);
-    EXPECT_EQ(testing::open_document(input).body_paragraphs()[1].text(), "second");
+    EXPECT_EQ(testing::open_document(input).paragraphs().body()[1].text(), "second");
 }
 
 TEST(DocumentSave, FailureLeavesNothingBehind)

@@ -1,4 +1,5 @@
 #include "docx/document.h"
+#include "docx/paragraph_index.h"
 #include "support/docx_fixture.h"
 #include "support/temp_dir.h"
 
@@ -29,7 +30,7 @@ TEST(DocumentText, ReadsDirectRunsOfBodyParagraphsOnly)
                   "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>cell</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
                   "<w:p/>");
 
-    const auto paragraphs = document.body_paragraphs();
+    const auto paragraphs = document.paragraphs().body();
     ASSERT_EQ(paragraphs.size(), 2u);
     EXPECT_EQ(paragraphs[0].text(), "a\t b c\nd\n");
     ASSERT_EQ(paragraphs[0].runs().size(), 2u);
@@ -44,7 +45,7 @@ TEST(DocumentText, SetTextWritesElementsAndSurvivesSaving)
     auto document = open_body(dir,
                               "<w:p><w:r><w:rPr><w:i/></w:rPr><w:t>old</w:t><w:tab/>"
                               "<w:drawing/><w:t>rest</w:t></w:r></w:p>");
-    auto run = document.body_paragraphs()[0].runs()[0];
+    auto run = document.paragraphs().body()[0].runs()[0];
     run.set_text(" lead\tmid\nend \r\nx");
     EXPECT_EQ(run.text(), " lead\tmid\nend \nx");
     document.save(dir / "out.docx");
@@ -55,7 +56,7 @@ TEST(DocumentText, SetTextWritesElementsAndSurvivesSaving)
                        "<w:t>x</w:t><w:drawing/></w:r>"),
               std::string::npos)
         << xml;
-    EXPECT_EQ(testing::open_document(dir / "out.docx").body_paragraphs()[0].text(),
+    EXPECT_EQ(testing::open_document(dir / "out.docx").paragraphs().body()[0].text(),
               " lead\tmid\nend \nx");
 }
 
@@ -63,13 +64,13 @@ TEST(DocumentText, CharactersXmlCannotCarryAreDropped)
 {
     TempDir dir;
     auto document = open_body(dir, "<w:p><w:r><w:t>x</w:t></w:r></w:p>");
-    auto paragraph = document.body_paragraphs()[0];
+    auto paragraph = document.paragraphs().body()[0];
     // Bell, backspace, form feed and vertical tab come from replacement
     // escapes; a stray byte from a broken encoding.
     paragraph.runs()[0].set_text(std::string("a\a\b\f\vb\xFF") + "中");
     EXPECT_EQ(paragraph.text(), "ab\xEF\xBF\xBD中");
     document.save(dir / "out.docx");
-    EXPECT_EQ(testing::open_document(dir / "out.docx").body_paragraphs()[0].text(),
+    EXPECT_EQ(testing::open_document(dir / "out.docx").paragraphs().body()[0].text(),
               "ab\xEF\xBF\xBD中");
 }
 
@@ -87,7 +88,7 @@ TEST(DocumentText, BrokenMultiByteSequencesBecomeReplacementCharacters)
     };
     TempDir dir;
     auto document = open_body(dir, "<w:p><w:r><w:t>x</w:t></w:r></w:p>");
-    auto run = document.body_paragraphs()[0].runs()[0];
+    auto run = document.paragraphs().body()[0].runs()[0];
     for (const auto& [written, read] : cases) {
         run.set_text(written);
         EXPECT_EQ(run.text(), read) << written;
@@ -101,7 +102,7 @@ TEST(DocumentText, RemovesAndAppendsRuns)
                               "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr>"
                               "<w:r><w:t>one</w:t></w:r><w:bookmarkStart w:id=\"0\" w:name=\"m\"/>"
                               "<w:r><w:t>two</w:t></w:r></w:p><w:p/>");
-    auto paragraphs = document.body_paragraphs();
+    auto paragraphs = document.paragraphs().body();
     paragraphs[0].remove_run(paragraphs[0].runs()[0]);
     paragraphs[0].append_run("three");
     paragraphs[1].append_run("");

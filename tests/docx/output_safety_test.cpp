@@ -1,5 +1,6 @@
 #include "docx/document.h"
 #include "docx/package/memory_budget.h"
+#include "docx/paragraph_index.h"
 #include "support/docx_fixture.h"
 #include "support/temp_dir.h"
 
@@ -53,12 +54,12 @@ TEST(OutputSafety, EditedPartsStayWellFormedAndInTheirNamespace)
         testing::write_docx(dir / "in.docx", c.body);
         try {
             auto document = testing::open_document(dir / "in.docx");
-            c.edit(document.body_paragraphs().at(0).runs().at(0));
+            c.edit(document.paragraphs().body().at(0).runs().at(0));
             document.save(dir / "out.docx");
 
             auto saved = testing::open_document(dir / "out.docx");
-            ASSERT_EQ(saved.body_paragraphs().size(), 1u);
-            EXPECT_EQ(saved.body_paragraphs()[0].text(), c.text_after);
+            ASSERT_EQ(saved.paragraphs().body().size(), 1u);
+            EXPECT_EQ(saved.paragraphs().body()[0].text(), c.text_after);
             EXPECT_THAT(testing::read_part(dir / "out.docx", "word/document.xml"),
                         HasSubstr(c.part_holds));
         } catch (const Error& error) {
@@ -83,7 +84,7 @@ TEST(MemoryBudget, RefusesADocumentLargerThanTheBudgetBeforeParsing)
         EXPECT_THAT(error.what(), HasSubstr("超过上限 1 MB"));
     }
     MemoryBudget enough(4 * 1024 * 1024);
-    EXPECT_EQ(Document::open(dir / "big.docx", enough).body_paragraphs().size(), 2000u);
+    EXPECT_EQ(Document::open(dir / "big.docx", enough).paragraphs().body().size(), 2000u);
 }
 
 // The numbering part is read only when a step asks for it, but is paid for

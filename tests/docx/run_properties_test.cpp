@@ -1,4 +1,5 @@
 #include "docx/document.h"
+#include "docx/paragraph_index.h"
 #include "support/docx_fixture.h"
 #include "support/temp_dir.h"
 
@@ -38,7 +39,7 @@ TEST(RunProperties, SettersKeepSchemaOrderAndExplicitValues)
         "w14:val=\"all\"/><w:rPrChange w:id=\"1\" w:author=\"a\"><w:rPr/></w:rPrChange></w:rPr>"
         "<w:t>styled</w:t></w:r><w:r><w:t>plain</w:t></w:r></w:p>");
     auto document = testing::open_document(dir / "in.docx");
-    for (auto run : document.body_paragraphs()[0].runs()) {
+    for (auto run : document.paragraphs().body()[0].runs()) {
         run.set_highlight("yellow");
         run.set_underline(false);
         run.set_color("FF0000");
@@ -73,7 +74,7 @@ TEST(RunProperties, RefusesValuesWordCannotHold)
     TempDir dir;
     testing::write_docx(dir / "in.docx", "<w:p><w:r><w:t>x</w:t></w:r></w:p>");
     auto document = testing::open_document(dir / "in.docx");
-    auto run = document.body_paragraphs()[0].runs()[0];
+    auto run = document.paragraphs().body()[0].runs()[0];
     EXPECT_THROW(run.set_size_points(0), Error);
     EXPECT_THROW(run.set_size_points(1639), Error);
     EXPECT_THROW(run.set_color("red"), Error);

@@ -1,6 +1,7 @@
 #include "docx/document.h"
 #include "docx/package/package_reader.h"
 #include "docx/package/package_writer.h"
+#include "docx/paragraph_index.h"
 #include "docx/xml/xml_part.h"
 #include "platform/error.h"
 #include "support/docx_fixture.h"
@@ -108,14 +109,14 @@ TEST_P(NewStylesPart, RelatedTypedAndTheRestCopied)
         ASSERT_FALSE(document.styles_root());
         Style normal = document.add_styles_part();
         normal.set_font("宋体");
-        EXPECT_EQ(document.body_paragraphs()[0].style_name(), "Normal");
+        EXPECT_EQ(document.paragraphs().body()[0].style_name(), "Normal");
         document.save(dir / "out.docx");
     }
 
     Document saved = testing::open_document(dir / "out.docx");
     EXPECT_EQ(saved.default_paragraph_style_name(), "Normal");
-    EXPECT_EQ(saved.body_paragraphs()[0].style_name(), "Normal");
-    EXPECT_EQ(saved.body_paragraphs()[0].text(), "text");
+    EXPECT_EQ(saved.paragraphs().body()[0].style_name(), "Normal");
+    EXPECT_EQ(saved.paragraphs().body()[0].text(), "text");
     ASSERT_TRUE(saved.find_style("Normal"));
     const std::string styles = testing::read_part(dir / "out.docx", c.styles_part);
     EXPECT_NE(styles.find("<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\">"

@@ -1,5 +1,6 @@
 #include "docx/document.h"
 #include "docx/package/package_writer.h"
+#include "docx/paragraph_index.h"
 #include "support/docx_fixture.h"
 #include "support/temp_dir.h"
 
@@ -38,7 +39,7 @@ void expect_styles(Document& document)
 {
     EXPECT_EQ(document.default_paragraph_style_name(), "Normal");
     std::vector<std::string> names;
-    for (const auto& paragraph : document.body_paragraphs()) {
+    for (const auto& paragraph : document.paragraphs().body()) {
         names.push_back(paragraph.style_name());
     }
     // Word's built-in lower-case names are shown capitalised; an unknown
@@ -83,7 +84,7 @@ TEST(Styles, StrictDocumentsUseTheirOwnNamespace)
     auto document = testing::open_document(dir / "in.docx");
     expect_styles(document);
 
-    auto paragraph = document.body_paragraphs()[0];
+    auto paragraph = document.paragraphs().body()[0];
     paragraph.set_style(*document.find_style("Heading 1"));
     paragraph.runs()[0].set_bold(true);
     EXPECT_EQ(paragraph.style_name(), "Heading 1");
@@ -113,7 +114,7 @@ TEST(Styles, DocumentsInTheDefaultNamespaceGetPrefixedAttributes)
           "relationships/styles\" Target=\"styles.xml\"/></Relationships>"},
          {"styles.xml", testing::standard_styles_xml()}});
     auto document = testing::open_document(dir / "in.docx");
-    auto paragraph = document.body_paragraphs()[0];
+    auto paragraph = document.paragraphs().body()[0];
     paragraph.set_style(*document.find_style("Heading 1"));
     paragraph.runs()[0].set_bold(false);
     document.save(dir / "out.docx");
@@ -125,7 +126,7 @@ TEST(Styles, DocumentsInTheDefaultNamespaceGetPrefixedAttributes)
     EXPECT_NE(xml.find("<p><pPr><pStyle w:val=\"Heading1\"/></pPr><r><rPr><b w:val=\"0\"/>"),
               std::string::npos)
         << xml;
-    EXPECT_EQ(testing::open_document(dir / "out.docx").body_paragraphs()[0].style_name(),
+    EXPECT_EQ(testing::open_document(dir / "out.docx").paragraphs().body()[0].style_name(),
               "Heading 1");
 }
 
@@ -140,7 +141,7 @@ TEST(Styles, SetStyleAndStyleFontEditInSchemaPlace)
                  "<w:style w:type=\"table\" w:styleId=\"Grid\"><w:name w:val=\"Table Grid\"/>"
                  "<w:pPr><w:spacing w:after=\"0\"/></w:pPr><w:tblPr/></w:style></w:styles>"));
     auto document = testing::open_document(dir / "in.docx");
-    auto paragraphs = document.body_paragraphs();
+    auto paragraphs = document.paragraphs().body();
     paragraphs[0].set_style(*document.find_style("Heading 2"));
     paragraphs[1].set_style(*document.find_style("Normal"));
     document.find_style("Normal")->set_font("黑体");
@@ -174,11 +175,11 @@ TEST(Styles, DocumentWithoutStylesPartHasNoStyles)
     auto document = testing::open_document(dir / "in.docx");
     EXPECT_EQ(document.default_paragraph_style_name(), "");
     EXPECT_FALSE(document.find_style("Normal"));
-    ASSERT_EQ(document.body_paragraphs().size(), 1u);
-    EXPECT_EQ(document.body_paragraphs()[0].style_name(), "");
-    document.body_paragraphs()[0].runs()[0].set_font("宋体");
+    ASSERT_EQ(document.paragraphs().body().size(), 1u);
+    EXPECT_EQ(document.paragraphs().body()[0].style_name(), "");
+    document.paragraphs().body()[0].runs()[0].set_font("宋体");
     document.save(dir / "out.docx");
-    EXPECT_EQ(testing::open_document(dir / "out.docx").body_paragraphs()[0].text(), "text");
+    EXPECT_EQ(testing::open_document(dir / "out.docx").paragraphs().body()[0].text(), "text");
 }
 
 }  // namespace

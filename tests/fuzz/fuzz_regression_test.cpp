@@ -1,5 +1,6 @@
 #include "docx/document.h"
 #include "docx/package/package_reader.h"
+#include "docx/paragraph_index.h"
 #include "fuzz_target.h"
 #include "support/docx_fixture.h"
 
@@ -78,8 +79,8 @@ TEST(FuzzRegressions, FormerPackageFindingsGiveTheirSoundOutcome)
         EXPECT_THAT(package.read(*package.find("word/document.xml")),
                     ::testing::HasSubstr(finding.main_part_holds));
         auto document = testing::open_document(outcome.output);
-        ASSERT_EQ(document.body_paragraphs().size(), 1u);
-        EXPECT_EQ(document.body_paragraphs()[0].text(), finding.paragraph);
+        ASSERT_EQ(document.paragraphs().body().size(), 1u);
+        EXPECT_EQ(document.paragraphs().body()[0].text(), finding.paragraph);
     }
     for (const auto& entry : fs::directory_iterator(folder)) {
         EXPECT_TRUE(known.contains(entry.path().filename().string()))

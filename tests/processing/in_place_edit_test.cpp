@@ -1,3 +1,4 @@
+#include "docx/paragraph_index.h"
 #include "docx/text/visible_text.h"
 #include "processing/paragraph_steps.h"
 #include "processing/string_style.h"
@@ -178,7 +179,7 @@ Result edited(const std::string& paragraph, const std::function<void(docx::Docum
     docx::Document saved = testing::open_document(dir / "out.docx");
     Result result;
     for (const docx::PlacedParagraph& placed :
-         saved.all_paragraphs(docx::Document::Unreadable::fail)) {
+         saved.paragraphs().all(docx::Document::Unreadable::fail)) {
         if (placed.place == place) {
             result.visible = docx::VisibleText(placed.paragraph).text();
             break;
@@ -481,7 +482,7 @@ TEST(InPlaceEdit, OnlyPlainRunsMakeAPlainParagraph)
         testing::TempDir dir;
         testing::write_docx(dir / "in.docx", "<w:p>" + c.children + "</w:p>");
         docx::Document doc = testing::open_document(dir / "in.docx");
-        EXPECT_EQ(docx::holds_plain_text(doc.body_paragraphs().at(0)), c.plain) << c.children;
+        EXPECT_EQ(docx::holds_plain_text(doc.paragraphs().body().at(0)), c.plain) << c.children;
     }
 }
 

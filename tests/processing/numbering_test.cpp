@@ -1,3 +1,4 @@
+#include "docx/paragraph_index.h"
 #include "processing/paragraph_steps.h"
 #include "processing/string_style.h"
 
@@ -88,7 +89,7 @@ Converted convert(std::string_view body, const std::optional<std::string>& numbe
     }
     Converted converted;
     docx::Document out = testing::open_document(dir / "out.docx");
-    for (const docx::Paragraph& paragraph : out.story_paragraphs()) {
+    for (const docx::Paragraph& paragraph : out.paragraphs().main_story()) {
         converted.texts.push_back(paragraph.text());
     }
     converted.document = testing::read_part(dir / "out.docx", "word/document.xml");

@@ -1,3 +1,4 @@
+#include "docx/paragraph_index.h"
 #include "docx/run_text.h"
 #include "docx/text/visible_text.h"
 #include "docx/xml/wml.h"
@@ -194,6 +195,7 @@ void SavedParagraph::restore(Paragraph& paragraph)
     wml::remove(edited);
     paragraph.node_ = Node(put_back, &edited.part());
     paragraph.set_label_length(label_length_);
+    paragraph.document_->paragraphs().forget();
 }
 
 }  // namespace vellumora::docx

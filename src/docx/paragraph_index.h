@@ -1,0 +1,69 @@
+#pragma once
+
+#include "docx/document.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vellumora::docx {
+
+// Every paragraph of a document, found in one walk of each story the first
+// time a view asks for it: the main story when any view is first asked
+// for, the headers, footers, notes and comments when a view reaching them
+// is. The views are copies, so that an edit may go on through one while
+// the index is asked again.
+class ParagraphIndex {
+public:
+    explicit ParagraphIndex(Document& doc) : doc_(doc) {}
+
+    // The paragraphs standing directly in the body, in order.
+    std::vector<Paragraph> body();
+    // Every paragraph of the main story in document order: the body's,
+    // those in table cells at any depth and in block-level content
+    // controls. Text boxes, headers, footers and notes are stories of their
+    // own.
+    std::vector<Paragraph> main_story();
+    // Every paragraph of the document: those of the main story at any depth
+    // (table cells, content controls, text boxes in both their forms), then
+    // those of the headers and footers of every section, the footnotes and
+    // endnotes (not their separators) and the comments. A paragraph holding
+    // a text box comes after the text box's own paragraphs, so that editing
+    // one paragraph never disturbs another still to come. A part of another
+    // story that cannot be read throws with `Unreadable::fail`, and is left
+    // out with `Unreadable::skip`.
+    std::vector<PlacedParagraph> all(Document::Unreadable unreadable);
+    // all() without the paragraphs whose place is the body, in the same order.
+    std::vector<PlacedParagraph> outside_body(Document::Unreadable unreadable);
+
+    // For an edit that put another element in a paragraph's place: the
+    // paragraphs are found again when next asked for.
+    void forget();
+
+    // How many stories have been walked, each walk counted: with nothing
+    // forgotten, one per story a view reached.
+    std::size_t walks() const { return walks_; }
+
+private:
+    struct Entry {
+        PlacedParagraph placed;
+        bool in_body;   // a child of the body itself
+        bool in_story;  // reached from the body through tables and content controls alone
+    };
+    void index_main_story();
+    void index_other_stories();
+
+    Document& doc_;
+    std::optional<std::vector<Entry>> main_;
+    std::optional<std::vector<PlacedParagraph>> others_;
+    std::optional<std::string> unreadable_;  // why the first unreadable story is
+    std::size_t walks_ = 0;
+};
+
+// Every run of the paragraph, also those in hyperlinks, content controls,
+// fields and tracked changes; not those of a text box in it, which is a
+// paragraph of its own.
+std::vector<Run> runs_at_any_depth(const Paragraph& paragraph);
+
+}  // namespace vellumora::docx
