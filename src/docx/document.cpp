@@ -372,7 +372,8 @@ std::vector<Document::StoryRoot> Document::other_stories()
     }
     std::vector<StoryRoot> roots;
     for (const Package::Story& story : package_->stories) {
-        roots.push_back({story.part ? story.part->root() : Node(), story.kind->place, &story.error});
+        roots.push_back(
+            {story.part ? story.part->root() : Node(), story.kind->place, &story.error});
     }
     return roots;
 }

@@ -63,14 +63,14 @@ ElementKind kind_of(std::string_view local_name)
 int precedence(Place place)
 {
     switch (place) {
-    case Place::text_box:
-        return 3;
-    case Place::table:
-        return 2;
-    case Place::content_control:
-        return 1;
-    default:
-        return 0;
+        case Place::text_box:
+            return 3;
+        case Place::table:
+            return 2;
+        case Place::content_control:
+            return 1;
+        default:
+            return 0;
     }
 }
 
@@ -201,7 +201,8 @@ std::vector<PlacedParagraph> ParagraphIndex::all(Document::Unreadable unreadable
 std::vector<PlacedParagraph> ParagraphIndex::outside_body(Document::Unreadable unreadable)
 {
     std::vector<PlacedParagraph> paragraphs = all(unreadable);
-    std::erase_if(paragraphs, [](const PlacedParagraph& placed) { return placed.place == Place::body; });
+    std::erase_if(paragraphs,
+                  [](const PlacedParagraph& placed) { return placed.place == Place::body; });
     return paragraphs;
 }
 
@@ -227,7 +228,8 @@ void ParagraphIndex::index_main_story()
     ++walks_;
     main_->reserve(walk.found.size());
     for (const Walk::Found& found : walk.found) {
-        main_->push_back({found.placed, found.reach == Reach::body, found.reach != Reach::elsewhere});
+        main_->push_back(
+            {found.placed, found.reach == Reach::body, found.reach != Reach::elsewhere});
     }
 }
 

@@ -1,5 +1,5 @@
-#include "docx/numbering/number_references.h"
 #include "docx/numbering/numbering.h"
+#include "docx/numbering/number_references.h"
 #include "docx/paragraph_index.h"
 #include "processing/paragraph_steps.h"
 

@@ -57,7 +57,8 @@ std::vector<ScopedParagraph> paragraphs_in_scope(docx::Document& doc, Scope scop
         }
         return scoped;
     }
-    for (const docx::PlacedParagraph& placed : doc.paragraphs().all(docx::Document::Unreadable::fail)) {
+    for (const docx::PlacedParagraph& placed :
+         doc.paragraphs().all(docx::Document::Unreadable::fail)) {
         scoped.push_back({placed.paragraph, placed.place, placed.number, placed.mirror});
     }
     return scoped;

@@ -122,7 +122,8 @@ TEST(SetDocumentFont, DocumentWithoutStylesPartGetsNormalWithTheFont)
     EXPECT_EQ(styles.text(normal + "/w:rPr/w:rFonts/@w:eastAsia"), "宋体");
     const XmlProbe document(testing::read_part(dir / "out.docx", "word/document.xml"));
     EXPECT_EQ(document.text(body_p + "/w:r/w:rPr/w:rFonts/@w:eastAsia"), "宋体");
-    EXPECT_EQ(testing::open_document(dir / "out.docx").paragraphs().body()[0].style_name(), "Normal");
+    EXPECT_EQ(testing::open_document(dir / "out.docx").paragraphs().body()[0].style_name(),
+              "Normal");
 }
 
 struct HeadingCase {

@@ -1,5 +1,6 @@
 #include "processing/prepared_steps.h"
 
+#include "docx/paragraph_index.h"
 #include "model/step.h"
 #include "recording_observer.h"
 #include "support/docx_fixture.h"
@@ -321,6 +322,41 @@ TEST(WholeDocumentScope, AScopeOtherThanAllFailsTheStep)
     const Outcome outcome = run_steps(model::Json::array({step}));
     EXPECT_FALSE(outcome.saved);
     EXPECT_EQ(outcome.log.back(), "错误: 步骤的成员 \"scope\" 只能是 \"all\": \"tables\"");
+}
+
+// Each story is walked once for its paragraphs, however many steps read
+// them, reaching the body or the whole document.
+TEST(WholeDocumentScope, EveryStepTypeReadsTheParagraphsOfOneWalkOfEachStory)
+{
+    const model::Json steps = model::Json::parse(R"([
+      {"type": "heading_to_text", "name": "标题转正文"},
+      {"type": "remove_automatic_numbering", "name": "移除自动编号"},
+      {"type": "set_font", "font": "宋体", "name": "设置字体"},
+      {"type": "set_font", "font": "黑体", "scope": "all", "name": "设置字体"},
+      {"type": "regex_heading", "rules": [["^正文", 1, ""]], "name": "正则匹配标题"},
+      {"type": "regex_replace", "rules": [["2023年", "2024年", ""]], "name": "替换"},
+      {"type": "regex_replace", "rules": [["2024年", "2025年", ""]], "scope": "all",
+       "name": "替换"},
+      {"type": "regex_filename", "rules": [["^in", "out", ""]], "name": "正则修改文件名"},
+      {"type": "regex_string_style",
+       "rules": [["2025", "", "", "红色", true, false, false, "无", ""]], "name": "样式"},
+      {"type": "regex_string_style",
+       "rules": [["年", "", "", "", false, true, false, "无", ""]], "scope": "all", "name": "样式"}
+    ])");
+    testing::TempDir dir;
+    testing::write_docx(dir / "in.docx", body_xml, testing::standard_styles_xml(), std::nullopt,
+                        stories());
+    std::vector<model::Step> list;
+    for (const model::Json& step : steps) {
+        list.emplace_back(step);
+    }
+    RecordingObserver observer;
+    docx::Document doc = testing::open_document(dir / "in.docx");
+    std::vector<StepResult> results;
+    PreparedSteps(list).apply(doc, observer, results);
+
+    EXPECT_EQ(results.size(), steps.size());
+    EXPECT_EQ(doc.paragraphs().walks(), 1 + story_names.size());
 }
 
 }  // namespace
