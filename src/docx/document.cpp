@@ -6,7 +6,6 @@
 #include "docx/package/package_writer.h"
 #include "docx/package/relationships.h"
 #include "docx/package/tree_memory.h"
-#include "docx/paragraph_index.h"
 #include "docx/style_names.h"
 #include "docx/xml/wml.h"
 #include "docx/xml/xml_part.h"
@@ -115,7 +114,7 @@ struct Document::Package {
     bool numbering_read = false;
     std::unique_ptr<XmlPart> numbering;
     std::unordered_map<Node, std::size_t> label_lengths;
-    std::unique_ptr<ParagraphIndex> index;
+    IndexSlot index;
 
     // A header, footer, notes or comments part: read on first use, or left
     // unread with the reason when it cannot be.
@@ -353,13 +352,7 @@ Document Document::open(const std::filesystem::path& path, MemoryBudget& budget,
     return Document(std::move(package));
 }
 
-ParagraphIndex& Document::paragraphs()
-{
-    if (!package_->index) {
-        package_->index = std::make_unique<ParagraphIndex>(*this);
-    }
-    return *package_->index;
-}
+Document::IndexSlot& Document::index_slot() { return package_->index; }
 
 Node Document::body() const { return package_->body(); }
 

@@ -179,6 +179,13 @@ private:
     friend class ParagraphIndex;
     struct Package;
     explicit Document(std::unique_ptr<Package> package);
+    // The index lives in the layer above: the document holds it without
+    // knowing its type, and paragraphs() (defined with the index) makes it.
+    struct IndexDeleter {
+        void operator()(ParagraphIndex* index) const;
+    };
+    using IndexSlot = std::unique_ptr<ParagraphIndex, IndexDeleter>;
+    IndexSlot& index_slot();
     // Numbering labels written as text, by paragraph (Paragraph::label_length).
     std::unordered_map<Node, std::size_t>& label_lengths();
 

@@ -1,4 +1,4 @@
-#include "docx/paragraph_index.h"
+#include "docx/text/paragraph_index.h"
 #include "platform/error.h"
 #include "processing/paragraph_steps.h"
 

@@ -1,6 +1,6 @@
 #include "docx/numbering/numbering.h"
 #include "docx/numbering/number_references.h"
-#include "docx/paragraph_index.h"
+#include "docx/text/paragraph_index.h"
 #include "processing/paragraph_steps.h"
 
 namespace vellumora::processing {

@@ -1,6 +1,6 @@
 #include "processing/preview_changes.h"
 
-#include "docx/paragraph_index.h"
+#include "docx/text/paragraph_index.h"
 #include "processing/scope.h"
 
 #include <algorithm>

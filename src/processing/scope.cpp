@@ -1,6 +1,6 @@
 #include "processing/scope.h"
 
-#include "docx/paragraph_index.h"
+#include "docx/text/paragraph_index.h"
 #include "docx/text/visible_text.h"
 #include "platform/error.h"
 #include "processing/in_place_edit.h"

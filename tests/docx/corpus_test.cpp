@@ -2,7 +2,7 @@
 #include "docx/package/memory_budget.h"
 #include "docx/package/package_reader.h"
 #include "docx/package/tree_memory.h"
-#include "docx/paragraph_index.h"
+#include "docx/text/paragraph_index.h"
 #include "docx/xml/xml_part.h"
 #include "platform/paths.h"
 #include "support/docx_fixture.h"

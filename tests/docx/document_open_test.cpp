@@ -1,6 +1,6 @@
 #include "docx/document.h"
 #include "docx/package/package_writer.h"
-#include "docx/paragraph_index.h"
+#include "docx/text/paragraph_index.h"
 #include "platform/paths.h"
 #include "platform/thread_cache.h"
 #include "support/docx_fixture.h"

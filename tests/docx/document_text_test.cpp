@@ -1,5 +1,5 @@
 #include "docx/document.h"
-#include "docx/paragraph_index.h"
+#include "docx/text/paragraph_index.h"
 #include "support/docx_fixture.h"
 #include "support/temp_dir.h"
 

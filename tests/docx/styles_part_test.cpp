@@ -1,7 +1,7 @@
 #include "docx/document.h"
 #include "docx/package/package_reader.h"
 #include "docx/package/package_writer.h"
-#include "docx/paragraph_index.h"
+#include "docx/text/paragraph_index.h"
 #include "docx/xml/xml_part.h"
 #include "platform/error.h"
 #include "support/docx_fixture.h"

@@ -1,7 +1,7 @@
 #include "processing/paragraph_steps.h"
 
 #include "document_edit.h"
-#include "docx/paragraph_index.h"
+#include "docx/text/paragraph_index.h"
 #include "recording_observer.h"
 #include "xml_probe.h"
 

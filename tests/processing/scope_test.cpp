@@ -1,6 +1,6 @@
 #include "processing/prepared_steps.h"
 
-#include "docx/paragraph_index.h"
+#include "docx/text/paragraph_index.h"
 #include "model/step.h"
 #include "recording_observer.h"
 #include "support/docx_fixture.h"

@@ -1,4 +1,4 @@
-#include "docx/paragraph_index.h"
+#include "docx/text/paragraph_index.h"
 
 #include "docx/document.h"
 #include "docx/text/visible_text.h"

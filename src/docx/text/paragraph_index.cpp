@@ -1,4 +1,4 @@
-#include "docx/paragraph_index.h"
+#include "docx/text/paragraph_index.h"
 
 #include "docx/xml/wml.h"
 #include "platform/error.h"
@@ -157,6 +157,17 @@ private:
 };
 
 }  // namespace
+
+ParagraphIndex& Document::paragraphs()
+{
+    IndexSlot& slot = index_slot();
+    if (!slot) {
+        slot.reset(new ParagraphIndex(*this));
+    }
+    return *slot;
+}
+
+void Document::IndexDeleter::operator()(ParagraphIndex* index) const { delete index; }
 
 std::vector<Paragraph> ParagraphIndex::body()
 {
