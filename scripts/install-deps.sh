@@ -1,5 +1,6 @@
 #!/bin/sh
-# Installs everything Vellumora needs to build, test and run on Debian 12.
+# Installs everything Vellumora needs to build, test and run on Debian 12,
+# also on a bare debootstrap minbase root (scripts/chroot-ci.sh proves it).
 set -eu
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
@@ -11,4 +12,4 @@ apt-get install -y -qq --no-install-recommends \
     fonts-noto-cjk fonts-wqy-microhei \
     libreoffice-writer-nogui xvfb xauth poppler-utils python3 \
     time clang libclang-rt-14-dev \
-    librsvg2-bin desktop-file-utils appstream
+    librsvg2-bin desktop-file-utils appstream file lintian
