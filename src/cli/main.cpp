@@ -44,7 +44,7 @@ int main(int argc, char** argv)
     const vellumora::platform::Utf8Console console;
     const std::vector<std::string> args = vellumora::platform::program_arguments(argc, argv);
     if (args.empty()) {
-        print_usage(std::cerr);
+        std::cerr << "缺少子命令 (用法见 vellumora-cli --help)\n";
         return 2;
     }
     const std::string_view name = args.front();
@@ -60,7 +60,6 @@ int main(int argc, char** argv)
             return subcommand.run(std::vector<std::string>(args.begin() + 1, args.end()));
         }
     }
-    std::cerr << "未知子命令: " << name << "\n\n";
-    print_usage(std::cerr);
+    std::cerr << "未知子命令: " << name << " (用法见 vellumora-cli --help)\n";
     return 2;
 }

@@ -22,7 +22,7 @@ int regex_check_command(const std::vector<std::string>& args)
         return 0;
     }
     if (args.size() != 1) {
-        std::cerr << regex_check_usage;
+        std::cerr << "regex-check 需要一个用例文件 (用法见 vellumora-cli regex-check --help)\n";
         return 2;
     }
     try {

@@ -8,11 +8,13 @@
 #include "model/config_files.h"
 #include "platform/config_dir.h"
 #include "platform/error.h"
+#include "platform/file_access.h"
 #include "platform/log_line.h"
 #include "platform/paths.h"
 #include "platform/terminal.h"
 #include "processing/batch_job.h"
 #include "processing/run_lines.h"
+#include "processing/step_check.h"
 
 #include <chrono>
 #include <cstdio>
@@ -78,11 +80,14 @@ std::vector<model::Step> load_steps(const RunOptions& options)
 
 // Prints the log to `out`, keeps each document's result for the report,
 // and on a terminal keeps one line on standard error that says how far the
-// run is ("[37/200] 文件名"), cleared around every log line.
+// run is ("[37/200] 文件名"), cleared around every log line. With
+// `failures_to_stderr`, a failed document's line goes to standard error too.
 class PrintingObserver : public processing::RunObserver {
 public:
-    explicit PrintingObserver(std::ostream& out)
-        : out_(out), progress_shown_(platform::is_terminal(stderr))
+    PrintingObserver(std::ostream& out, bool failures_to_stderr)
+        : out_(out),
+          progress_shown_(platform::is_terminal(stderr)),
+          failures_to_stderr_(failures_to_stderr)
     {
     }
     ~PrintingObserver() override { clear_progress(); }
@@ -106,6 +111,11 @@ public:
     }
     void document_done(const processing::DocumentResult& result) override
     {
+        if (failures_to_stderr_ && !result.succeeded) {
+            std::cerr << processing::document_failed_line(
+                             processing::document_file_name(result.input), result.error)
+                      << std::endl;
+        }
         results.push_back(result);
     }
 
@@ -129,6 +139,7 @@ private:
 
     std::ostream& out_;
     const bool progress_shown_;
+    const bool failures_to_stderr_;
     std::string progress_;
 };
 
@@ -142,14 +153,20 @@ void write_report(const std::string& target, const json::Json& report)
     }
 }
 
-// Nothing when the folder stands or was made; otherwise why not.
-std::optional<std::string> make_output_folder(const std::string& folder)
+std::optional<std::string> unusable_output_folder(const std::string& folder)
 {
     try {
-        return platform::create_folder(platform::path_from_utf8(folder));
+        return platform::unwritable_folder_reason(platform::path_from_utf8(folder));
     } catch (const Error& e) {
         return e.what();
     }
+}
+
+// A refusal before the run: one line, and the usage is a --help away.
+int refuse(const std::string& line, bool point_to_help)
+{
+    std::cerr << line << (point_to_help ? " (用法见 vellumora-cli run --help)" : "") << std::endl;
+    return 2;
 }
 
 }  // namespace
@@ -164,25 +181,33 @@ int run_command(const std::vector<std::string>& args)
             std::fputs(run_usage, stdout);
             return 0;
         }
-        steps = load_steps(options);
-        if (steps.empty()) {
-            throw Error("请先添加处理步骤");
-        }
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n%s", e.what(), run_usage);
-        return 2;
+        return refuse(e.what(), true);
     }
-
+    try {
+        steps = load_steps(options);
+    } catch (const std::exception& e) {
+        return refuse(e.what(), false);
+    }
+    if (steps.empty()) {
+        return refuse("步骤列表为空", false);
+    }
+    if (const auto fault = processing::check_step_list(steps)) {
+        return refuse(fault->line(), false);
+    }
     if (!options.dry_run) {
-        if (const auto error = make_output_folder(options.output_folder)) {
-            std::fprintf(stderr, "创建输出文件夹失败: %s\n", error->c_str());
-            return 1;
+        if (const auto reason = unusable_output_folder(options.output_folder)) {
+            return refuse("输出文件夹 " + options.output_folder + " 无法写入: " + *reason, false);
         }
     }
 
     const auto started = std::chrono::steady_clock::now();
     // With the report on standard output, the log goes to standard error.
-    PrintingObserver observer(options.report_file == "-" ? std::cerr : std::cout);
+    // Otherwise a script that reads standard output as a file still finds
+    // each failure on standard error.
+    const bool log_on_stderr = options.report_file == "-";
+    PrintingObserver observer(log_on_stderr ? std::cerr : std::cout,
+                              !log_on_stderr && !platform::is_terminal(stdout));
     const processing::BatchSummary summary =
         processing::BatchJob(options.documents, steps, options.output_folder, options.jobs,
                              options.memory_limit,

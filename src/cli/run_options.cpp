@@ -1,30 +1,40 @@
 #include "cli/run_options.h"
 
+#include "cli/document_arguments.h"
+
 #include "platform/error.h"
+#include "platform/file_access.h"
 #include "platform/paths.h"
-#include "platform/utf8.h"
 #include "processing/batch_job.h"
 
+#include <array>
 #include <charconv>
 #include <fstream>
 #include <iostream>
+#include <optional>
+#include <string_view>
 
 namespace vellumora::cli {
 
 const char* const run_usage =
     "用法: vellumora-cli run (--steps STEPS.json | --history NAME) --output DIR [-j N]\n"
     "                        [--memory-limit MB] [--dry-run] [--report FILE]\n"
-    "                        [--files-from FILE] DOC...\n"
+    "                        [--files-from FILE] [-r] 文档或文件夹...\n"
     "  --steps FILE    步骤文件: Step 对象组成的 JSON 数组, 与历史文件中的形式相同\n"
     "  --history NAME  使用配置目录中 history_steps.json 里第一个名为 NAME 的历史步骤\n"
     "  --output DIR    输出文件夹, 不存在时自动创建\n"
-    "  -j N            同时处理 N 个文档 (默认为处理器核数, 受内存上限约束)\n"
+    "  -j N, --jobs N  同时处理 N 个文档 (默认为处理器核数, 受内存上限约束)\n"
     "  --memory-limit MB  同时处理的文档合计可用的内存 (默认 2048); 超出的文档处理失败\n"
     "  --dry-run       照常处理并报告, 但不写入任何输出文件\n"
     "  --report FILE   把每个文档的结果和各步骤的计数写成 JSON 报告; FILE 为 - 时写到标准输出,\n"
     "                  日志改写到标准错误\n"
     "  --files-from FILE  从 FILE 读取更多文档路径, 每行一个 (UTF-8); FILE 为 - 时读标准输入\n"
-    "退出状态: 0 全部成功, 1 有文档处理失败, 2 用法错误\n";
+    "  -r, --recursive 文件夹参数也包括其子文件夹中的文档\n"
+    "  文件夹参数代表其中的 .docx 和 .docm 文件, 按名称排序。带参数的选项也可写成 --选项=值。\n"
+    "处理前先检查步骤列表和输出文件夹, 有问题时只打印一行说明, 不处理任何文档。\n"
+    "用法错误、被拒绝的步骤列表或输出文件夹, 以及每个文档的出错行, 在标准输出不是终端时\n"
+    "也写到标准错误。\n"
+    "退出状态: 0 全部成功, 1 有文档处理失败, 2 用法错误、步骤列表或输出文件夹有问题\n";
 
 namespace {
 
@@ -51,79 +61,107 @@ std::uint64_t parse_megabytes(const std::string& text)
     return megabytes * 1024 * 1024;
 }
 
-}  // namespace
+// The options that take a value, each also written "--name=value".
+struct ValueOption {
+    std::string_view name;
+    std::string_view alias;
+    void (*set)(RunOptions& options, const std::string& value);
+};
 
-std::vector<std::string> read_document_list(std::istream& list)
+constexpr std::array<ValueOption, 7> value_options{{
+    {"--steps", "", [](RunOptions& o, const std::string& v) { o.steps_file = v; }},
+    {"--history", "", [](RunOptions& o, const std::string& v) { o.history_name = v; }},
+    {"--output", "", [](RunOptions& o, const std::string& v) { o.output_folder = v; }},
+    {"--jobs", "-j", [](RunOptions& o, const std::string& v) { o.jobs = parse_jobs(v); }},
+    {"--memory-limit", "",
+     [](RunOptions& o, const std::string& v) { o.memory_limit = parse_megabytes(v); }},
+    {"--report", "", [](RunOptions& o, const std::string& v) { o.report_file = v; }},
+    {"--files-from", "", [](RunOptions& o, const std::string& v) { o.files_from = v; }},
+}};
+
+const ValueOption* find_value_option(std::string_view name)
 {
-    std::vector<std::string> paths;
-    std::string line;
-    for (int number = 1; std::getline(list, line); ++number) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
+    for (const ValueOption& option : value_options) {
+        if (option.name == name || (!option.alias.empty() && option.alias == name)) {
+            return &option;
         }
-        if (line.empty()) {
-            continue;
-        }
-        if (platform::find_invalid_utf8(line)) {
-            throw Error("文档列表第 " + std::to_string(number) + " 行不是有效的 UTF-8");
-        }
-        paths.push_back(line);
     }
-    if (list.bad()) {
-        throw Error("读取文档列表时出错");
-    }
-    return paths;
+    return nullptr;
 }
+
+// Sets the flag `name`; false when no flag has that name.
+bool set_flag(RunOptions& options, std::string_view name)
+{
+    if (name == "-h" || name == "--help") {
+        options.help = true;
+    } else if (name == "--dry-run") {
+        options.dry_run = true;
+    } else if (name == "-r" || name == "--recursive") {
+        options.recursive = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> listed_documents(const std::string& list_file)
+{
+    if (list_file == "-") {
+        return read_document_list(std::cin);
+    }
+    std::ifstream list(platform::path_from_utf8(list_file), std::ios::binary);
+    if (!list) {
+        throw Error("无法读取文档列表: " + list_file + ": " +
+                    platform::unreadable_reason(platform::path_from_utf8(list_file)));
+    }
+    return read_document_list(list);
+}
+
+}  // namespace
 
 RunOptions parse_run_options(const std::vector<std::string>& args)
 {
     RunOptions options;
+    std::vector<std::string> named;
     bool only_documents = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (only_documents || arg.empty() || arg[0] != '-') {
-            options.documents.push_back(arg);
+        if (only_documents || arg.size() < 2 || arg[0] != '-') {
+            named.push_back(arg);
             continue;
         }
         if (arg == "--") {
             only_documents = true;
             continue;
         }
-        if (arg == "-h" || arg == "--help") {
-            options.help = true;
-            return options;
-        }
-        if (arg.starts_with("-j") && arg.size() > 2) {
-            options.jobs = parse_jobs(arg.substr(2));
+        if (set_flag(options, arg)) {
+            if (options.help) {
+                return options;
+            }
             continue;
         }
-        if (arg == "--dry-run") {
-            options.dry_run = true;
-            continue;
+        // "--name=value", "-j4", or the value in the next argument.
+        std::string name = arg;
+        std::optional<std::string> value;
+        if (const std::size_t equals = arg.find('='); arg.starts_with("--") && equals != arg.npos) {
+            name = arg.substr(0, equals);
+            value = arg.substr(equals + 1);
+        } else if (arg.starts_with("-j") && arg.size() > 2) {
+            name = "-j";
+            value = arg.substr(2);
         }
-        if (arg != "--steps" && arg != "--history" && arg != "--output" && arg != "-j" &&
-            arg != "--memory-limit" && arg != "--report" && arg != "--files-from") {
-            throw Error("未知选项: " + arg);
+        const ValueOption* option = find_value_option(name);
+        if (option == nullptr) {
+            RunOptions probe;
+            throw Error(set_flag(probe, name) ? name + " 不带参数" : "未知选项: " + name);
         }
-        if (i + 1 == args.size()) {
-            throw Error(arg + " 后缺少参数");
+        if (!value) {
+            if (i + 1 == args.size()) {
+                throw Error(name + " 后缺少参数");
+            }
+            value = args[++i];
         }
-        const std::string& value = args[++i];
-        if (arg == "--steps") {
-            options.steps_file = value;
-        } else if (arg == "--history") {
-            options.history_name = value;
-        } else if (arg == "--output") {
-            options.output_folder = value;
-        } else if (arg == "--memory-limit") {
-            options.memory_limit = parse_megabytes(value);
-        } else if (arg == "--report") {
-            options.report_file = value;
-        } else if (arg == "--files-from") {
-            options.files_from = value;
-        } else {
-            options.jobs = parse_jobs(value);
-        }
+        option->set(options, *value);
     }
     if (options.steps_file.empty() == options.history_name.empty()) {
         throw Error("需要 --steps 或 --history 二者之一");
@@ -132,20 +170,12 @@ RunOptions parse_run_options(const std::vector<std::string>& args)
         throw Error("缺少 --output");
     }
     if (!options.files_from.empty()) {
-        std::vector<std::string> listed;
-        if (options.files_from == "-") {
-            listed = read_document_list(std::cin);
-        } else {
-            std::ifstream list(platform::path_from_utf8(options.files_from), std::ios::binary);
-            if (!list) {
-                throw Error("无法读取文档列表: " + options.files_from);
-            }
-            listed = read_document_list(list);
-        }
-        options.documents.insert(options.documents.end(), listed.begin(), listed.end());
+        const std::vector<std::string> listed = listed_documents(options.files_from);
+        named.insert(named.end(), listed.begin(), listed.end());
     }
+    options.documents = expand_documents(named, options.recursive);
     if (options.documents.empty()) {
-        throw Error("请先选择要处理的文件");
+        throw Error(named.empty() ? "没有给出要处理的文档" : "给出的文件夹中没有 .docx 文件");
     }
     if (options.jobs == 0) {
         options.jobs = processing::default_parallel_documents(options.memory_limit);

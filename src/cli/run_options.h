@@ -3,7 +3,6 @@
 #include "docx/package/memory_budget.h"
 
 #include <cstdint>
-#include <istream>
 #include <string>
 #include <vector>
 
@@ -23,6 +22,8 @@ struct RunOptions {
     std::string files_from;
     // Everything but writing the outputs.
     bool dry_run = false;
+    // A folder argument stands for its sub-folders' documents too.
+    bool recursive = false;
     // Where the JSON report goes; "-" is standard output.
     std::string report_file;
     bool help = false;
@@ -31,12 +32,8 @@ struct RunOptions {
 extern const char* const run_usage;
 
 // Throws vellumora::Error with a readable message for a usage error. The
-// documents of --files-from are read here too, so that a list that cannot
-// be read is a usage error.
+// documents of --files-from are read and folders listed here too, so that a
+// list or folder that cannot be read is a usage error.
 RunOptions parse_run_options(const std::vector<std::string>& args);
-
-// The paths of a list, one a line (UTF-8, "\r\n" or "\n"); blank lines are
-// skipped. Throws vellumora::Error when the list cannot be read.
-std::vector<std::string> read_document_list(std::istream& list);
 
 }  // namespace vellumora::cli

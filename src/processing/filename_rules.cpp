@@ -1,5 +1,9 @@
 #include "processing/filename_rules.h"
 
+#include "model/rule_fields.h"
+#include "platform/error.h"
+#include "processing/rule_fields.h"
+
 namespace vellumora::processing {
 
 FilenameRule::FilenameRule(std::string pattern, std::string replacement)
@@ -13,6 +17,16 @@ FilenameRule::FilenameRule(std::string pattern, std::string replacement)
         template_.reset();
         error_ = e.what();
     }
+}
+
+FilenameRule FilenameRule::from_record(const model::Json& rule)
+{
+    using Field = model::FilenameField;
+    if (!rule.is_array() || rule.size() <= Field::replace) {
+        throw Error("文件名规则至少应有 2 个字段: " + rule.dump());
+    }
+    return FilenameRule(text_field(rule, Field::find, "文件名规则的查找正则表达式"),
+                        text_field(rule, Field::replace, "文件名规则的替换内容"));
 }
 
 std::string FilenameRule::apply_filename_regex_replace(const std::string& name,

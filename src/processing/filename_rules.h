@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/step.h"
 #include "processing/batch.h"
 #include "regex/regex.h"
 
@@ -14,6 +15,9 @@ namespace vellumora::processing {
 class FilenameRule {
 public:
     FilenameRule(std::string pattern, std::string replacement);
+    // From a record; the remark may be missing, since naming needs the
+    // pattern and the replacement alone. Throws for a malformed record.
+    static FilenameRule from_record(const model::Json& rule);
     // Logs the rule's lines and returns the new name, or `name` itself when
     // the rule is invalid or the engine fails on it.
     std::string apply_filename_regex_replace(const std::string& name, RunObserver& observer) const;

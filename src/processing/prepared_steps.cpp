@@ -34,15 +34,8 @@ PreparedSteps::PreparedSteps(const std::vector<model::Step>& steps)
         }
         has_filename_step_ = true;
         try {
-            // The remark may be missing: naming needs the pattern and the replacement.
-            using Field = model::FilenameField;
             for (const model::Json& rule : rule_list(step.member("rules"))) {
-                if (!rule.is_array() || rule.size() <= Field::replace) {
-                    throw Error("文件名规则至少应有 2 个字段: " + rule.dump());
-                }
-                filename_rules_.emplace_back(
-                    text_field(rule, Field::find, "文件名规则的查找正则表达式"),
-                    text_field(rule, Field::replace, "文件名规则的替换内容"));
+                filename_rules_.push_back(FilenameRule::from_record(rule));
             }
         } catch (const std::exception& e) {
             filename_error_ = e.what();

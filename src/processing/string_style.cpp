@@ -14,34 +14,39 @@
 
 namespace vellumora::processing {
 
-namespace {
-
-// Word stores sizes in half-points up to 3276.
-constexpr int max_size_points = 1638;
-
 // The size field holds a whole number of points as text, in any script's
 // digits and with white space around it allowed, since Chinese input methods
 // type "１２" and "\u300012"; a hand-written file may hold a JSON integer.
-// Anything else is remembered as an error that fails the document at the
-// rule's first match.
-void read_size(const model::Json& field, StringStyle& style)
+std::optional<int> style_size(const model::Json& field)
 {
+    // Word stores sizes in half-points up to 3276.
+    constexpr int max_size_points = 1638;
     std::optional<std::int64_t> points;
     if (field.is_number_integer()) {
         points = field.get<std::int64_t>();
     } else if (field.is_string()) {
         const std::string& text = field.get_ref<const std::string&>();
         if (text.empty()) {
-            return;
+            return std::nullopt;
         }
         points = model::whole_number(text);
     }
     if (points && *points >= 1 && *points <= max_size_points) {
-        style.size = static_cast<int>(*points);
-        return;
+        return static_cast<int>(*points);
     }
-    style.size_error =
-        "字号不是 1 到 " + std::to_string(max_size_points) + " 之间的整数: " + field.dump();
+    throw Error("字号不是 1 到 " + std::to_string(max_size_points) + " 之间的整数: " + field.dump());
+}
+
+namespace {
+
+// A size the step cannot apply fails the document at the rule's first match.
+void read_size(const model::Json& field, StringStyle& style)
+{
+    try {
+        style.size = style_size(field);
+    } catch (const Error& e) {
+        style.size_error = e.what();
+    }
 }
 
 bool flag_field(const model::Json& rule, std::size_t index, std::string_view what)

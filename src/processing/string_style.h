@@ -28,6 +28,11 @@ struct StringStyle {
     std::optional<std::string_view> highlight;
 };
 
+// The points of a rule's size field; nothing for an empty field, which
+// leaves the size alone. Throws vellumora::Error for a size the step cannot
+// apply.
+std::optional<int> style_size(const model::Json& field);
+
 // Gives `run` (holding `text`) the rule's formatting. Throws when the rule's
 // size is not a whole number.
 void apply_style_to_run(docx::Run& run, const StringStyle& style, std::string_view text,

@@ -143,8 +143,11 @@ def main():
                          (("regex-check", "--help"), 0), (("regex-check",), 2)]:
         result = run(cli, *args)
         check(result.returncode == status, f"{args}: status {result.returncode}, not {status}")
-        text = result.stdout if status == 0 else result.stderr
-        check("用法: vellumora-cli" in text, f"{args}: no Chinese usage in {text!r}")
+        if status == 0:
+            check("用法: vellumora-cli" in result.stdout, f"{args}: no Chinese usage")
+        else:
+            check(result.stderr.count("\n") == 1 and "--help)" in result.stderr,
+                  f"{args}: not one line pointing to --help: {result.stderr!r}")
     result = run(cli, "--help")
     check("vellumora-cli run" in result.stdout and "vellumora-cli regex-check" in result.stdout,
           "--help shows every subcommand")

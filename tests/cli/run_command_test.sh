@@ -62,7 +62,7 @@ grep -q '时出错: 路径不是有效的 UTF-8 文本: ' "$work/out.txt" || fai
 [ -f "$work/g.json" ] || fail "no report beside a path that is not UTF-8: $(cat "$work/err.txt")"
 
 # An output path that is a file fails before any document is touched.
-expect_status 1 "$cli" run --steps "$work/steps.json" --output "$work/steps.json" \
+expect_status 2 "$cli" run --steps "$work/steps.json" --output "$work/steps.json" \
     "$work/in/doc_0001.docx"
 
 # The steps of a history entry, found by its name in the configuration folder.

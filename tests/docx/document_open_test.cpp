@@ -186,8 +186,9 @@ TEST(DocumentOpen, RefusesBrokenEncryptedAndHostileDocuments)
             << open_error(dir / "in.docx");
     }
     EXPECT_EQ(open_error(dir / "absent.docx"),
-              "无法打开文件: " + platform::path_to_utf8(dir / "absent.docx"));
-    EXPECT_EQ(open_error(dir.path()), "无法打开文件: " + platform::path_to_utf8(dir.path()));
+              "无法打开文件: " + platform::path_to_utf8(dir / "absent.docx") + ": 不存在");
+    EXPECT_EQ(open_error(dir.path()),
+              "无法打开文件: " + platform::path_to_utf8(dir.path()) + ": 是文件夹");
 }
 
 // For a run whose steps change no document: the package is checked as ever,

@@ -1,6 +1,7 @@
 #include "docx/package/package_reader.h"
 
 #include "platform/error.h"
+#include "platform/file_access.h"
 #include "platform/paths.h"
 #include "platform/thread_cache.h"
 
@@ -57,7 +58,8 @@ PackageReader PackageReader::open(const std::filesystem::path& path)
         in.open(path, std::ios::binary);
     }
     if (!in.is_open()) {
-        throw Error("无法打开文件: " + platform::path_to_utf8(path));
+        throw Error("无法打开文件: " + platform::path_to_utf8(path) + ": " +
+                    platform::unreadable_reason(path));
     }
     std::string bytes;
     in.seekg(0, std::ios::end);
