@@ -1,7 +1,7 @@
 #!/bin/sh
 # The Debian package as CPack makes it from this build: its control data (the
 # dependencies computed by dpkg-shlibdeps) and files, its desktop entry and
-# metainfo through their validators, and the programs run from the unpacked
+# metainfo through their validators, lintian (no error, no warning), and the programs run from the unpacked
 # tree, as root and as a user who cannot write the programs' folder (a system
 # install, whose settings go to the user's configuration location).
 # Usage: package_test.sh BUILD_DIR VERSION APP_ID CORPUS_DIR
@@ -10,7 +10,7 @@ build=$1
 version=$2
 id=$3
 corpus=$4
-for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli; do
+for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli lintian; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is missing (scripts/install-deps.sh installs it)"
         exit 77
@@ -50,11 +50,18 @@ for package in "libc6 (>= " "libstdc++6 (>= " libqt6widgets6 libzip4 libpcre2-8-
 done
 
 # Exactly these files: the two programs, the menu entry, the icon in its
-# scalable form and drawn at each size, and the metainfo.
+# scalable form and drawn at each size, the metainfo, the copyright file, the
+# changelog, and each program's manual page in English and Chinese.
 expected=$(
     {
         echo ./usr/bin/vellumora
         echo ./usr/bin/vellumora-cli
+        echo ./usr/share/doc/vellumora/copyright
+        echo ./usr/share/doc/vellumora/changelog.gz
+        for page in vellumora vellumora-cli; do
+            echo "./usr/share/man/man1/$page.1.gz"
+            echo "./usr/share/man/zh_CN/man1/$page.1.gz"
+        done
         echo "./usr/share/applications/$id.desktop"
         echo "./usr/share/icons/hicolor/scalable/apps/$id.svg"
         for size in 16 24 32 48 64 128 256; do
@@ -69,6 +76,11 @@ $files
 expected:
 $expected"
 
+# Lintian's errors and warnings; its notes about what a Debian source build
+# would add (bindnow, sections strip leaves) are only information.
+lintian --fail-on error,warning "$deb" >"$work/lintian.txt" 2>&1 ||
+    fail "lintian: $(grep -v 'root privileges' "$work/lintian.txt")"
+
 dpkg-deb -x "$deb" "$work/root" || exit 1
 chmod 755 "$work/root"
 desktop-file-validate "$work/root/usr/share/applications/$id.desktop" ||
@@ -77,6 +89,8 @@ appstreamcli validate --no-net "$work/root/usr/share/metainfo/$id.metainfo.xml" 
     fail "appstreamcli validate: $(cat "$work/as.txt")"
 grep -q "<release version=\"$version\"" "$work/root/usr/share/metainfo/$id.metainfo.xml" ||
     fail "the metainfo names another release"
+grep -q "<project_license>MIT</project_license>" "$work/root/usr/share/metainfo/$id.metainfo.xml" ||
+    fail "the metainfo names no licence"
 grep -qx "Icon=$id" "$work/root/usr/share/applications/$id.desktop" ||
     fail "the desktop entry names another icon"
 
