@@ -55,57 +55,59 @@ void ReplaceRules::apply_to(const ScopedParagraph& scoped, RunObserver& observer
                             RuleCounts& counts) const
 {
     docx::Paragraph paragraph = scoped.paragraph;
-    // A paragraph of plain runs stays plain whatever the rules write.
-    const bool plain = docx::holds_plain_text(paragraph);
-    // A rich paragraph's visible text is read again only after an edit.
-    std::optional<docx::VisibleText> visible;
-    if (!plain) {
-        visible.emplace(paragraph);
-    }
-    std::string text = plain ? paragraph.text() : visible->text();
+    docx::VisibleText visible(paragraph);
     for (std::size_t r = 0; r < rules_.size(); ++r) {
         const Rule& rule = rules_[r];
         if (!rule.find) {
             observer.log(rule.warning);
             continue;
         }
-        std::size_t matches = 0;
-        std::string replaced =
-            rule.find->substitute(text, *rule.replace, &matches, regex::Utf8::known_valid);
-        if (replaced == text) {
+        const std::string& text = visible.text();
+        if (visible.plain()) {
+            // A paragraph of plain runs stays plain whatever the rules write.
+            std::size_t matches = 0;
+            const std::string replaced =
+                rule.find->substitute(text, *rule.replace, &matches, regex::Utf8::known_valid);
+            if (replaced != text) {
+                rewrite(paragraph, text, rule, replaced);
+                counts[r] += matches;
+                visible = docx::VisibleText(paragraph);
+            }
             continue;
         }
-        if (plain) {
-            rewrite(paragraph, text, rule, replaced);
+        std::vector<regex::Replacement> replacements =
+            rule.find->replacements(text, *rule.replace, regex::Utf8::known_valid);
+        const std::size_t matches = replacements.size();
+        std::erase_if(replacements, [&](const regex::Replacement& found) {
+            return text.compare(found.span.start, found.span.end - found.span.start, found.text) ==
+                   0;
+        });
+        if (replacements.empty()) {
+            continue;
+        }
+        if (replace_in_place(paragraph, paragraph_label(scoped, text), visible, rule,
+                             replacements, observer)) {
             counts[r] += matches;
-            // The next rule sees the text as the document now holds it.
-            text = paragraph.text();
-        } else {
-            if (!visible) {
-                visible.emplace(paragraph);
-            }
-            const bool replaced_all = replace_in_place(paragraph, paragraph_label(scoped, text),
-                                                       *visible, rule, replaced, observer);
-            visible.reset();
-            if (replaced_all) {
-                counts[r] += matches;
-                text = std::move(replaced);
-            }
         }
     }
 }
 
 bool ReplaceRules::would_change(const docx::Paragraph& paragraph) const
 {
+    // The rules apply in turn, so the paragraph changes as soon as one of
+    // them changes its text as it stands.
     const std::string text = reading_text(paragraph);
-    std::string replaced = text;
-    for (const Rule& rule : rules_) {
-        if (rule.find) {
-            replaced =
-                rule.find->substitute(replaced, *rule.replace, nullptr, regex::Utf8::known_valid);
+    return std::ranges::any_of(rules_, [&](const Rule& rule) {
+        if (!rule.find) {
+            return false;
         }
-    }
-    return replaced != text;
+        return std::ranges::any_of(
+            rule.find->replacements(text, *rule.replace, regex::Utf8::known_valid),
+            [&](const regex::Replacement& found) {
+                return text.compare(found.span.start, found.span.end - found.span.start,
+                                    found.text) != 0;
+            });
+    });
 }
 
 // The first run takes the whole new text and the others go. A numbering
@@ -173,16 +175,13 @@ std::size_t ReplaceRules::new_label_end(const std::string& text, const Rule& rul
 // Each match is replaced inside the run where it begins, from the last match
 // to the first so that the positions of those before stay valid. A rule any
 // of whose matches would cross a structure is not applied to the paragraph.
+// The model follows the edit, or reads the paragraph again when it was put
+// back.
 bool ReplaceRules::replace_in_place(docx::Paragraph& paragraph, const std::string& label,
-                                    const docx::VisibleText& visible, const Rule& rule,
-                                    const std::string& replaced, RunObserver& observer)
+                                    docx::VisibleText& visible, const Rule& rule,
+                                    const std::vector<regex::Replacement>& replacements,
+                                    RunObserver& observer)
 {
-    const std::string& text = visible.text();
-    std::vector<regex::Replacement> replacements =
-        rule.find->replacements(text, *rule.replace, regex::Utf8::known_valid);
-    std::erase_if(replacements, [&](const regex::Replacement& r) {
-        return text.compare(r.span.start, r.span.end - r.span.start, r.text) == 0;
-    });
     for (const regex::Replacement& r : replacements) {
         if (!visible.in_one_stretch(r.span.start, r.span.end)) {
             observer.log(crossing_warning(label, "查找正则表达式 '" + rule.pattern + "' 的匹配",
@@ -190,11 +189,19 @@ bool ReplaceRules::replace_in_place(docx::Paragraph& paragraph, const std::strin
             return false;
         }
     }
+    std::string expected = visible.text();
+    for (auto r = replacements.rbegin(); r != replacements.rend(); ++r) {
+        expected.replace(r->span.start, r->span.end - r->span.start, r->text);
+    }
     docx::SavedParagraph saved(paragraph);
     for (auto r = replacements.rbegin(); r != replacements.rend(); ++r) {
-        docx::replace_visible_text(paragraph, r->span.start, r->span.end, r->text);
+        visible.replace(r->span.start, r->span.end, r->text);
     }
-    return keep_or_restore(paragraph, saved, replaced, label, observer);
+    if (keep_or_restore(paragraph, saved, expected, label, observer)) {
+        return true;
+    }
+    visible = docx::VisibleText(paragraph);
+    return false;
 }
 
 RuleCounts apply_regex_replace(docx::Document& doc, const model::Json& rules,

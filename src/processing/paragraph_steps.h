@@ -85,8 +85,9 @@ private:
     static std::size_t new_label_end(const std::string& text, const Rule& rule,
                                      const docx::Paragraph& paragraph);
     static bool replace_in_place(docx::Paragraph& paragraph, const std::string& label,
-                                 const docx::VisibleText& visible, const Rule& rule,
-                                 const std::string& replaced, RunObserver& observer);
+                                 docx::VisibleText& visible, const Rule& rule,
+                                 const std::vector<regex::Replacement>& replacements,
+                                 RunObserver& observer);
     std::vector<Rule> rules_;
     Scope scope_;
 };

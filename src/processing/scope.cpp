@@ -73,8 +73,7 @@ std::string paragraph_label(const ScopedParagraph& paragraph, std::string_view t
 
 std::string reading_text(const docx::Paragraph& paragraph)
 {
-    return docx::holds_plain_text(paragraph) ? paragraph.text()
-                                             : docx::VisibleText(paragraph).text();
+    return docx::VisibleText(paragraph).text();
 }
 
 void report_paragraphs_left_alone(docx::Document& doc,

@@ -157,14 +157,10 @@ void StringStyleRules::apply_to(const ScopedParagraph& scoped, std::vector<Match
                                 RunObserver& observer, RuleCounts& counts) const
 {
     docx::Paragraph paragraph = scoped.paragraph;
-    const bool plain = docx::holds_plain_text(paragraph);
-    // A rich paragraph's visible text is read once, for its matches and
-    // for where they may be styled.
-    std::optional<docx::VisibleText> visible;
-    if (!plain) {
-        visible.emplace(paragraph);
-    }
-    const std::string text = plain ? paragraph.text() : visible->text();
+    // The paragraph's text is read once, for its matches and for where they
+    // may be styled.
+    docx::VisibleText visible(paragraph);
+    const std::string& text = visible.text();
     if (text.empty()) {
         return;
     }
@@ -186,9 +182,9 @@ void StringStyleRules::apply_to(const ScopedParagraph& scoped, std::vector<Match
         return;
     }
     arrange(matches);
-    if (plain) {
+    if (visible.plain()) {
         rebuild(paragraph, text, matches, observer);
-    } else if (restyle_in_place(paragraph, paragraph_label(scoped, text), *visible, matches,
+    } else if (restyle_in_place(paragraph, paragraph_label(scoped, text), visible, matches,
                                 observer) == 0) {
         return;
     }
@@ -250,13 +246,15 @@ void StringStyleRules::rebuild(docx::Paragraph& paragraph, const std::string& te
         paragraph.remove_run(runs[i]);
     }
     const std::string_view all(text);
-    for (const Match& match : matches) {
-        if (match.start >= label) {
-            break;
-        }
-        for (docx::Run& run :
-             docx::isolate_visible_text(paragraph, match.start, std::min(match.end, label))) {
-            format_run(run, match.rule->style);
+    if (!matches.empty() && matches.front().start < label) {
+        docx::VisibleText held(paragraph);
+        for (const Match& match : matches) {
+            if (match.start >= label) {
+                break;
+            }
+            for (docx::Run& run : held.isolate(match.start, std::min(match.end, label))) {
+                format_run(run, match.rule->style);
+            }
         }
     }
     std::size_t last_end = label;
@@ -289,7 +287,7 @@ void StringStyleRules::rebuild(docx::Paragraph& paragraph, const std::string& te
 // is left unstyled.
 std::size_t StringStyleRules::restyle_in_place(docx::Paragraph& paragraph,
                                                const std::string& label,
-                                               const docx::VisibleText& visible,
+                                               docx::VisibleText& visible,
                                                std::vector<Match>& matches, RunObserver& observer)
 {
     const std::string& text = visible.text();
@@ -305,7 +303,7 @@ std::size_t StringStyleRules::restyle_in_place(docx::Paragraph& paragraph,
                 "未设置样式"));
             continue;
         }
-        for (docx::Run& run : docx::isolate_visible_text(paragraph, match.start, match.end)) {
+        for (docx::Run& run : visible.isolate(match.start, match.end)) {
             format_run(run, match.rule->style);
         }
         log_highlight(match.rule->style, piece, observer);

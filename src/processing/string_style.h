@@ -72,7 +72,7 @@ private:
                         const std::vector<Match>& matches, RunObserver& observer);
     // The matches styled; none when the paragraph had to be restored.
     static std::size_t restyle_in_place(docx::Paragraph& paragraph, const std::string& label,
-                                        const docx::VisibleText& visible,
+                                        docx::VisibleText& visible,
                                         std::vector<Match>& matches, RunObserver& observer);
     std::vector<Rule> rules_;
     Scope scope_;

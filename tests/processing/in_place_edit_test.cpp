@@ -482,7 +482,7 @@ TEST(InPlaceEdit, OnlyPlainRunsMakeAPlainParagraph)
         testing::TempDir dir;
         testing::write_docx(dir / "in.docx", "<w:p>" + c.children + "</w:p>");
         docx::Document doc = testing::open_document(dir / "in.docx");
-        EXPECT_EQ(docx::holds_plain_text(doc.paragraphs().body().at(0)), c.plain) << c.children;
+        EXPECT_EQ(docx::VisibleText(doc.paragraphs().body().at(0)).plain(), c.plain) << c.children;
     }
 }
 

@@ -72,11 +72,53 @@ bool is_hidden(Node run)
     return !value || wml::is_on(*value);
 }
 
+// What a paragraph of plain runs may hold in its runs.
+bool is_plain_run_child(Node child, std::string_view name)
+{
+    return name == "rPr" || name == "t" || name == "tab" || name == "cr" ||
+           (name == "br" && !wml::attribute(child, "type"));
+}
+
+// The text of one of the run's children that a reader sees, or nothing.
+std::string_view character_of(Node child, std::string_view name)
+{
+    if (name == "tab") {
+        return "\t";
+    }
+    if (is_line_break(child) || name == "cr") {
+        return "\n";
+    }
+    if (name == "noBreakHyphen") {
+        return "\u2011";
+    }
+    if (name == "softHyphen") {
+        return "\u00AD";
+    }
+    return {};
+}
+
+// Whether a visible run holds text, tabs, breaks and hyphens alone, beside
+// what no reader sees: its pieces then lie in one stretch and follow from
+// its own children.
+bool reads_alone(Node run)
+{
+    for (Node child = run.first(); child; child = child.next()) {
+        if (!child.is_element()) {
+            continue;
+        }
+        const std::string_view name = wml::local_name(child);
+        if (name != "t" && character_of(child, name).empty() && !is_one_of(name, run_markers)) {
+            return false;
+        }
+    }
+    return !is_hidden(run);
+}
+
 // Reads a paragraph in document order, keeping track of complex fields.
 class Reader {
 public:
-    explicit Reader(std::string& text, std::vector<VisibleText::Piece>& pieces)
-        : text_(text), pieces_(pieces)
+    Reader(std::string& text, std::vector<VisibleText::Piece>& pieces, bool& plain)
+        : text_(text), pieces_(pieces), plain_(plain)
     {
     }
 
@@ -87,6 +129,9 @@ public:
                 continue;
             }
             const std::string_view name = wml::local_name(child);
+            if (name != "r" && name != "pPr") {
+                plain_ = false;
+            }
             if (is_one_of(name, left_out)) {
                 continue;
             }
@@ -106,6 +151,7 @@ private:
     void read_run(Node run)
     {
         if (is_hidden(run)) {
+            plain_ = false;
             // Fields may begin or end in hidden runs all the same.
             for (Node child = run.first(); child; child = child.next()) {
                 if (wml::is(child, "fldChar")) {
@@ -120,6 +166,9 @@ private:
                 continue;
             }
             const std::string_view name = wml::local_name(child);
+            if (!is_plain_run_child(child, name)) {
+                plain_ = false;
+            }
             if (is_one_of(name, run_markers)) {
                 continue;
             }
@@ -129,14 +178,9 @@ private:
                 continue;
             } else if (name == "t") {
                 add_text(run, child);
-            } else if (name == "tab") {
-                add(run, child, "\t");
-            } else if (is_line_break(child) || name == "cr") {
-                add(run, child, "\n");
-            } else if (name == "noBreakHyphen") {
-                add(run, child, "\u2011");
-            } else if (name == "softHyphen") {
-                add(run, child, "\u00AD");
+            } else if (const std::string_view character = character_of(child, name);
+                       !character.empty()) {
+                add(run, child, character);
             } else if (name == "ruby") {
                 if (Node base = wml::first_child(child, "rubyBase")) {
                     ++stretch_;
@@ -190,50 +234,78 @@ private:
 
     std::string& text_;
     std::vector<VisibleText::Piece>& pieces_;
+    bool& plain_;
     int stretch_ = 0;
     // Open fields, innermost last: true while in the instruction.
     std::vector<bool> fields_;
     int in_instruction_ = 0;
 };
 
-bool is_plain_run_child(Node child)
-{
-    const std::string_view name = wml::local_name(child);
-    return name == "rPr" || name == "t" || name == "tab" || name == "cr" ||
-           (name == "br" && !wml::attribute(child, "type"));
-}
-
 }  // namespace
 
-bool holds_plain_text(const Paragraph& paragraph)
+VisibleText::VisibleText(const Paragraph& paragraph) : paragraph_(paragraph) { read(); }
+
+void VisibleText::read()
 {
-    for (Node child = paragraph.node().first(); child; child = child.next()) {
-        if (!child.is_element() || wml::is(child, "pPr")) {
-            continue;
-        }
-        if (!wml::is(child, "r") || is_hidden(child)) {
-            return false;
-        }
-        for (Node part = child.first(); part; part = part.next()) {
-            if (part.is_element() && !is_plain_run_child(part)) {
-                return false;
+    text_.clear();
+    pieces_.clear();
+    plain_ = true;
+    Reader(text_, pieces_, plain_).read_children(paragraph_.node());
+}
+
+// After an edit of the runs whose pieces were [first, last): reads those of
+// them that are left again where they read alone, else the whole paragraph.
+void VisibleText::read_again(std::size_t first, std::size_t last, const std::vector<Node>& runs)
+{
+    if (!std::ranges::all_of(runs, reads_alone)) {
+        read();
+        return;
+    }
+    const std::size_t start = pieces_[first].start;
+    const std::size_t end = pieces_[last - 1].end;
+    const int stretch = pieces_[first].stretch;
+    std::string text;
+    std::vector<Piece> pieces;
+    for (const Node run : runs) {
+        for (Node child = run.first(); child; child = child.next()) {
+            if (!child.is_element()) {
+                continue;
+            }
+            const std::size_t at = start + text.size();
+            const std::string_view name = wml::local_name(child);
+            if (name == "t") {
+                append_text_content(child, text);
+            } else {
+                text += character_of(child, name);
+            }
+            if (start + text.size() > at) {
+                pieces.push_back({run, child, at, start + text.size(), stretch});
             }
         }
     }
-    return true;
+    const std::size_t added = text.size();
+    text_.replace(start, end - start, text);
+    const auto later = pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(first),
+                                     pieces_.begin() + static_cast<std::ptrdiff_t>(last));
+    const auto after = pieces_.insert(later, pieces.begin(), pieces.end()) +
+                       static_cast<std::ptrdiff_t>(pieces.size());
+    for (auto piece = after; piece != pieces_.end(); ++piece) {
+        piece->start = piece->start + added - (end - start);
+        piece->end = piece->end + added - (end - start);
+    }
 }
 
-VisibleText::VisibleText(const Paragraph& paragraph)
-{
-    Reader(text_, pieces_).read_children(paragraph.node());
-}
-
-const VisibleText::Piece& VisibleText::piece_at(std::size_t position) const
+std::size_t VisibleText::index_at(std::size_t position) const
 {
     const auto after =
         std::upper_bound(pieces_.begin(), pieces_.end(), position,
                          [](std::size_t value, const Piece& piece) { return value < piece.start; });
-    return *(after - 1);
+    return static_cast<std::size_t>(after - pieces_.begin()) - 1;
+}
+
+const VisibleText::Piece& VisibleText::piece_at(std::size_t position) const
+{
+    return pieces_[index_at(position)];
 }
 
 bool VisibleText::in_one_stretch(std::size_t start, std::size_t end) const

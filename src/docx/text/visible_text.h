@@ -9,11 +9,6 @@
 
 namespace vellumora::docx {
 
-// Whether the paragraph holds nothing but its properties and runs of visible
-// text, tabs, line breaks and carriage returns. Only such a paragraph may have
-// its text rewritten run by run; any other one is edited in place.
-bool holds_plain_text(const Paragraph& paragraph);
-
 // The text a reader sees in a paragraph, in reading order, mapped back to the
 // elements that hold it. It takes the runs standing directly in the paragraph
 // and those inside hyperlinks, insertions, moves, smart tags, custom XML,
@@ -27,11 +22,20 @@ bool holds_plain_text(const Paragraph& paragraph);
 // (picture, symbol, note reference, page or column break) begins a new one.
 // An edit may only take place within one stretch, so that it never tears a
 // structure apart or moves text across an object.
+//
+// The edits patch the text and its pieces where they changed, so that a
+// paragraph edited match by match is read once; the model describes the
+// paragraph as long as nothing else edits it.
 class VisibleText {
 public:
     explicit VisibleText(const Paragraph& paragraph);
 
     const std::string& text() const { return text_; }
+    // Whether the paragraph holds nothing but its properties and runs of
+    // visible text, tabs, line breaks and carriage returns: such a paragraph
+    // may have its text rewritten run by run, any other one is edited in
+    // place.
+    bool plain() const { return plain_; }
     // Whether the characters [start, end) all lie in one stretch. An empty
     // range always does.
     bool in_one_stretch(std::size_t start, std::size_t end) const;
@@ -49,23 +53,31 @@ public:
     // The piece holding the character at `position`, which must be < text().size().
     const Piece& piece_at(std::size_t position) const;
 
+    // Replaces the visible characters [start, end), which must lie in one
+    // stretch, by `replacement`, written into the run where the range starts
+    // with that run's properties. Other runs lose only the characters of the
+    // range, and a run left with nothing is removed. Everything else stays
+    // where it is.
+    void replace(std::size_t start, std::size_t end, std::string_view replacement);
+
+    // The runs holding the visible characters [start, end), which must lie in
+    // one stretch, split off their neighbours so that they hold those
+    // characters only. An empty range gets a new empty run at `start`, with
+    // the properties of the run holding the character there.
+    std::vector<Run> isolate(std::size_t start, std::size_t end);
+
 private:
+    void read();
+    std::size_t index_at(std::size_t position) const;
+    Node cut(std::size_t position);
+    Node split_at(std::size_t position);
+    void read_again(std::size_t first, std::size_t last, const std::vector<Node>& runs);
+
+    Paragraph paragraph_;
     std::string text_;
     std::vector<Piece> pieces_;
+    bool plain_ = true;
 };
-
-// Replaces the visible characters [start, end), which must lie in one
-// stretch, by `replacement`, written into the run where the range starts with
-// that run's properties. Other runs lose only the characters of the range, and
-// a run left with nothing is removed. Everything else stays where it is.
-void replace_visible_text(Paragraph& paragraph, std::size_t start, std::size_t end,
-                          std::string_view replacement);
-
-// The runs holding the visible characters [start, end), which must lie in one
-// stretch, split off their neighbours so that they hold those characters only.
-// An empty range gets a new empty run at `start`, with the properties of the
-// run holding the character there.
-std::vector<Run> isolate_visible_text(Paragraph& paragraph, std::size_t start, std::size_t end);
 
 // A paragraph as it stood, to put back when an edit went wrong.
 class SavedParagraph {

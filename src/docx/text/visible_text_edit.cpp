@@ -16,22 +16,6 @@ std::string content_of(Node element)
     return content;
 }
 
-// Makes the character at `position` the first of its element: a w:t is cut
-// in two there. Returns the element that now begins with that character.
-Node cut_element(const VisibleText& text, std::size_t position)
-{
-    const VisibleText::Piece& piece = text.piece_at(position);
-    if (position == piece.start) {
-        return piece.element;
-    }
-    const std::string content = content_of(piece.element);
-    const std::size_t offset = position - piece.start;
-    const Node rest = wml::insert_after(piece.element, "t");
-    set_text_content(piece.element, std::string_view(content).substr(0, offset));
-    set_text_content(rest, std::string_view(content).substr(offset));
-    return rest;
-}
-
 // Moves `first` and every later child of its run into a new run with the same
 // properties, right after it. Returns the new run.
 Node split_run_before(Node first)
@@ -47,6 +31,17 @@ Node split_run_before(Node first)
         child = next;
     }
     return rest;
+}
+
+// Whether `node` stands somewhere inside `ancestor`.
+bool lies_in(Node node, Node ancestor)
+{
+    for (Node up = node.parent(); up; up = up.parent()) {
+        if (up == ancestor) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Whether the run holds nothing any more but its properties.
@@ -77,83 +72,119 @@ void join_text_elements(Node run)
 
 }  // namespace
 
-void replace_visible_text(Paragraph& paragraph, std::size_t start, std::size_t end,
-                          std::string_view replacement)
+// Makes the character at `position` the first of its element: a w:t is cut
+// in two there. Returns the element that now begins with that character.
+Node VisibleText::cut(std::size_t position)
 {
-    VisibleText text(paragraph);
-    if (text.text().empty()) {
-        if (!replacement.empty()) {
-            paragraph.append_run(replacement);
+    const std::size_t index = index_at(position);
+    Piece& piece = pieces_[index];
+    if (position == piece.start) {
+        return piece.element;
+    }
+    const std::string_view content =
+        std::string_view(text_).substr(piece.start, piece.end - piece.start);
+    const std::size_t offset = position - piece.start;
+    const Node rest = wml::insert_after(piece.element, "t");
+    set_text_content(piece.element, content.substr(0, offset));
+    set_text_content(rest, content.substr(offset));
+    const Piece second{piece.run, rest, position, piece.end, piece.stretch};
+    piece.end = position;
+    pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(index) + 1, second);
+    return rest;
+}
+
+// A run boundary before the character at `position`, unless its run holds
+// no visible character before it. Returns the run that begins there.
+Node VisibleText::split_at(std::size_t position)
+{
+    const Node element = cut(position);
+    const std::size_t index = index_at(position);
+    const Node run = pieces_[index].run;
+    if (index == 0 || pieces_[index - 1].run != run) {
+        return run;
+    }
+    const Node rest = split_run_before(element);
+    // The pieces from here on to the run's end moved with their elements,
+    // also those of runs inside it (a ruby's base).
+    for (std::size_t i = index; i < pieces_.size(); ++i) {
+        if (pieces_[i].run == run) {
+            pieces_[i].run = rest;
+        } else if (!lies_in(pieces_[i].run, rest)) {
+            break;
         }
+    }
+    return rest;
+}
+
+void VisibleText::replace(std::size_t start, std::size_t end, std::string_view replacement)
+{
+    if (text_.empty()) {
+        if (!replacement.empty()) {
+            paragraph_.append_run(replacement);
+        }
+        read();
         return;
     }
     // The replacement goes before the first character of the range, or after
     // the last character of the text when the range is empty there.
     Node run;
     Node before;
-    if (start < text.text().size()) {
-        if (end < text.text().size()) {
-            cut_element(text, end);
+    std::size_t first = pieces_.size();
+    if (start < text_.size()) {
+        if (end < text_.size()) {
+            cut(end);
         }
-        before = cut_element(text, start);
-        run = before.parent();
+        before = cut(start);
+        first = index_at(start);
+        run = pieces_[first].run;
     } else {
-        const VisibleText::Piece& last = text.pieces().back();
-        run = last.run;
-        before = last.element.next();
+        run = pieces_.back().run;
+        before = pieces_.back().element.next();
     }
+    std::size_t last = first;
     std::vector<Node> touched{run};
-    if (start < end) {
-        const VisibleText cut(paragraph);
-        for (const VisibleText::Piece& piece : cut.pieces()) {
-            if (piece.start >= start && piece.end <= end) {
-                if (piece.run != touched.back()) {
-                    touched.push_back(piece.run);
-                }
-                if (piece.element == before) {
-                    before = before.next();
-                }
-                wml::remove(piece.element);
-            }
+    for (; start < end && last < pieces_.size() && pieces_[last].end <= end; ++last) {
+        const Piece& piece = pieces_[last];
+        if (piece.run != touched.back()) {
+            touched.push_back(piece.run);
         }
+        if (piece.element == before) {
+            before = before.next();
+        }
+        wml::remove(piece.element);
     }
     insert_run_text(run, before, replacement);
-    for (Node node : touched) {
+    // Every piece of the runs touched is read again.
+    while (first > 0 && pieces_[first - 1].run == run) {
+        --first;
+    }
+    while (last < pieces_.size() && pieces_[last].run == touched.back()) {
+        ++last;
+    }
+    std::vector<Node> left;
+    for (const Node node : touched) {
         if (is_empty_run(node)) {
             wml::remove(node);
         } else {
             join_text_elements(node);
+            left.push_back(node);
         }
     }
-    wml::mark_changed(paragraph.node());
+    wml::mark_changed(paragraph_.node());
+    read_again(first, last, left);
 }
 
-std::vector<Run> isolate_visible_text(Paragraph& paragraph, std::size_t start, std::size_t end)
+std::vector<Run> VisibleText::isolate(std::size_t start, std::size_t end)
 {
-    const std::size_t size = VisibleText(paragraph).text().size();
-    // A run boundary before the character at `position`, unless its run holds
-    // no visible character before it.
-    const auto split_at = [&](std::size_t position) -> Node {
-        const VisibleText before_cut(paragraph);
-        const Node element = cut_element(before_cut, position);
-        const VisibleText text(paragraph);
-        const auto piece = std::find_if(text.pieces().begin(), text.pieces().end(),
-                                        [&](const auto& p) { return p.start == position; });
-        if (piece != text.pieces().begin() && (piece - 1)->run == piece->run) {
-            return split_run_before(element);
-        }
-        return piece->run;
-    };
-
     std::vector<Run> runs;
     if (start == end) {
         Node neighbour;
         Node empty;
-        if (start < size) {
+        if (start < text_.size()) {
             neighbour = split_at(start);
             empty = wml::insert_before(neighbour, "r");
         } else {
-            neighbour = VisibleText(paragraph).pieces().back().run;
+            neighbour = pieces_.back().run;
             empty = wml::insert_after(neighbour, "r");
         }
         if (const Node properties = wml::first_child(neighbour, "rPr")) {
@@ -162,15 +193,13 @@ std::vector<Run> isolate_visible_text(Paragraph& paragraph, std::size_t start, s
         runs.emplace_back(empty);
         return runs;
     }
-    if (end < size) {
+    if (end < text_.size()) {
         split_at(end);
     }
     split_at(start);
-    const VisibleText text(paragraph);
-    for (const VisibleText::Piece& piece : text.pieces()) {
-        if (piece.start >= start && piece.end <= end &&
-            (runs.empty() || runs.back().node() != piece.run)) {
-            runs.emplace_back(piece.run);
+    for (std::size_t i = index_at(start); i < pieces_.size() && pieces_[i].end <= end; ++i) {
+        if (runs.empty() || runs.back().node() != pieces_[i].run) {
+            runs.emplace_back(pieces_[i].run);
         }
     }
     return runs;
