@@ -1,4 +1,5 @@
 #include "docx/text/paragraph_index.h"
+#include "docx/text/visible_text.h"
 #include "platform/error.h"
 #include "processing/paragraph_steps.h"
 #include "processing/rule_fields.h"
@@ -65,7 +66,7 @@ RuleCounts HeadingRules::apply(docx::Document& doc) const
     }
     std::map<std::string, std::optional<docx::Style>, std::less<>> styles;
     for (docx::Paragraph& paragraph : doc.paragraphs().body()) {
-        const std::string text = paragraph.text();
+        const std::string text = docx::VisibleText(paragraph).text();
         for (std::size_t r = 0; r < rules_.size(); ++r) {
             const Rule& rule = rules_[r];
             if (!rule.regex) {
