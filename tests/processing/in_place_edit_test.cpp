@@ -444,6 +444,28 @@ TEST(InPlaceEdit, MatchCrossingAStructureIsNotAppliedAndNamesTheParagraph)
         << observer.lines[0];
 }
 
+TEST(InPlaceEdit, MatchAcrossATrackedDeletionIsLeftAlone)
+{
+    // Replaced, the deleted text would end up after the replacement, and
+    // rejecting the revision would read "甲总 则体乙".
+    for (const char* change : {"del", "moveFrom"}) {
+        const std::string tag = std::string("w:") + change;
+        const std::string paragraph = "<w:p>" + run("甲总") + "<" + tag +
+                                      " w:id=\"1\" w:author=\"a\"><w:r><w:delText>体</w:delText>"
+                                      "</w:r></" + tag + ">" + run("则乙") + "</w:p>";
+        RecordingObserver observer;
+        const Result result = edited(paragraph, [&](docx::Document& doc) {
+            apply_regex_replace(doc, model::Json::parse(R"([["总则", "总 则", ""]])"), observer);
+        });
+        EXPECT_EQ(result.outline, "甲总<" + std::string(change) + ">~体~</" + change + ">则乙");
+        EXPECT_EQ(result.visible, "甲总则乙");
+        ASSERT_EQ(observer.lines.size(), 1u) << change;
+        EXPECT_EQ(observer.lines[0],
+                  "    -> 警告: 第 1 段「甲总则乙」中查找正则表达式 '总则' 的匹配跨越域、"
+                  "内容控件、超链接、修订或图片等对象的边界，此规则未应用于该段");
+    }
+}
+
 TEST(InPlaceEdit, EditThatWouldLandOutOfSightIsUndone)
 {
     // A field whose instruction runs on into the next paragraph: a new run at

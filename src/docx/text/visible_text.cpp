@@ -14,8 +14,6 @@ constexpr std::array wrappers{"hyperlink", "ins", "moveTo", "smartTag", "customX
                               "fldSimple", "bdo", "dir",    "sdt",      "sdtContent"};
 // Elements that hold no visible text and are passed over.
 constexpr std::array left_out{"pPr",
-                              "del",
-                              "moveFrom",
                               "sdtPr",
                               "sdtEndPr",
                               "smartTagPr",
@@ -135,7 +133,11 @@ public:
             if (is_one_of(name, left_out)) {
                 continue;
             }
-            if (name == "r") {
+            if (name == "del" || name == "moveFrom") {
+                // Text a reader does not see, but which stands between
+                // the text before and after it: no edit reaches across.
+                fixed_point();
+            } else if (name == "r") {
                 read_run(child);
             } else if (is_one_of(name, wrappers)) {
                 ++stretch_;

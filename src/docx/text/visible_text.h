@@ -18,7 +18,7 @@ namespace vellumora::docx {
 // soft hyphen as U+00AD.
 //
 // The text falls into stretches: every field character, content control,
-// hyperlink, tracked change or other wrapper, hidden run and fixed object
+// hyperlink, tracked change (a deletion too) or other wrapper, hidden run and fixed object
 // (picture, symbol, note reference, page or column break) begins a new one.
 // An edit may only take place within one stretch, so that it never tears a
 // structure apart or moves text across an object.
