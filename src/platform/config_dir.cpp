@@ -6,7 +6,6 @@
 
 #include <string>
 #include <system_error>
-#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -21,21 +20,6 @@ bool is_inside(const std::filesystem::path& inner, const std::filesystem::path& 
 {
     const auto relative = inner.lexically_relative(outer);
     return !relative.empty() && *relative.begin() != "..";
-}
-
-std::vector<std::filesystem::path> system_program_folders()
-{
-#ifdef _WIN32
-    std::vector<std::filesystem::path> folders;
-    for (const char* name : {"ProgramFiles", "ProgramFiles(x86)"}) {
-        if (auto folder = environment_path(name)) {
-            folders.push_back(std::move(*folder));
-        }
-    }
-    return folders;
-#else
-    return {"/usr"};
-#endif
 }
 
 bool is_writable(const std::filesystem::path& folder)
@@ -54,6 +38,14 @@ bool is_writable(const std::filesystem::path& folder)
     return access(folder.c_str(), W_OK) == 0;
 #endif
 }
+
+#ifndef _WIN32
+bool is_system_install(const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    return is_inside(folder, "/usr") || !is_writable(folder);
+}
+#endif
 
 }  // namespace
 
@@ -80,16 +72,18 @@ std::filesystem::path executable_dir()
 #endif
 }
 
-bool is_system_install(const std::filesystem::path& executable_dir)
+bool is_installed_copy(const std::filesystem::path& executable_dir)
 {
     std::error_code ec;
     const auto folder = std::filesystem::weakly_canonical(executable_dir, ec);
-    for (const auto& system_folder : system_program_folders()) {
-        if (is_inside(folder, std::filesystem::weakly_canonical(system_folder, ec))) {
-            return true;
-        }
+    if (std::filesystem::is_regular_file(folder / portable_marker, ec)) {
+        return !is_writable(folder);
     }
-    return !is_writable(folder);
+#ifdef _WIN32
+    return true;
+#else
+    return is_system_install(folder);
+#endif
 }
 
 std::optional<std::filesystem::path> user_config_dir()
@@ -114,9 +108,9 @@ ConfigPaths resolve_config_paths(const ConfigLocation& location)
 {
     // Development layout: the executable was built inside the repository
     // that holds the sources (a build folder beside src/), so the settings
-    // live in <repository>/config. Anything else is an installed copy: a
-    // system install keeps them in the user's configuration location, a
-    // portable copy beside the executable.
+    // live in <repository>/config. Anything else is an installed copy, which
+    // keeps them in the user's configuration location, or a portable copy,
+    // which keeps them beside the executable.
     std::error_code ec;
     const auto exe_dir = std::filesystem::weakly_canonical(location.executable_dir, ec);
     const auto source_dir = std::filesystem::weakly_canonical(location.source_dir, ec);
@@ -130,7 +124,7 @@ ConfigPaths resolve_config_paths(const ConfigLocation& location)
         paths.config_dir = *location.override_dir;
     } else if (development) {
         paths.config_dir = source_dir.parent_path() / "config";
-    } else if (location.system_install && location.user_config_dir) {
+    } else if (location.installed && location.user_config_dir) {
         paths.config_dir = *location.user_config_dir;
     } else {
         paths.config_dir = exe_dir;
@@ -147,7 +141,7 @@ ConfigPaths resolve_config_paths()
     const auto exe_dir = executable_dir();
     return resolve_config_paths(ConfigLocation{exe_dir, path_from_utf8(VELLUMORA_SOURCE_DIR),
                                                environment_path("VELLUMORA_CONFIG_DIR"),
-                                               is_system_install(exe_dir), user_config_dir()});
+                                               is_installed_copy(exe_dir), user_config_dir()});
 }
 
 }  // namespace vellumora::platform

@@ -1,9 +1,10 @@
 #include "platform/desktop.h"
 
 #include "platform/environment.h"
+#include "platform/error.h"
 #include "platform/paths.h"
 
-#include <optional>
+#include <utility>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -14,27 +15,26 @@
 
 namespace vellumora::platform {
 #ifdef _WIN32
-namespace {
-
-std::optional<std::wstring> registry_desktop()
+std::optional<std::string> user_registry_text(const wchar_t* key, const wchar_t* name)
 {
-    const wchar_t* key = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
     DWORD size = 0;
-    if (RegGetValueW(HKEY_CURRENT_USER, key, L"Desktop", RRF_RT_REG_SZ, nullptr, nullptr, &size) !=
+    if (RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_REG_SZ, nullptr, nullptr, &size) !=
             ERROR_SUCCESS ||
         size == 0) {
         return std::nullopt;
     }
     std::wstring value(size / sizeof(wchar_t), L'\0');
-    if (RegGetValueW(HKEY_CURRENT_USER, key, L"Desktop", RRF_RT_REG_SZ, nullptr, value.data(),
-                     &size) != ERROR_SUCCESS) {
+    if (RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_REG_SZ, nullptr, value.data(), &size) !=
+        ERROR_SUCCESS) {
         return std::nullopt;
     }
     value.resize(wcsnlen(value.c_str(), value.size()));
-    return value;
+    try {
+        return path_to_utf8(std::filesystem::path(value));
+    } catch (const Error&) {
+        return std::nullopt;  // half of a UTF-16 pair: no text
+    }
 }
-
-}  // namespace
 #endif
 
 std::filesystem::path home_dir()
@@ -55,8 +55,9 @@ std::filesystem::path home_dir()
 std::string get_desktop_path()
 {
 #ifdef _WIN32
-    if (const auto desktop = registry_desktop()) {
-        return path_to_utf8(std::filesystem::path(*desktop));
+    if (auto desktop = user_registry_text(
+            L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", L"Desktop")) {
+        return std::move(*desktop);
     }
 #endif
     return path_to_utf8(home_dir() / "Desktop");

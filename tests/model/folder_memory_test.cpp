@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 namespace vellumora::model {
 namespace {
@@ -81,15 +80,6 @@ TEST(FolderMemory, FailedSaveReturnsTheError)
     EXPECT_TRUE(save_folder_config(dir / "not a folder" / "folder_config.json", {"a", "b"}));
     EXPECT_EQ(save_folder_config(dir / "folder_config.json", {"a", "b"}), std::nullopt);
 }
-
-#ifndef _WIN32
-TEST(FolderMemory, DesktopIsInTheHomeFolder)
-{
-    const char* home = std::getenv("HOME");
-    ASSERT_NE(home, nullptr);
-    EXPECT_EQ(get_desktop_path(), path_to_utf8(std::filesystem::path(home) / "Desktop"));
-}
-#endif
 
 }  // namespace
 }  // namespace vellumora::model

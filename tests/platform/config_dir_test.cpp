@@ -1,16 +1,16 @@
 #include "platform/config_dir.h"
 
+#include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
-#include <string>
 
 namespace vellumora::platform {
 namespace {
 
+using testing::ScopedEnvironment;
 using testing::TempDir;
 using testing::write_bytes;
 
@@ -23,7 +23,7 @@ TEST(ConfigDir, LayoutDecidesTheFolder)
         const char* executable_dir;
         const char* source_dir;
         const char* override_dir;  // nullptr: not set
-        bool system_install;
+        bool installed;
         const char* user_config_dir;  // nullptr: the environment names none
         const char* config_dir;
         const char* app_dir;
@@ -37,12 +37,12 @@ TEST(ConfigDir, LayoutDecidesTheFolder)
          "gone/build", "gone/build"},
         {"the override wins, missing parents created", "repo/build", "repo/src", "a/配置/c", false,
          user, "a/配置/c", "repo/src"},
-        {"system install: the user's location, missing parents created", "usr/bin", "repo/src",
+        {"installed: the user's location, missing parents created", "usr/bin", "repo/src",
          nullptr, true, user, user, "usr/bin"},
-        {"system install: the override still wins", "usr/bin", "repo/src", "便携", true, user,
-         "便携", "usr/bin"},
-        {"system install without a home: the executable's folder", "usr/bin", "repo/src", nullptr,
-         true, nullptr, "usr/bin", "usr/bin"},
+        {"installed: the override still wins", "usr/bin", "repo/src", "便携", true, user, "便携",
+         "usr/bin"},
+        {"installed without a home: the executable's folder", "usr/bin", "repo/src", nullptr, true,
+         nullptr, "usr/bin", "usr/bin"},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -52,7 +52,7 @@ TEST(ConfigDir, LayoutDecidesTheFolder)
             return path ? std::optional<fs::path>(dir / path) : std::nullopt;
         };
         const ConfigLocation location{dir / c.executable_dir, dir / c.source_dir,
-                                      in_dir(c.override_dir), c.system_install,
+                                      in_dir(c.override_dir), c.installed,
                                       in_dir(c.user_config_dir)};
         const ConfigPaths paths = resolve_config_paths(location);
         EXPECT_EQ(paths.creation_failure, std::nullopt) << c.what;
@@ -78,57 +78,59 @@ TEST(ConfigDir, FolderThatCannotBeCreatedFallsBackToTheAppFolder)
     }
 }
 
-#ifndef _WIN32
-// Sets an environment variable (unsets it for nullptr) for one scope.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name)
-    {
-        if (const char* saved = std::getenv(name)) {
-            saved_ = saved;
-        }
-        value ? setenv(name, value, 1) : unsetenv(name);
-    }
-    ~ScopedEnvironment() { saved_ ? setenv(name_, saved_->c_str(), 1) : unsetenv(name_); }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> saved_;
-};
-
 TEST(ConfigDir, EnvironmentVariableOverridesTheLayout)
 {
     TempDir dir;
-    const ScopedEnvironment override_dir("VELLUMORA_CONFIG_DIR", (dir / "便携").c_str());
+    const ScopedEnvironment override_dir("VELLUMORA_CONFIG_DIR", dir / "便携");
     const ConfigPaths paths = resolve_config_paths();
     EXPECT_EQ(paths.config_dir, dir / "便携");
     EXPECT_TRUE(fs::is_directory(dir / "便携"));
 }
 
+TEST(ConfigDir, PortableMarkerMakesAPortableCopy)
+{
+    TempDir dir;
+    const fs::path copy = dir / "便携 版";
+    fs::create_directories(copy);
+#ifdef _WIN32
+    EXPECT_TRUE(is_installed_copy(copy)) << "without the marker a copy came from the installer";
+#else
+    EXPECT_FALSE(is_installed_copy(copy)) << "a folder of one's own is a portable copy";
+    // To root every folder is writable: a folder the user cannot write is
+    // tried by the package test, which runs the unpacked program as another
+    // user.
+    EXPECT_TRUE(is_installed_copy("/usr/bin"));
+    EXPECT_TRUE(is_installed_copy("/usr/local/bin"));
+#endif
+    write_bytes(copy / portable_marker, "");
+    EXPECT_FALSE(is_installed_copy(copy));
+}
+
+#ifdef _WIN32
+TEST(ConfigDir, UserLocationIsInAppData)
+{
+    TempDir dir;
+    {
+        const ScopedEnvironment app_data("APPDATA", dir / "漫游");
+        EXPECT_EQ(user_config_dir(), dir / "漫游" / "Vellumora");
+    }
+    const ScopedEnvironment app_data("APPDATA", std::nullopt);
+    EXPECT_EQ(user_config_dir(), std::nullopt);
+}
+#else
 TEST(ConfigDir, UserLocationFollowsXdgConfigHome)
 {
-    const ScopedEnvironment home("HOME", "/home/用户");
+    const ScopedEnvironment home("HOME", fs::path("/home/用户"));
     {
-        const ScopedEnvironment xdg("XDG_CONFIG_HOME", "/srv/配置");
+        const ScopedEnvironment xdg("XDG_CONFIG_HOME", fs::path("/srv/配置"));
         EXPECT_EQ(user_config_dir(), fs::path("/srv/配置/Vellumora"));
     }
     for (const char* ignored : {static_cast<const char*>(nullptr), "", "relative/config"}) {
-        const ScopedEnvironment xdg("XDG_CONFIG_HOME", ignored);
+        const ScopedEnvironment xdg("XDG_CONFIG_HOME",
+                                    ignored ? std::optional<fs::path>(ignored) : std::nullopt);
         EXPECT_EQ(user_config_dir(), fs::path("/home/用户/.config/Vellumora"))
             << (ignored ? ignored : "unset");
     }
-}
-
-// To root every folder is writable: a folder the user cannot write is tried
-// by the package test, which runs the unpacked program as another user.
-TEST(ConfigDir, SystemProgramFoldersAreSystemInstalls)
-{
-    TempDir dir;
-    EXPECT_FALSE(is_system_install(dir.path())) << "a folder of one's own is a portable copy";
-    EXPECT_TRUE(is_system_install("/usr/bin"));
-    EXPECT_TRUE(is_system_install("/usr/local/bin"));
 }
 #endif
 
