@@ -94,6 +94,7 @@ public:
     void set_label_length(std::size_t bytes);
 
     Node node() const { return node_; }
+    Document& document() const { return *document_; }
 
 private:
     friend class SavedParagraph;

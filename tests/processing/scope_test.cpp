@@ -325,37 +325,62 @@ TEST(WholeDocumentScope, AScopeOtherThanAllFailsTheStep)
 }
 
 // Each story is walked once for its paragraphs, however many steps read
-// them, reaching the body or the whole document.
+// them, reaching the body or the whole document; a step reads each
+// paragraph's text once, and again only after it changed the paragraph.
 TEST(WholeDocumentScope, EveryStepTypeReadsTheParagraphsOfOneWalkOfEachStory)
 {
-    const model::Json steps = model::Json::parse(R"([
-      {"type": "heading_to_text", "name": "标题转正文"},
-      {"type": "remove_automatic_numbering", "name": "移除自动编号"},
-      {"type": "set_font", "font": "宋体", "name": "设置字体"},
-      {"type": "set_font", "font": "黑体", "scope": "all", "name": "设置字体"},
-      {"type": "regex_heading", "rules": [["^正文", 1, ""]], "name": "正则匹配标题"},
-      {"type": "regex_replace", "rules": [["2023年", "2024年", ""]], "name": "替换"},
-      {"type": "regex_replace", "rules": [["2024年", "2025年", ""]], "scope": "all",
-       "name": "替换"},
-      {"type": "regex_filename", "rules": [["^in", "out", ""]], "name": "正则修改文件名"},
-      {"type": "regex_string_style",
-       "rules": [["2025", "", "", "红色", true, false, false, "无", ""]], "name": "样式"},
-      {"type": "regex_string_style",
-       "rules": [["年", "", "", "", false, true, false, "无", ""]], "scope": "all", "name": "样式"}
-    ])");
     testing::TempDir dir;
     testing::write_docx(dir / "in.docx", body_xml, testing::standard_styles_xml(), std::nullopt,
                         stories());
-    std::vector<model::Step> list;
-    for (const model::Json& step : steps) {
-        list.emplace_back(step);
-    }
-    RecordingObserver observer;
     docx::Document doc = testing::open_document(dir / "in.docx");
-    std::vector<StepResult> results;
-    PreparedSteps(list).apply(doc, observer, results);
-
-    EXPECT_EQ(results.size(), steps.size());
+    const std::size_t body = doc.paragraphs().body().size();
+    const std::size_t all = doc.paragraphs().all(docx::Document::Unreadable::fail).size();
+    std::size_t outside = 0;
+    for (const docx::PlacedParagraph& placed :
+         doc.paragraphs().outside_body(docx::Document::Unreadable::fail)) {
+        outside += placed.mirror ? 0 : 1;
+    }
+    // A step on the body reads the text of the paragraphs outside it for
+    // its count of those left alone. Each replacing step changes one plain
+    // paragraph, 正文, which its rewrite reads again; styling reads none
+    // again.
+    const struct {
+        const char* step;
+        std::size_t texts;
+    } cases[] = {
+        {R"({"type": "heading_to_text", "name": "标题转正文"})", 0},
+        {R"({"type": "remove_automatic_numbering", "name": "移除自动编号"})", 0},
+        {R"({"type": "set_font", "font": "宋体", "name": "设置字体"})", outside},
+        {R"({"type": "set_font", "font": "黑体", "scope": "all", "name": "设置字体"})", 0},
+        {R"({"type": "regex_heading", "rules": [["^正文", 1, ""]], "name": "正则匹配标题"})", body},
+        {R"({"type": "regex_replace", "rules": [["正文 2023年", "正文 2024年", ""]], "name": "替换"})",
+         body + outside + 1},
+        {R"({"type": "regex_replace", "rules": [["2024年", "2025年", ""]], "scope": "all",
+             "name": "替换"})",
+         all + 1},
+        {R"({"type": "regex_filename", "rules": [["^in", "out", ""]], "name": "正则修改文件名"})", 0},
+        // 注 and 评, then 记, stand in paragraphs with a note reference and a comment,
+        // edited in place: read once more, whole, to check the edit.
+        {R"({"type": "regex_replace", "rules": [["注|评", "记", ""]], "name": "替换"})",
+         body + outside + 2},
+        {R"({"type": "regex_string_style",
+             "rules": [["记", "", "", "", true, false, false, "无", ""]], "name": "样式"})",
+         body + outside + 2},
+        {R"({"type": "regex_string_style",
+             "rules": [["2025", "", "", "红色", true, false, false, "无", ""]], "name": "样式"})",
+         body + outside},
+        {R"({"type": "regex_string_style",
+             "rules": [["年", "", "", "", false, true, false, "无", ""]], "scope": "all",
+             "name": "样式"})",
+         all},
+    };
+    RecordingObserver observer;
+    for (const auto& c : cases) {
+        const std::size_t before = doc.paragraphs().texts_read();
+        std::vector<StepResult> results;
+        PreparedSteps({model::Step(model::Json::parse(c.step))}).apply(doc, observer, results);
+        EXPECT_EQ(doc.paragraphs().texts_read() - before, c.texts) << c.step;
+    }
     EXPECT_EQ(doc.paragraphs().walks(), 1 + story_names.size());
 }
 

@@ -44,6 +44,10 @@ public:
     // How many stories have been walked, each walk counted: with nothing
     // forgotten, one per story a view reached.
     std::size_t walks() const { return walks_; }
+    // How many times a paragraph's visible text has been read, each
+    // VisibleText built or read again whole counted.
+    std::size_t texts_read() const { return texts_read_; }
+    void count_text_read() { ++texts_read_; }
 
 private:
     struct Entry {
@@ -59,6 +63,7 @@ private:
     std::optional<std::vector<PlacedParagraph>> others_;
     std::optional<std::string> unreadable_;  // why the first unreadable story is
     std::size_t walks_ = 0;
+    std::size_t texts_read_ = 0;
 };
 
 // Every run of the paragraph, also those in hyperlinks, content controls,

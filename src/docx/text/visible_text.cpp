@@ -1,6 +1,7 @@
 #include "docx/text/visible_text.h"
 
 #include "docx/run_text.h"
+#include "docx/text/paragraph_index.h"
 #include "docx/xml/wml.h"
 
 #include <algorithm>
@@ -249,6 +250,7 @@ VisibleText::VisibleText(const Paragraph& paragraph) : paragraph_(paragraph) { r
 
 void VisibleText::read()
 {
+    paragraph_.document().paragraphs().count_text_read();
     text_.clear();
     pieces_.clear();
     plain_ = true;
