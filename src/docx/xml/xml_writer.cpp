@@ -2,29 +2,63 @@
 
 #include "platform/error.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace vellumora::docx {
 namespace {
 
-// Copies `text`, replacing the characters for which `entity` gives a
-// reference; runs of plain characters are copied whole.
-template <typename Entity>
-void append_escaped(std::string& out, std::string_view text, Entity entity)
-{
-    std::size_t plain = 0;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if (const char* reference = entity(text[at])) {
-            out.append(text.substr(plain, at - plain));
-            out += reference;
-            plain = at + 1;
-        }
+// Appends to a string through a cursor into room made ahead, so that each
+// of the many short pieces of a part costs a copy and no call.
+class Output {
+public:
+    explicit Output(std::string& out) : out_(out), size_(out.size())
+    {
+        out_.resize(out_.capacity());
+        room_ = out_.size() - size_;
     }
-    out.append(text.substr(plain));
+    ~Output() { out_.resize(size_); }
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    void put(std::string_view text)
+    {
+        if (text.size() > room_) {
+            grow(text.size());
+        }
+        std::memcpy(out_.data() + size_, text.data(), text.size());
+        size_ += text.size();
+        room_ -= text.size();
+    }
+    void put(char c) { put(std::string_view(&c, 1)); }
+
+    std::size_t size() const { return size_; }
+    void truncate(std::size_t size)
+    {
+        room_ += size_ - size;
+        size_ = size;
+    }
+
+private:
+    void grow(std::size_t needed);
+
+    std::string& out_;
+    std::size_t size_;
+    std::size_t room_;
+};
+
+void Output::grow(std::size_t needed)
+{
+    out_.resize(std::max(2 * out_.size(), size_ + needed));
+    room_ = out_.size() - size_;
 }
 
-// Lambdas rather than functions, so that append_escaped inlines them.
-constexpr auto text_entity = [](char c) -> const char* {
+// The references that replace characters in text and attribute values.
+// The `specials` strings name each character that may need one, for
+// strcspn to pass over the plain runs between them.
+const char* text_entity(char c)
+{
     switch (c) {
         case '<':
             return "&lt;";
@@ -37,14 +71,14 @@ constexpr auto text_entity = [](char c) -> const char* {
         default:
             return nullptr;
     }
-};
+}
+constexpr const char* text_specials = "<>&\r";
 
-constexpr auto attribute_entity = [](char c) -> const char* {
+const char* attribute_entity(char c)
+{
     switch (c) {
         case '\n':
             return "&#10;";
-        case '\r':
-            return "&#13;";
         case '\t':
             return "&#9;";
         case '"':
@@ -52,70 +86,97 @@ constexpr auto attribute_entity = [](char c) -> const char* {
         default:
             return text_entity(c);
     }
-};
+}
+constexpr const char* attribute_specials = "<>&\r\n\t\"";
+
+const char* quote_entity(char c) { return c == '"' ? "&quot;" : nullptr; }
+constexpr const char* quote_specials = "\"";
+
+// Copies the zero-terminated `text`, replacing the characters `specials`
+// names by the references `entity` gives them.
+void put_escaped(Output& out, const char* text, const char* specials, const char* (*entity)(char))
+{
+    for (;;) {
+        const std::size_t plain = std::strcspn(text, specials);
+        out.put(std::string_view(text, plain));
+        text += plain;
+        if (*text == '\0') {
+            return;
+        }
+        out.put(entity(*text));
+        ++text;
+    }
+}
 
 // A value in double quotes, or single ones when it holds a double quote;
 // with both, double quotes and &quot;.
-void append_quoted(std::string& out, std::string_view value)
+void put_quoted(Output& out, const char* value)
 {
-    if (value.find('"') == std::string_view::npos) {
-        out.append("\"").append(value).append("\"");
-    } else if (value.find('\'') == std::string_view::npos) {
-        out.append("'").append(value).append("'");
+    if (std::strchr(value, '"') == nullptr) {
+        out.put('"');
+        out.put(value);
+        out.put('"');
+    } else if (std::strchr(value, '\'') == nullptr) {
+        out.put('\'');
+        out.put(value);
+        out.put('\'');
     } else {
-        out += '"';
-        append_escaped(out, value, [](char c) { return c == '"' ? "&quot;" : nullptr; });
-        out += '"';
+        out.put('"');
+        put_escaped(out, value, quote_specials, quote_entity);
+        out.put('"');
     }
 }
 
 // A namespace URI as libxml2 writes it: as it stands, quoted, unless it
 // holds what a quoted value cannot carry; then escaped like an attribute.
-void append_namespace_uri(std::string& out, std::string_view uri)
+void put_namespace_uri(Output& out, const char* uri)
 {
-    if (uri.find_first_of("<&\n\r\t") == std::string_view::npos) {
-        append_quoted(out, uri);
+    if (std::strpbrk(uri, "<&\n\r\t") == nullptr) {
+        put_quoted(out, uri);
         return;
     }
-    out += '"';
-    append_escaped(out, uri, attribute_entity);
-    out += '"';
+    out.put('"');
+    put_escaped(out, uri, attribute_specials, attribute_entity);
+    out.put('"');
 }
 
 bool is_declaration(std::string_view name) { return name == "xmlns" || name.starts_with("xmlns:"); }
 
-void append_cdata(std::string& out, std::string_view content)
+void put_cdata(Output& out, std::string_view content)
 {
     // "]]>" cannot stand inside a section, so it is split across two.
     std::size_t start = 0;
     for (std::size_t end = content.find("]]>"); end != std::string_view::npos;
          end = content.find("]]>", start)) {
-        out.append("<![CDATA[").append(content.substr(start, end + 2 - start)).append("]]>");
+        out.put("<![CDATA[");
+        out.put(content.substr(start, end + 2 - start));
+        out.put("]]>");
         start = end + 2;
     }
     if (start < content.size()) {
-        out.append("<![CDATA[").append(content.substr(start)).append("]]>");
+        out.put("<![CDATA[");
+        out.put(content.substr(start));
+        out.put("]]>");
     }
 }
 
-void append_attribute(std::string& out, pugi::xml_attribute attribute)
+void put_attribute(Output& out, std::string_view name, const char* value)
 {
-    const std::string_view name = attribute.name();
-    out += ' ';
-    out.append(name);
+    out.put(' ');
+    out.put(name);
+    out.put('=');
     if (is_declaration(name)) {
-        out += '=';
-        append_namespace_uri(out, attribute.value());
+        put_namespace_uri(out, value);
     } else {
-        out += "=\"";
-        append_escaped(out, attribute.value(), attribute_entity);
-        out += '"';
+        out.put('"');
+        put_escaped(out, value, attribute_specials, attribute_entity);
+        out.put('"');
     }
 }
 
 // Namespace declarations first, as libxml2 keeps them apart from the other
 // attributes; one pass does unless a declaration follows another attribute.
-void append_attributes(std::string& out, pugi::xml_node element)
+void put_attributes(Output& out, pugi::xml_node element)
 {
     const std::size_t start = out.size();
     bool after_plain = false;
@@ -125,12 +186,12 @@ void append_attributes(std::string& out, pugi::xml_node element)
         if (!is_declaration(name)) {
             after_plain = true;
         } else if (after_plain) {
-            out.resize(start);
+            out.truncate(start);
             for (const bool declarations : {true, false}) {
                 for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
                     const std::string_view n = a.name();
                     if (is_declaration(n) == declarations && n != "xmlns:xml") {
-                        append_attribute(out, a);
+                        put_attribute(out, n, a.value());
                     }
                 }
             }
@@ -138,48 +199,54 @@ void append_attributes(std::string& out, pugi::xml_node element)
         } else if (name == "xmlns:xml") {
             continue;
         }
-        append_attribute(out, attribute);
+        put_attribute(out, name, attribute.value());
     }
 }
 
-void append_node(std::string& out, pugi::xml_node node)
+void put_node(Output& out, pugi::xml_node node)
 {
     switch (node.type()) {
         case pugi::node_element: {
             const std::string_view name = node.name();
-            out += '<';
-            out.append(name);
-            append_attributes(out, node);
+            out.put('<');
+            out.put(name);
+            put_attributes(out, node);
             pugi::xml_node child = node.first_child();
             if (!child) {
-                out += "/>";
+                out.put("/>");
                 return;
             }
-            out += '>';
+            out.put('>');
             for (; child; child = child.next_sibling()) {
-                append_node(out, child);
+                put_node(out, child);
             }
-            out.append("</").append(name).append(">");
+            out.put("</");
+            out.put(name);
+            out.put('>');
             return;
         }
         case pugi::node_pcdata:
-            append_escaped(out, node.value(), text_entity);
+            put_escaped(out, node.value(), text_specials, text_entity);
             return;
         case pugi::node_cdata:
             // libxml2 keeps no node for an empty section.
             if (*node.value() != '\0') {
-                append_cdata(out, node.value());
+                put_cdata(out, node.value());
             }
             return;
         case pugi::node_comment:
-            out.append("<!--").append(node.value()).append("-->");
+            out.put("<!--");
+            out.put(node.value());
+            out.put("-->");
             return;
         case pugi::node_pi:
-            out.append("<?").append(node.name());
+            out.put("<?");
+            out.put(node.name());
             if (*node.value() != '\0') {
-                out.append(" ").append(node.value());
+                out.put(' ');
+                out.put(node.value());
             }
-            out += "?>";
+            out.put("?>");
             return;
         default:
             throw Error("保存文档失败: 无法写出的 XML 节点类型 " + std::to_string(node.type()));
@@ -191,27 +258,28 @@ void append_node(std::string& out, pugi::xml_node node)
 void write_xml(const pugi::xml_document& document, const std::string& version, int standalone,
                std::string& out)
 {
-    out += "<?xml version=";
+    Output output(out);
+    output.put("<?xml version=");
     if (!version.empty()) {
-        append_quoted(out, version);
+        put_quoted(output, version.c_str());
     } else {
-        out += "\"1.0\"";
+        output.put("\"1.0\"");
     }
-    out += " encoding=\"UTF-8\"";
+    output.put(" encoding=\"UTF-8\"");
     if (standalone == 0) {
-        out += " standalone=\"no\"";
+        output.put(" standalone=\"no\"");
     } else if (standalone == 1) {
-        out += " standalone=\"yes\"";
+        output.put(" standalone=\"yes\"");
     }
-    out += "?>\n";
+    output.put("?>\n");
     for (pugi::xml_node child : document.children()) {
         // The declaration is written above; blanks between top-level nodes
         // are not kept.
         if (child.type() == pugi::node_declaration || child.type() == pugi::node_pcdata) {
             continue;
         }
-        append_node(out, child);
-        out += '\n';
+        put_node(output, child);
+        output.put('\n');
     }
 }
 

@@ -59,7 +59,16 @@ TEST(XmlPart, WritesWhatLibxml2Writes)
         "<r a=\"中文\" b=\"tab\there\r\nline\" c=\"&#x1F600;&#65;\">\r\n x&#x9;\r</r>",
         "<?xml version='1.1'?><r xmlns:x=\"a&quot;b\" xmlns:y='c\"d' x:q='1'/>",
         "<r>\n  <p>  </p>\n</r>\n\n",
+        "<r a=\"1\" xmlns:b=\"u\" b:c=\"2\" xmlns=\"v\"><e b:d=\"3\" xmlns:f=\"w\"/></r>",
     };
+    // Output four times as long as its input outgrows the room made for it.
+    const std::string escapes(20000, '>');
+    const std::string long_cases[] = {
+        "<r a=\"" + std::string(20000, '\t') + "\">" + escapes + "<e/>" + escapes + "</r>",
+    };
+    for (const std::string& xml : long_cases) {
+        EXPECT_EQ(round_trip(xml), libxml2_output(xml));
+    }
     for (const std::string xml : cases) {
         EXPECT_EQ(round_trip(xml), libxml2_output(xml)) << xml;
     }
