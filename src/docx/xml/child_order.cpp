@@ -24,13 +24,11 @@ std::size_t ChildOrder::rank_of_name(std::string_view local_name) const
 
 std::size_t ChildOrder::rank(Node element) const
 {
-    if (!wml::in_part_namespace(element)) {
-        return ranks_.size();
-    }
-    return rank_of_name(wml::local_name(element));
+    const std::string_view local = wml::local_name(element);
+    return local.empty() ? ranks_.size() : rank_of_name(local);
 }
 
-Node ChildOrder::child(Node parent, const char* local_name) const
+Node ChildOrder::child(Node parent, std::string_view local_name) const
 {
     if (Node found = wml::first_child(parent, local_name)) {
         return found;

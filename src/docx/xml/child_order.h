@@ -18,7 +18,7 @@ public:
     ChildOrder(std::initializer_list<const char*> sequence, const char* change_record);
 
     // The child `local_name` of `parent`, created in its place where missing.
-    Node child(Node parent, const char* local_name) const;
+    Node child(Node parent, std::string_view local_name) const;
 
 private:
     std::size_t rank(Node element) const;

@@ -15,21 +15,34 @@ const char* local_part(const char* name)
     return colon == nullptr ? name : colon + 1;
 }
 
+// Whether the zero-terminated `name` is `wanted`, compared a character at a
+// time: names are short, and a name's end mismatches any character of
+// `wanted`, so the loop never reads past it.
+bool equals(const char* name, std::string_view wanted)
+{
+    for (const char c : wanted) {
+        if (*name++ != c) {
+            return false;
+        }
+    }
+    return *name == '\0';
+}
+
 // The attribute of `node` whose local name is `local_name` in the part's namespace.
-pugi::xml_attribute find_attribute(Node node, const char* local_name)
+pugi::xml_attribute find_attribute(Node node, std::string_view local_name)
 {
     const XmlPart& part = node.part();
     for (pugi::xml_attribute attribute = node.xml().first_attribute(); attribute;
          attribute = attribute.next_attribute()) {
         const char* local = part.local_name(node.xml(), attribute);
-        if (local != nullptr && std::strcmp(local, local_name) == 0) {
+        if (local != nullptr && equals(local, local_name)) {
             return attribute;
         }
     }
     return {};
 }
 
-Node named(pugi::xml_node element, XmlPart& part, const char* local_name)
+Node named(pugi::xml_node element, XmlPart& part, std::string_view local_name)
 {
     part.name_element(element, local_name);
     part.mark_changed();
@@ -40,10 +53,10 @@ Node named(pugi::xml_node element, XmlPart& part, const char* local_name)
 
 bool in_part_namespace(Node node) { return node.part().local_name(node.xml()) != nullptr; }
 
-bool is(Node node, const char* local_name)
+bool is(Node node, std::string_view local_name)
 {
     const char* local = node.part().local_name(node.xml());
-    return local != nullptr && std::strcmp(local, local_name) == 0;
+    return local != nullptr && equals(local, local_name);
 }
 
 std::string_view local_name(Node node)
@@ -56,7 +69,7 @@ std::string_view unqualified_name(Node node) { return local_part(node.xml().name
 
 std::string_view unqualified_name(const char* qualified_name) { return local_part(qualified_name); }
 
-Node first_child(Node parent, const char* local_name)
+Node first_child(Node parent, std::string_view local_name)
 {
     for (Node child = parent.first(); child; child = child.next()) {
         if (is(child, local_name)) {
@@ -66,7 +79,7 @@ Node first_child(Node parent, const char* local_name)
     return {};
 }
 
-Node next_sibling(Node node, const char* local_name)
+Node next_sibling(Node node, std::string_view local_name)
 {
     for (Node next = node.next(); next; next = next.next()) {
         if (is(next, local_name)) {
@@ -76,29 +89,29 @@ Node next_sibling(Node node, const char* local_name)
     return {};
 }
 
-Node append_child(Node parent, const char* local_name)
+Node append_child(Node parent, std::string_view local_name)
 {
     return named(parent.xml().append_child(pugi::node_element), parent.part(), local_name);
 }
 
-Node prepend_child(Node parent, const char* local_name)
+Node prepend_child(Node parent, std::string_view local_name)
 {
     return named(parent.xml().prepend_child(pugi::node_element), parent.part(), local_name);
 }
 
-Node insert_before(Node sibling, const char* local_name)
+Node insert_before(Node sibling, std::string_view local_name)
 {
     return named(sibling.xml().parent().insert_child_before(pugi::node_element, sibling.xml()),
                  sibling.part(), local_name);
 }
 
-Node insert_after(Node sibling, const char* local_name)
+Node insert_after(Node sibling, std::string_view local_name)
 {
     return named(sibling.xml().parent().insert_child_after(pugi::node_element, sibling.xml()),
                  sibling.part(), local_name);
 }
 
-Node first_child_or_prepend(Node parent, const char* local_name)
+Node first_child_or_prepend(Node parent, std::string_view local_name)
 {
     if (Node found = first_child(parent, local_name)) {
         return found;
@@ -140,7 +153,7 @@ Node copy_to_end(Node node, Node parent)
     return {copy, &part};
 }
 
-std::optional<std::string> attribute(Node node, const char* local_name)
+std::optional<std::string> attribute(Node node, std::string_view local_name)
 {
     if (const pugi::xml_attribute found = find_attribute(node, local_name)) {
         return std::string(found.value());
@@ -148,27 +161,26 @@ std::optional<std::string> attribute(Node node, const char* local_name)
     return std::nullopt;
 }
 
-void set_attribute(Node node, const char* local_name, std::string_view value)
+void set_attribute(Node node, std::string_view local_name, std::string_view value)
 {
     // A font name may come from a user's rule; XML cannot carry every character.
     std::string repaired;
     const std::string_view text = xml_safe(value, repaired);
     pugi::xml_attribute target = find_attribute(node, local_name);
     if (!target) {
-        target =
-            node.xml().append_attribute(node.part().attribute_name(node.xml(), local_name).c_str());
+        target = node.part().append_attribute(node.xml(), local_name);
     }
     target.set_value(text.data(), text.size());
     node.part().mark_changed();
 }
 
-void remove_attributes(Node node, std::initializer_list<const char*> local_names)
+void remove_attributes(Node node, std::initializer_list<std::string_view> local_names)
 {
     for (pugi::xml_attribute attribute = node.xml().first_attribute(); attribute;) {
         const pugi::xml_attribute next = attribute.next_attribute();
         const char* local = node.part().local_name(node.xml(), attribute);
-        for (const char* name : local_names) {
-            if (local != nullptr && std::strcmp(local, name) == 0) {
+        for (const std::string_view name : local_names) {
+            if (local != nullptr && equals(local, name)) {
                 node.xml().remove_attribute(attribute);
                 node.part().mark_changed();
                 break;

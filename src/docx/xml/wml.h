@@ -19,24 +19,24 @@ inline constexpr std::string_view strict_namespace =
     "http://purl.oclc.org/ooxml/wordprocessingml/main";
 
 bool in_part_namespace(Node node);
-bool is(Node node, const char* local_name);
+bool is(Node node, std::string_view local_name);
 // The local name of an element of the part's namespace; empty for any other node.
 std::string_view local_name(Node node);
 // The part of an element's or attribute's name after its prefix, whatever
 // its namespace.
 std::string_view unqualified_name(Node node);
 std::string_view unqualified_name(const char* qualified_name);
-Node first_child(Node parent, const char* local_name);
-Node next_sibling(Node node, const char* local_name);
+Node first_child(Node parent, std::string_view local_name);
+Node next_sibling(Node node, std::string_view local_name);
 
 // New elements of the part's namespace, placed as their names say.
-Node append_child(Node parent, const char* local_name);
-Node prepend_child(Node parent, const char* local_name);
-Node insert_before(Node sibling, const char* local_name);
-Node insert_after(Node sibling, const char* local_name);
+Node append_child(Node parent, std::string_view local_name);
+Node prepend_child(Node parent, std::string_view local_name);
+Node insert_before(Node sibling, std::string_view local_name);
+Node insert_after(Node sibling, std::string_view local_name);
 // The first child so named, created as `parent`'s first child where missing
 // (a paragraph's or a run's properties, a paragraph's style reference).
-Node first_child_or_prepend(Node parent, const char* local_name);
+Node first_child_or_prepend(Node parent, std::string_view local_name);
 
 // Removes `node` and everything in it from its part.
 void remove(Node node);
@@ -47,10 +47,10 @@ void move_to_end(Node node, Node parent);
 // A deep copy of `node` placed at the end of `parent`, or before `sibling`.
 Node copy_to_end(Node node, Node parent);
 
-std::optional<std::string> attribute(Node node, const char* local_name);
-void set_attribute(Node node, const char* local_name, std::string_view value);
+std::optional<std::string> attribute(Node node, std::string_view local_name);
+void set_attribute(Node node, std::string_view local_name, std::string_view value);
 // Removes those of the named attributes that `node` has, in one pass.
-void remove_attributes(Node node, std::initializer_list<const char*> local_names);
+void remove_attributes(Node node, std::initializer_list<std::string_view> local_names);
 // w:val="1", "true" and "on" (and a missing w:val on a flag element) mean on.
 bool is_on(std::string_view value);
 

@@ -47,15 +47,37 @@ bool is_declaration(const char* attribute)
            (attribute[5] == '\0' || attribute[5] == ':');
 }
 
-std::string qualified(std::string_view prefix, std::string_view local)
-{
-    std::string name;
-    name.reserve(prefix.size() + 1 + local.size());
-    if (!prefix.empty()) {
-        name.append(prefix).append(":");
+// "prefix:local", or "local" without a prefix, put together for pugixml,
+// which copies names: on the stack, as every name the steps create fits.
+class QualifiedName {
+public:
+    QualifiedName(std::string_view prefix, std::string_view local)
+    {
+        const std::size_t size = prefix.size() + (prefix.empty() ? 0 : 1) + local.size();
+        char* out = short_;
+        if (size >= sizeof short_) {
+            long_.resize(size);
+            out = long_.data();
+        }
+        text_ = out;
+        if (!prefix.empty()) {
+            std::memcpy(out, prefix.data(), prefix.size());
+            out += prefix.size();
+            *out++ = ':';
+        }
+        std::memcpy(out, local.data(), local.size());
+        out[local.size()] = '\0';
     }
-    return name.append(local);
-}
+    QualifiedName(const QualifiedName&) = delete;
+    QualifiedName& operator=(const QualifiedName&) = delete;
+
+    const char* c_str() const { return text_; }
+
+private:
+    char short_[64];
+    std::string long_;
+    const char* text_;
+};
 
 constexpr const char* xml_namespace = "http://www.w3.org/XML/1998/namespace";
 
@@ -266,7 +288,7 @@ void XmlPart::declare(pugi::xml_node element, const std::string& prefix, const s
 
 void XmlPart::name_element(pugi::xml_node element, std::string_view local)
 {
-    element.set_name(qualified(element_prefix_, local).c_str());
+    element.set_name(QualifiedName(element_prefix_, local).c_str());
     if (!varying_prefixes_.empty() &&
         varying_prefixes_.find(element_prefix_) != varying_prefixes_.end() &&
         !prefix_in_namespace(element, element_prefix_)) {
@@ -274,7 +296,7 @@ void XmlPart::name_element(pugi::xml_node element, std::string_view local)
     }
 }
 
-std::string XmlPart::attribute_name(pugi::xml_node element, std::string_view local)
+pugi::xml_attribute XmlPart::append_attribute(pugi::xml_node element, std::string_view local)
 {
     if (!has_attribute_prefix_) {
         // A part whose root uses a default namespace gets a prefix for its
@@ -295,7 +317,7 @@ std::string XmlPart::attribute_name(pugi::xml_node element, std::string_view loc
         !prefix_in_namespace(element, attribute_prefix_)) {
         declare(element, attribute_prefix_, ns_uri_);
     }
-    return qualified(attribute_prefix_, local);
+    return element.append_attribute(QualifiedName(attribute_prefix_, local).c_str());
 }
 
 XmlPart::Declarations XmlPart::inner_declarations(pugi::xml_node node) const

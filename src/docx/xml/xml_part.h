@@ -80,9 +80,9 @@ public:
     // Gives `element`, already in its place, the name `local` in the part's
     // namespace, with a prefix bound to it there; where none is, it declares one.
     void name_element(pugi::xml_node element, std::string_view local);
-    // The qualified name for an attribute `local` of the part's namespace on
-    // `element`, declaring a prefix where none is bound there.
-    std::string attribute_name(pugi::xml_node element, std::string_view local);
+    // Appends to `element` the attribute `local` of the part's namespace,
+    // declaring a prefix where none is bound there.
+    pugi::xml_attribute append_attribute(pugi::xml_node element, std::string_view local);
 
     // Namespace declarations in force at `node` that the root does not make;
     // empty for most parts. Taken before a subtree moves or is copied to
