@@ -17,7 +17,6 @@ std::size_t ChildOrder::rank_of_name(std::string_view local_name) const
     if (local_name == change_record_) {
         return ranks_.size() + 1;
     }
-    // Ranked for every sibling a new child passes, so looked up by hash.
     const auto found = ranks_.find(local_name);
     return found == ranks_.end() ? ranks_.size() : found->second;
 }

@@ -24,8 +24,19 @@ private:
     std::size_t rank(Node element) const;
     std::size_t rank_of_name(std::string_view local_name) const;
 
-    std::unordered_map<std::string_view, std::size_t> ranks_;
-    const char* change_record_;
+    // Names are ranked for every sibling a new child passes: the hash takes
+    // a name's length and its first and last characters, which tell the
+    // names of a sequence nearly apart, rather than every character.
+    struct CheapHash {
+        std::size_t operator()(std::string_view name) const
+        {
+            return name.empty() ? 0
+                                : name.size() * 65599 + static_cast<unsigned char>(name.front()) * 257 +
+                                      static_cast<unsigned char>(name.back());
+        }
+    };
+    std::unordered_map<std::string_view, std::size_t, CheapHash> ranks_;
+    std::string_view change_record_;
 };
 
 // The sequences of CT_RPr and CT_PPr.
