@@ -1,6 +1,7 @@
 #include "docx/xml/xml_chars.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace vellumora::docx {
 namespace {
@@ -18,7 +19,38 @@ std::uint32_t decode(std::string_view text, std::size_t& at)
     return 0xFFFD;
 }
 
+// Whether the eight bytes at `p` are all printable ASCII.
+bool printable_ascii_word(const char* p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    // A byte below 0x20 or at or above 0x80 sets its high bit here.
+    return (((word - ones * 0x20) | word) & highs) == 0;
+}
+
 }  // namespace
+
+std::size_t skip_plain(std::string_view text, std::size_t at)
+{
+    const std::size_t size = text.size();
+    while (at < size) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        if (lead >= 0x20 && lead < 0x80) {
+            // After one ASCII byte, more are likely.
+            for (++at; at + 8 <= size && printable_ascii_word(text.data() + at);) {
+                at += 8;
+            }
+        } else if (lead >= 0xE1 && lead <= 0xEC && at + 2 < size && is_continuation(text[at + 1]) &&
+                   is_continuation(text[at + 2])) {
+            at += 3;
+        } else {
+            return at;
+        }
+    }
+    return at;
+}
 
 bool allowed_in_xml(std::uint32_t code)
 {
@@ -83,19 +115,7 @@ void append_utf8(std::string& out, std::uint32_t code)
 
 std::string_view xml_safe(std::string_view text, std::string& repaired)
 {
-    for (std::size_t at = 0; at < text.size();) {
-        // Printable ASCII and well-formed three-byte sequences led by E1 to
-        // EC (U+1000 to U+CFFF, CJK included) are allowed as they stand.
-        const auto byte = static_cast<unsigned char>(text[at]);
-        if (byte >= 0x20 && byte < 0x80) {
-            ++at;
-            continue;
-        }
-        if (byte >= 0xE1 && byte <= 0xEC && at + 2 < text.size() && is_continuation(text[at + 1]) &&
-            is_continuation(text[at + 2])) {
-            at += 3;
-            continue;
-        }
+    for (std::size_t at = skip_plain(text, 0); at < text.size(); at = skip_plain(text, at)) {
         const std::size_t start = at;
         const std::uint32_t code = decode(text, at);
         const bool malformed = code == 0xFFFD && at - start == 1;

@@ -22,6 +22,12 @@ void append_utf8(std::string& out, std::uint32_t code);
 // surrogates and values beyond U+10FFFF included).
 std::optional<std::uint32_t> decode_utf8(std::string_view text, std::size_t& at);
 
+// Where, from `at` on, the first byte stands that is not plainly allowed in
+// XML: printable ASCII, passed over eight bytes at a time, and well-formed
+// three-byte sequences led by E1 to EC (U+1000 to U+CFFF, CJK included) are;
+// what else there is needs decoding. The size of `text` when all is plain.
+std::size_t skip_plain(std::string_view text, std::size_t at);
+
 // Whether XML 1.0 allows the character: tab, line feed, carriage return and
 // everything from U+0020 but surrogates, U+FFFE and U+FFFF.
 bool allowed_in_xml(std::uint32_t code);

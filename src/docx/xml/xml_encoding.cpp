@@ -116,35 +116,9 @@ std::string legacy_to_utf8(const std::string& bytes, const std::string& encoding
     return out;
 }
 
-// Whether the eight bytes at `p` are all printable ASCII, the usual case,
-// which then needs no further look.
-bool printable_ascii_word(const char* p)
-{
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    constexpr std::uint64_t ones = 0x0101010101010101ull;
-    constexpr std::uint64_t highs = 0x8080808080808080ull;
-    // A byte below 0x20 or at or above 0x80 sets its high bit here.
-    return ((word - ones * 0x20) | word) & highs ? false : true;
-}
-
 void check_characters(std::string_view text)
 {
-    std::size_t at = 0;
-    while (at < text.size()) {
-        if (at + 8 <= text.size() && printable_ascii_word(text.data() + at)) {
-            at += 8;
-            continue;
-        }
-        // Three-byte sequences led by E1 to EC (U+1000 to U+CFFF, the CJK
-        // ideographs among them) are all allowed once well-formed.
-        const auto lead = static_cast<unsigned char>(text[at]);
-        if (lead >= 0xE1 && lead <= 0xEC && at + 2 < text.size() &&
-            (static_cast<unsigned char>(text[at + 1]) & 0xC0) == 0x80 &&
-            (static_cast<unsigned char>(text[at + 2]) & 0xC0) == 0x80) {
-            at += 3;
-            continue;
-        }
+    for (std::size_t at = skip_plain(text, 0); at < text.size(); at = skip_plain(text, at)) {
         const std::size_t start = at;
         const std::optional<std::uint32_t> decoded = decode_utf8(text, at);
         if (!decoded) {

@@ -81,29 +81,36 @@ private:
 
 constexpr const char* xml_namespace = "http://www.w3.org/XML/1998/namespace";
 
-// At least the number of `byte`s in `text`, eight bytes at a time: a byte
-// of `word ^ pattern` is zero where `byte` stands, and each zero byte is
-// flagged (a byte after one may be as well, which only makes the count
-// larger).
-std::uint64_t count_at_least(std::string_view text, char byte)
+// At least the number of "<" and of "=" in `text`, in one pass eight bytes
+// at a time: a byte of `word ^ pattern` is zero where the pattern's byte
+// stands, and each zero byte is flagged (a byte after one may be as well,
+// which only makes a count larger).
+struct MarkupCounts {
+    std::uint64_t opens = 0;
+    std::uint64_t equals = 0;
+};
+
+MarkupCounts count_markup(std::string_view text)
 {
     constexpr std::uint64_t ones = 0x0101010101010101ull;
     constexpr std::uint64_t highs = 0x8080808080808080ull;
-    const std::uint64_t pattern = ones * static_cast<unsigned char>(byte);
-    std::uint64_t count = 0;
+    constexpr std::uint64_t opens = ones * '<';
+    constexpr std::uint64_t equals = ones * '=';
+    // The flags are one bit a byte; the multiplication adds them up.
+    const auto flagged = [](std::uint64_t x) { return ((((x - ones) & ~x & highs) >> 7) * ones) >> 56; };
+    MarkupCounts counts;
     std::size_t at = 0;
     for (; at + 8 <= text.size(); at += 8) {
         std::uint64_t word;
         std::memcpy(&word, text.data() + at, sizeof word);
-        const std::uint64_t x = word ^ pattern;
-        const std::uint64_t flags = (x - ones) & ~x & highs;
-        // The flags are one bit a byte; the multiplication adds them up.
-        count += ((flags >> 7) * ones) >> 56;
+        counts.opens += flagged(word ^ opens);
+        counts.equals += flagged(word ^ equals);
     }
     for (; at < text.size(); ++at) {
-        count += text[at] == byte ? 1 : 0;
+        counts.opens += text[at] == '<' ? 1 : 0;
+        counts.equals += text[at] == '=' ? 1 : 0;
     }
-    return count;
+    return counts;
 }
 
 }  // namespace
@@ -112,8 +119,9 @@ XmlPart::MemoryBound XmlPart::memory_bound(std::string_view bytes)
 {
     // Every node but text begins with "<", and every text node ends before
     // one or at the end.
-    const std::uint64_t nodes = 2 * count_at_least(bytes, '<') + 2;
-    const std::uint64_t attributes = count_at_least(bytes, '=');
+    const MarkupCounts counts = count_markup(bytes);
+    const std::uint64_t nodes = 2 * counts.opens + 2;
+    const std::uint64_t attributes = counts.equals;
     const std::uint64_t tree =
         (nodes * node_bytes + attributes * attribute_bytes) * (100 + page_overhead_percent) / 100;
     // A part in another encoding is converted, so both forms are held for a while.

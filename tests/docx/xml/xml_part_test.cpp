@@ -148,6 +148,11 @@ TEST(XmlPart, RefusesWhatIsNotWellFormed)
         {"U+FFFE", "<r>\xEF\xBF\xBE</r>", "XML 不允许的字符"},
         {"malformed UTF-8", "<r>\xC3\x28</r>", "不是有效的 UTF-8"},
         {"overlong UTF-8", "<r>\xC0\xBC</r>", "不是有效的 UTF-8"},
+        // Plain text is passed over eight bytes or one ideograph at a time.
+        {"control character after a long ASCII run", "<r>abcdefghijklmnop\x02q</r>",
+         "XML 不允许的字符"},
+        {"broken sequence after ideographs", "<r>中文中文\xE4\xB8</r>", "不是有效的 UTF-8"},
+        {"ideograph cut short at the end", "<r/>\xE4\xB8", "不是有效的 UTF-8"},
         {"attribute twice", "<r a=\"1\" a=\"2\"/>", "属性重复"},
         {"attribute twice through two prefixes",
          "<r xmlns:p=\"u\" xmlns:q=\"u\" p:a=\"1\" q:a=\"2\"/>", "属性重复"},
