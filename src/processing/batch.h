@@ -10,6 +10,7 @@
 
 namespace vellumora::docx {
 class MemoryBudget;
+class Paragraph;
 }
 
 namespace vellumora::processing {
@@ -70,10 +71,11 @@ public:
     }
     // After the document's lines, in document order.
     virtual void document_done(const DocumentResult& /*result*/) {}
-    // A substring a step styled without changing the text, as byte offsets
-    // into the paragraph's text.
-    virtual void styled(const std::string& /*paragraph_text*/, std::size_t /*start*/,
-                        std::size_t /*end*/)
+    // A substring a step styled without changing the text in a paragraph
+    // standing in the body, as byte offsets into `text`, the paragraph's
+    // text as the step read it.
+    virtual void styled(const docx::Paragraph& /*paragraph*/, const std::string& /*text*/,
+                        std::size_t /*start*/, std::size_t /*end*/)
     {
     }
 };

@@ -4,7 +4,6 @@
 #include "processing/scope.h"
 
 #include <algorithm>
-#include <map>
 
 namespace vellumora::processing {
 namespace {
@@ -45,21 +44,41 @@ std::pair<std::size_t, std::size_t> changed_span(const std::string& before, cons
 }  // namespace
 
 PreviewChanges::PreviewChanges(docx::Document& doc, RunObserver& observer)
-    : doc_(doc), observer_(observer), before_(body_texts(doc))
+    : doc_(doc), observer_(observer), before_(body_texts(doc)), styled_(before_.size())
 {
+    find_body_positions();
 }
 
-void PreviewChanges::styled(const std::string& paragraph_text, std::size_t start, std::size_t end)
+void PreviewChanges::find_body_positions()
 {
-    styled_.push_back({paragraph_text, {start, end}});
+    positions_.clear();
+    std::size_t position = 0;
+    for (const docx::Paragraph& paragraph : doc_.paragraphs().body()) {
+        positions_.emplace(paragraph.node(), position++);
+    }
+}
+
+void PreviewChanges::styled(const docx::Paragraph& paragraph, const std::string& text,
+                            std::size_t start, std::size_t end)
+{
+    auto found = positions_.find(paragraph.node());
+    if (found == positions_.end()) {
+        find_body_positions();
+        found = positions_.find(paragraph.node());
+    }
+    if (found == positions_.end() || found->second >= styled_.size()) {
+        return;
+    }
+    Styled& marks = styled_[found->second];
+    if (marks.text != text) {
+        // Restyled after its text changed: the earlier offsets no longer hold.
+        marks = {text, {}};
+    }
+    marks.spans.push_back({start, end});
 }
 
 std::vector<ParagraphChange> PreviewChanges::changes() const
 {
-    std::map<std::string, std::vector<std::pair<std::size_t, std::size_t>>, std::less<>> styled;
-    for (const auto& [text, span] : styled_) {
-        styled[text].push_back(span);
-    }
     const std::vector<std::string> after = body_texts(doc_);
     std::vector<ParagraphChange> changes;
     // The steps neither add nor remove paragraphs, so the n-th before is
@@ -72,8 +91,10 @@ std::vector<ParagraphChange> PreviewChanges::changes() const
                 change.replaced.push_back(span);
             }
         }
-        if (const auto found = styled.find(after[i]); found != styled.end()) {
-            change.styled = found->second;
+        // Offsets into a text a later step changed would mark the wrong
+        // characters.
+        if (styled_[i].text == after[i]) {
+            change.styled = styled_[i].spans;
         }
         if (change.before == change.after && change.styled.empty()) {
             continue;

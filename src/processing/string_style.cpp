@@ -190,7 +190,9 @@ void StringStyleRules::apply_to(const ScopedParagraph& scoped, std::vector<Match
     }
     for (const Match& match : matches) {
         ++counts[static_cast<std::size_t>(match.rule - rules_.data())];
-        observer.styled(text, match.start, match.end);
+        if (scoped.place == docx::Place::body) {
+            observer.styled(paragraph, text, match.start, match.end);
+        }
     }
 }
 
