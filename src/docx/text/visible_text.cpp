@@ -5,48 +5,49 @@
 #include "docx/xml/wml.h"
 
 #include <algorithm>
-#include <array>
+#include <span>
 
 namespace vellumora::docx {
 namespace {
 
+// The lists hold views, so that matching a name against them measures no
+// name again.
 // Elements whose runs are read as they stand, each a stretch of its own.
-constexpr std::array wrappers{"hyperlink", "ins", "moveTo", "smartTag", "customXml",
-                              "fldSimple", "bdo", "dir",    "sdt",      "sdtContent"};
+constexpr std::string_view wrappers[]{"hyperlink", "ins", "moveTo", "smartTag", "customXml",
+                                      "fldSimple", "bdo", "dir",    "sdt",      "sdtContent"};
 // Elements that hold no visible text and are passed over.
-constexpr std::array left_out{"pPr",
-                              "sdtPr",
-                              "sdtEndPr",
-                              "smartTagPr",
-                              "customXmlPr",
-                              "bookmarkStart",
-                              "bookmarkEnd",
-                              "commentRangeStart",
-                              "commentRangeEnd",
-                              "proofErr",
-                              "permStart",
-                              "permEnd",
-                              "moveFromRangeStart",
-                              "moveFromRangeEnd",
-                              "moveToRangeStart",
-                              "moveToRangeEnd",
-                              "customXmlInsRangeStart",
-                              "customXmlInsRangeEnd",
-                              "customXmlDelRangeStart",
-                              "customXmlDelRangeEnd",
-                              "customXmlMoveFromRangeStart",
-                              "customXmlMoveFromRangeEnd",
-                              "customXmlMoveToRangeStart",
-                              "customXmlMoveToRangeEnd"};
+constexpr std::string_view left_out[]{"pPr",
+                                      "sdtPr",
+                                      "sdtEndPr",
+                                      "smartTagPr",
+                                      "customXmlPr",
+                                      "bookmarkStart",
+                                      "bookmarkEnd",
+                                      "commentRangeStart",
+                                      "commentRangeEnd",
+                                      "proofErr",
+                                      "permStart",
+                                      "permEnd",
+                                      "moveFromRangeStart",
+                                      "moveFromRangeEnd",
+                                      "moveToRangeStart",
+                                      "moveToRangeEnd",
+                                      "customXmlInsRangeStart",
+                                      "customXmlInsRangeEnd",
+                                      "customXmlDelRangeStart",
+                                      "customXmlDelRangeEnd",
+                                      "customXmlMoveFromRangeStart",
+                                      "customXmlMoveFromRangeEnd",
+                                      "customXmlMoveToRangeStart",
+                                      "customXmlMoveToRangeEnd"};
 // Run children that hold nothing a reader sees, and may stand anywhere.
-constexpr std::array run_markers{"rPr", "lastRenderedPageBreak", "instrText", "delText",
-                                 "delInstrText"};
+constexpr std::string_view run_markers[]{"rPr", "lastRenderedPageBreak", "instrText", "delText",
+                                         "delInstrText"};
 
-template <std::size_t N>
-bool is_one_of(std::string_view local_name, const std::array<const char*, N>& names)
+bool is_one_of(std::string_view local_name, std::span<const std::string_view> names)
 {
     return std::any_of(names.begin(), names.end(),
-                       [&](const char* name) { return local_name == name; });
+                       [&](std::string_view name) { return local_name == name; });
 }
 
 // w:br without a type, or of the default type, is a line break; page and
