@@ -30,9 +30,10 @@ private:
     struct CheapHash {
         std::size_t operator()(std::string_view name) const
         {
-            return name.empty() ? 0
-                                : name.size() * 65599 + static_cast<unsigned char>(name.front()) * 257 +
-                                      static_cast<unsigned char>(name.back());
+            return name.empty()
+                       ? 0
+                       : name.size() * 65599 + static_cast<unsigned char>(name.front()) * 257 +
+                             static_cast<unsigned char>(name.back());
         }
     };
     std::unordered_map<std::string_view, std::size_t, CheapHash> ranks_;

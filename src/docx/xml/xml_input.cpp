@@ -64,6 +64,37 @@ bool is_qualified_name(const char* name)
                                                text.find(':', colon + 1) == std::string_view::npos);
 }
 
+// Checks a name pugixml let through as a qualified name and finds its
+// prefix, in one pass over an ASCII name: pugixml has let only letters,
+// digits and "_-.:" into those, with a letter, "_" or ":" first, so what is
+// left to see is the colon and the character after it. Names with other
+// characters are checked in full.
+bool checked_prefix(const char* name, std::string_view& prefix)
+{
+    const char* colon = nullptr;
+    unsigned bits = 0;
+    const char* at = name;
+    for (; *at != '\0'; ++at) {
+        bits |= static_cast<unsigned char>(*at);
+        if (*at == ':') {
+            if (colon != nullptr) {
+                return false;
+            }
+            colon = at;
+        }
+    }
+    prefix = colon == nullptr ? std::string_view() : std::string_view(name, colon - name);
+    if ((bits & 0x80) != 0) {
+        return is_qualified_name(name);
+    }
+    if (colon == nullptr) {
+        return true;
+    }
+    // A letter or "_" after the colon.
+    const auto first = static_cast<unsigned char>(colon[1]);
+    return colon != name && (static_cast<unsigned char>((first | 0x20) - 'a') < 26 || first == '_');
+}
+
 std::string_view prefix_of(std::string_view name)
 {
     const std::size_t colon = name.find(':');
@@ -284,32 +315,36 @@ private:
         for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
              attribute = attribute.next_attribute()) {
             ++attributes;
-            const char* raw = attribute.value();
-            if (std::strchr(raw, '<') != nullptr) {
-                malformed("属性值中含有 \"<\": " + std::string(attribute.name()));
+            // Most values hold neither; one scan tells.
+            if (const char* special = std::strpbrk(attribute.value(), "<&")) {
+                if (std::strchr(special, '<') != nullptr) {
+                    malformed("属性值中含有 \"<\": " + std::string(attribute.name()));
+                }
+                decode_references(writable(special));
             }
-            decode_references(writable(raw));
             std::string_view prefix;
             if (declared_prefix(attribute.name(), prefix)) {
                 bind(prefix, attribute.value(), is_root);
             }
         }
-        if (!is_qualified_name(element.name())) {
-            malformed("无效的元素名 " + std::string(element.name()));
+        std::string_view prefix;
+        const char* name = element.name();
+        if (!checked_prefix(name, prefix)) {
+            malformed("无效的元素名 " + std::string(name));
         }
-        require_bound(element.name());
+        require_bound(prefix, name);
         for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
              attribute = attribute.next_attribute()) {
-            std::string_view prefix;
-            if (!declared_prefix(attribute.name(), prefix)) {
-                if (!is_qualified_name(attribute.name())) {
-                    malformed("无效的属性名 " + std::string(attribute.name()));
+            const char* attribute_name = attribute.name();
+            if (!declared_prefix(attribute_name, prefix)) {
+                if (!checked_prefix(attribute_name, prefix)) {
+                    malformed("无效的属性名 " + std::string(attribute_name));
                 }
-                require_bound(attribute.name());
+                require_bound(prefix, attribute_name);
             }
         }
         if (attributes > 1) {
-            check_unique(element, attributes);
+            check_unique(element);
         }
         return before;
     }
@@ -339,9 +374,8 @@ private:
         return std::string_view::npos;
     }
 
-    void require_bound(std::string_view name)
+    void require_bound(std::string_view prefix, const char* name)
     {
-        const std::string_view prefix = prefix_of(name);
         if (prefix.empty() || prefix == "xml" || prefix == last_root_prefix_) {
             return;
         }
@@ -358,18 +392,21 @@ private:
 
     // No attribute twice, neither by name nor, through two prefixes bound to
     // one URI, by namespace and local name.
-    void check_unique(pugi::xml_node element, std::size_t count)
+    void check_unique(pugi::xml_node element)
     {
-        std::vector<std::string_view> names;
-        names.reserve(count);
-        for (pugi::xml_attribute attribute : element.attributes()) {
+        // Kept from element to element, so that checking allocates nothing.
+        std::vector<std::string_view>& names = names_;
+        std::vector<std::pair<std::string_view, std::string_view>>& expanded = expanded_;
+        names.clear();
+        expanded.clear();
+        for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
             names.emplace_back(attribute.name());
         }
         std::sort(names.begin(), names.end());
         if (std::adjacent_find(names.begin(), names.end()) != names.end()) {
             malformed("属性重复: " + std::string(element.name()));
         }
-        std::vector<std::pair<std::string_view, std::string_view>> expanded;
         for (std::string_view name : names) {
             const std::string_view prefix = prefix_of(name);
             std::string_view ignored;
@@ -388,6 +425,8 @@ private:
 
     Bindings scope_;
     Declarations declarations_;
+    std::vector<std::string_view> names_;
+    std::vector<std::pair<std::string_view, std::string_view>> expanded_;
     std::string_view last_root_prefix_;
 };
 

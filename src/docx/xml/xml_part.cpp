@@ -97,7 +97,9 @@ MarkupCounts count_markup(std::string_view text)
     constexpr std::uint64_t opens = ones * '<';
     constexpr std::uint64_t equals = ones * '=';
     // The flags are one bit a byte; the multiplication adds them up.
-    const auto flagged = [](std::uint64_t x) { return ((((x - ones) & ~x & highs) >> 7) * ones) >> 56; };
+    const auto flagged = [](std::uint64_t x) {
+        return ((((x - ones) & ~x & highs) >> 7) * ones) >> 56;
+    };
     MarkupCounts counts;
     std::size_t at = 0;
     for (; at + 8 <= text.size(); at += 8) {
