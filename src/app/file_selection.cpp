@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
+#include <QProgressBar>
 #include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -39,6 +40,9 @@ void VellumoraApp::choose_documents(const QStringList& documents)
         platform::path_to_utf8(platform::path_from_utf8(selected_files.front()).parent_path());
     save_folder_config();
     log(count_text);
+    // The counts of an earlier run belong to the documents it ran on.
+    progress_bar->reset();
+    progress_bar->setVisible(false);
 }
 
 void VellumoraApp::select_output_folder()

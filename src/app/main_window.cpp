@@ -8,12 +8,14 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -50,6 +52,15 @@ QPushButton* VellumoraApp::create_button(const QString& caption, void (Vellumora
         button->setEnabled(false);
     }
     return button;
+}
+
+void VellumoraApp::add_shortcut(QPushButton* button, const QKeySequence& keys)
+{
+    // A shortcut of its own rather than the button's: a button's shortcut
+    // is reset whenever its caption changes, as the start button's does.
+    auto* shortcut = new QShortcut(keys, root);
+    connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
+    button->setToolTip(QStringLiteral("快捷键: ") + keys.toString(QKeySequence::NativeText));
 }
 
 void VellumoraApp::create_widgets()
@@ -145,6 +156,7 @@ QWidget* VellumoraApp::create_file_panel()
     QPushButton* choose_documents =
         create_button(QStringLiteral("选择Word文档"), &VellumoraApp::select_files);
     locked_during_run_.push_back(choose_documents);
+    add_shortcut(choose_documents, QKeySequence(Qt::CTRL | Qt::Key_O));
     left->addWidget(choose_documents);
     file_count_label =
         create_label(QStringLiteral("已选择 0 个文件"), dialogs::NamedStyle::info_label, panel);
@@ -160,6 +172,7 @@ QWidget* VellumoraApp::create_file_panel()
     QPushButton* choose_folder =
         create_button(QStringLiteral("选择输出文件夹"), &VellumoraApp::select_output_folder);
     locked_during_run_.push_back(choose_folder);
+    add_shortcut(choose_folder, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     right->addWidget(choose_folder);
     output_folder_label =
         create_label(QStringLiteral("输出文件夹: ") + QString::fromStdString(output_folder),
@@ -186,6 +199,7 @@ QWidget* VellumoraApp::create_step_panel()
     QPushButton* configure =
         create_button(QStringLiteral("配置处理步骤"), &VellumoraApp::open_step_config_dialog);
     locked_during_run_.push_back(configure);
+    add_shortcut(configure, QKeySequence(Qt::CTRL | Qt::Key_N));
     top->addWidget(configure);
     top->addStretch(1);
     top->addSpacing(5);
@@ -244,10 +258,12 @@ QWidget* VellumoraApp::create_step_panel()
     QPushButton* preview = create_button(QStringLiteral("预览"), &VellumoraApp::preview_files);
     preview->setObjectName(QStringLiteral("preview_button"));
     locked_during_run_.push_back(preview);
+    add_shortcut(preview, QKeySequence(Qt::CTRL | Qt::Key_P));
     bottom->addWidget(preview);
     bottom->addSpacing(5);
     start_button = create_button(QStringLiteral("开始处理"), &VellumoraApp::process_files);
     start_button->setObjectName(QStringLiteral("start_button"));
+    add_shortcut(start_button, QKeySequence(Qt::Key_F5));
     bottom->addWidget(start_button);
     bottom->addSpacing(5);
     layout->addLayout(bottom);

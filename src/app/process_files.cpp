@@ -221,6 +221,7 @@ void VellumoraApp::set_run_controls(bool running)
         button->setEnabled(!running);
     }
     start_button->setText(running ? QStringLiteral("停止处理") : QStringLiteral("开始处理"));
+    start_button->setAccessibleName(start_button->text());
     start_button->setEnabled(true);
 }
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 class QDialog;
+class QKeySequence;
 class QLabel;
 class QMenu;
 class QMainWindow;
@@ -186,6 +187,9 @@ private:
     QWidget* create_step_panel();
     QWidget* create_log_panel();
     QPushButton* create_button(const QString& caption, void (VellumoraApp::*operation)());
+    // `keys` press the button while the main window is active; its tooltip
+    // names them.
+    void add_shortcut(QPushButton* button, const QKeySequence& keys);
 
     void load_config();
     void load_history_steps();

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QtTest>
 
 using vellumora::testing::AppFixture;
@@ -47,6 +48,8 @@ private slots:
     void long_log_line_wraps_instead_of_widening();
     void buttons_carry_their_captions_and_later_features_are_disabled();
     void step_panel_rows_and_status_bar_keep_their_spacing();
+    void shortcuts_press_the_main_buttons_data();
+    void shortcuts_press_the_main_buttons();
     void missing_display_is_reported_data();
     void missing_display_is_reported();
 };
@@ -131,6 +134,57 @@ void MainWindowTest::step_panel_rows_and_status_bar_keep_their_spacing()
     const int panel_bottom =
         step_panel->mapTo(root.centralWidget(), QPoint(0, 0)).y() + step_panel->height();
     QCOMPARE(fixture.app().status_var->y() - panel_bottom, 15 + 15 + 10);
+}
+
+void MainWindowTest::shortcuts_press_the_main_buttons_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("asked");  // the first dialog the button asks for
+    QTest::newRow("documents") << QStringLiteral("选择Word文档") << QKeySequence(QStringLiteral("Ctrl+O"))
+                               << QStringLiteral("choose_files|选择Word文档");
+    QTest::newRow("output folder") << QStringLiteral("选择输出文件夹")
+                                   << QKeySequence(QStringLiteral("Ctrl+Shift+O"))
+                                   << QStringLiteral("choose_folder|选择输出文件夹");
+    QTest::newRow("add a step") << QStringLiteral("配置处理步骤") << QKeySequence(QStringLiteral("Ctrl+N"))
+                                << QStringLiteral("dialog|配置处理步骤");
+    QTest::newRow("preview") << QStringLiteral("预览") << QKeySequence(QStringLiteral("Ctrl+P"))
+                             << QStringLiteral("warning|警告");
+    QTest::newRow("start") << QStringLiteral("开始处理") << QKeySequence(QStringLiteral("F5"))
+                           << QStringLiteral("warning|警告");
+}
+
+void MainWindowTest::shortcuts_press_the_main_buttons()
+{
+    QFETCH(QString, caption);
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, asked);
+    AppFixture fixture;
+    fixture.start();
+    QMainWindow& root = fixture.root();
+    root.show();
+    root.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&root));
+    QPushButton* button = fixture.button(caption);
+    QVERIFY(button != nullptr);
+    QVERIFY2(button->toolTip().contains(keys.toString(QKeySequence::NativeText)),
+             qPrintable(button->toolTip()));
+
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = QStringLiteral("dialog|") + modal->windowTitle();
+            modal->close();
+        }
+    });
+    QTest::keySequence(&root, keys);
+    QCoreApplication::processEvents();
+    const QStringList asked_for = fixture.dialog_texts();
+    const QString first = !opened.isEmpty() ? opened
+                          : asked_for.isEmpty() ? QString()
+                                                : asked_for.first().section(u'|', 0, 1);
+    QCOMPARE(first, asked);
+    QCOMPARE(button->text(), caption);
 }
 
 void MainWindowTest::missing_display_is_reported_data()

@@ -9,6 +9,7 @@
 #include "processing/recording_observer.h"
 #include "support/docx_fixture.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -273,6 +274,10 @@ void ProcessFilesTest::a_run_in_the_background_logs_as_one_thread_does()
 
     QVERIFY(app.run_in_progress());
     QCOMPARE(app.start_button->text(), QStringLiteral("停止处理"));
+    const auto spoken = [&] {
+        return QAccessible::queryAccessibleInterface(app.start_button)->text(QAccessible::Name);
+    };
+    QCOMPARE(spoken(), QStringLiteral("停止处理"));
     for (const char* locked : {"选择Word文档", "选择输出文件夹", "配置处理步骤", "加载历史步骤",
                                "删除选中步骤", "上移", "下移", "设置"}) {
         QVERIFY2(!fixture.button(QString::fromUtf8(locked))->isEnabled(), locked);
@@ -287,6 +292,12 @@ void ProcessFilesTest::a_run_in_the_background_logs_as_one_thread_does()
              QStringLiteral("information|完成|处理完成: 成功 40 个, 失败 0 个"));
 
     QCOMPARE(fixture.log_messages().mid(before), one_thread_run(work, files, steps));
+    QCOMPARE(spoken(), QStringLiteral("开始处理"));
+
+    // A new choice of documents leaves no count of the run before.
+    app.choose_documents({QString::fromStdString(files.front())});
+    QVERIFY(!app.progress_bar->isVisible());
+    QCOMPARE(app.status_var->text(), QStringLiteral("已选择 1 个文件"));
 }
 
 void ProcessFilesTest::stop_finishes_the_documents_in_progress()

@@ -62,6 +62,7 @@ private slots:
     void picking_a_type_again_starts_the_panel_empty();
     void scope_check_box_reaches_the_whole_document();
     void escape_keeps_the_dialog_and_its_rules();
+    void enter_in_the_last_entry_adds_the_rule();
     void heading_level_must_be_a_whole_number();
     void string_style_change_keeps_the_controls_as_shown();
     void string_style_columns_narrow_to_fit_the_dialog();
@@ -447,6 +448,26 @@ void StepDialogTest::escape_keeps_the_dialog_and_its_rules()
     QVERIFY(dialog.dialog()->isVisible());
     QCOMPARE(dialog.dialog_replace_rules().size(), 1u);
     QCOMPARE(dialog.rule_panel(RuleKind::replace), panel);
+}
+
+void StepDialogTest::enter_in_the_last_entry_adds_the_rule()
+{
+    AppFixture fixture;
+    fixture.start();
+    StepConfigDialog& dialog = open_step_dialog(fixture);
+    choose_step_type(dialog, QStringLiteral("正则查找与替换"));
+    RulePanel* panel = dialog.rule_panel(RuleKind::replace);
+    entry(panel, "find")->setText(QStringLiteral("甲"));
+    entry(panel, "replace")->setText(QStringLiteral("乙"));
+
+    // Enter before the last entry adds nothing, and never the step.
+    QTest::keyClick(entry(panel, "find"), Qt::Key_Return);
+    QVERIFY(dialog.dialog_replace_rules().empty());
+    QTest::keyClick(entry(panel, "remark"), Qt::Key_Return);
+    QCOMPARE(compact(dialog.dialog_replace_rules()), QStringLiteral(R"([["甲","乙",""]])"));
+    QCOMPARE(entry(panel, "find")->text(), QString());
+    QVERIFY(dialog.dialog()->isVisible());
+    QVERIFY(fixture.app().steps.empty());
 }
 
 void StepDialogTest::heading_level_must_be_a_whole_number()

@@ -151,6 +151,14 @@ RuleForm::RuleForm(const RuleKindUi& kind, const std::vector<std::string>& fonts
     buttons->addStretch(1);
     buttons->addWidget(edit_button_);
     grid->addLayout(buttons, last_row + 1, 0, 1, 2);
+
+    // Enter in the last entry adds the rule, as a press of "添加规则" would.
+    for (auto editor = editors_.rbegin(); editor != editors_.rend(); ++editor) {
+        if (auto* entry = qobject_cast<QLineEdit*>(*editor)) {
+            connect(entry, &QLineEdit::returnPressed, add_button_, &QPushButton::click);
+            break;
+        }
+    }
 }
 
 QWidget* RuleForm::editor(std::string_view key) const
