@@ -129,9 +129,14 @@ public:
                 continue;
             }
             const std::string_view name = wml::local_name(child);
-            if (name != "r" && name != "pPr") {
-                plain_ = false;
+            if (name == "r") {
+                read_run(child);
+                continue;
             }
+            if (name == "pPr") {
+                continue;
+            }
+            plain_ = false;
             if (is_one_of(name, left_out)) {
                 continue;
             }
@@ -139,8 +144,6 @@ public:
                 // Text a reader does not see, but which stands between
                 // the text before and after it: no edit reaches across.
                 fixed_point();
-            } else if (name == "r") {
-                read_run(child);
             } else if (is_one_of(name, wrappers)) {
                 ++stretch_;
                 read_children(child);
@@ -170,6 +173,15 @@ private:
                 continue;
             }
             const std::string_view name = wml::local_name(child);
+            if (name == "t") {
+                if (in_instruction_ == 0) {
+                    add_text(run, child);
+                }
+                continue;
+            }
+            if (name == "rPr") {
+                continue;
+            }
             if (!is_plain_run_child(child, name)) {
                 plain_ = false;
             }
@@ -180,8 +192,6 @@ private:
                 field_character(child);
             } else if (in_instruction_ > 0) {
                 continue;
-            } else if (name == "t") {
-                add_text(run, child);
             } else if (const std::string_view character = character_of(child, name);
                        !character.empty()) {
                 add(run, child, character);
