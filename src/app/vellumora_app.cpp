@@ -15,13 +15,16 @@
 #include "platform/paths.h"
 #include "platform/version.h"
 
+#include <QDropEvent>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QUrl>
 
 #include <array>
 #include <filesystem>
@@ -79,6 +82,7 @@ VellumoraApp::VellumoraApp(QMainWindow* root_window, std::unique_ptr<dialogs::Us
     load_history_steps();
 
     root->installEventFilter(this);
+    root->setAcceptDrops(true);
 }
 
 VellumoraApp::~VellumoraApp() = default;
@@ -207,6 +211,23 @@ bool VellumoraApp::eventFilter(QObject* watched, QEvent* event)
         }
         on_closing();
         return false;
+    }
+    if (watched == root && (event->type() == QEvent::DragEnter || event->type() == QEvent::Drop)) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        QStringList paths;
+        for (const QUrl& url : drop->mimeData()->urls()) {
+            if (url.isLocalFile()) {
+                paths << url.toLocalFile();
+            }
+        }
+        if (paths.isEmpty() || run_in_progress()) {
+            return false;
+        }
+        drop->acceptProposedAction();
+        if (event->type() == QEvent::Drop) {
+            add_documents(paths);
+        }
+        return true;
     }
     if (watched == steps_tree && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();

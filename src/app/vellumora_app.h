@@ -83,6 +83,12 @@ public:
     // A new choice of documents, as the chooser or the command line gives
     // them (relative to the working directory); not empty.
     void choose_documents(const QStringList& documents);
+    // Dropped files and folders join the chosen documents: .docx and .docm
+    // files, and those of each folder sorted by name; a document already
+    // chosen is skipped, other files are named in one warning.
+    void add_documents(const QStringList& dropped);
+    // Takes the documents at these positions of selected_files out of the choice.
+    void remove_documents(std::vector<std::size_t> positions);
     void show_files_dialog();
     // The list of chosen documents, placed and filled but not yet shown.
     std::unique_ptr<QDialog> build_files_dialog();
@@ -195,6 +201,10 @@ private:
     void load_history_steps();
     void load_folder_config();
     void save_folder_config();
+    // The document chooser opens next in this document's folder.
+    void remember_document_folder(const std::string& document);
+    // The count label, the log line and a progress bar cleared of the last run.
+    void show_document_choice(const QString& message);
 
     void fill_steps_tree(bool renumbered);
 

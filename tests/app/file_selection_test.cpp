@@ -3,6 +3,11 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,6 +26,33 @@ QJsonObject folder_memory(const AppFixture& fixture)
 {
     return QJsonDocument::fromJson(fixture.read_config(QStringLiteral("folder_config.json")))
         .object();
+}
+
+void touch(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+// Drags the paths onto the main window and drops them, as a file manager does.
+bool drop_on(QMainWindow& root, const QStringList& paths)
+{
+    QList<QUrl> urls;
+    for (const QString& path : paths) {
+        urls << QUrl::fromLocalFile(path);
+    }
+    QMimeData data;
+    data.setUrls(urls);
+    const QPointF middle(root.width() / 2.0, root.height() / 2.0);
+    QDragEnterEvent enter(middle.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&root, &enter);
+    if (!enter.isAccepted()) {
+        return false;
+    }
+    QDropEvent drop(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&root, &drop);
+    return drop.isAccepted();
 }
 
 QStringList as_qt(const std::vector<std::string>& paths)
@@ -44,6 +76,8 @@ private slots:
     void choosing_the_output_folder_updates_label_and_memory();
     void cancelled_folder_choice_changes_nothing();
     void file_list_dialog_is_centred_and_shows_every_path();
+    void dropped_files_and_folders_join_the_choice();
+    void file_list_removes_the_selected_documents();
 };
 
 void FileSelectionTest::choosing_documents_replaces_the_list_and_saves_at_once()
@@ -190,6 +224,68 @@ void FileSelectionTest::file_list_dialog_is_centred_and_shows_every_path()
     QCOMPARE(table->topLevelItemCount(), 2);
     QCOMPARE(table->topLevelItem(0)->text(0), QStringLiteral("/a/报告.docx"));
     QCOMPARE(table->topLevelItem(1)->text(0), QStringLiteral("/b/c.docx"));
+}
+
+void FileSelectionTest::dropped_files_and_folders_join_the_choice()
+{
+    QTemporaryDir work;
+    const QString base = work.path();
+    for (const char* name : {"批/乙.docx", "批/甲.DOCM", "批/说明.txt", "批/~$乙.docx", "批/子/丙.docx",
+                             "单独.docx", "图片.png", "笔记.md"}) {
+        touch(base + u'/' + QString::fromUtf8(name));
+    }
+    AppFixture fixture;
+    fixture.start();
+    auto& app = fixture.app();
+    app.selected_files = {(base + QStringLiteral("/单独.docx")).toStdString()};
+
+    // The folder's documents by name, its sub-folders and other files left
+    // out; a document chosen already is not added twice.
+    QVERIFY(drop_on(fixture.root(),
+                    {base + QStringLiteral("/图片.png"), base + QStringLiteral("/批"),
+                     base + QStringLiteral("/单独.docx"), base + QStringLiteral("/笔记.md")}));
+    QCOMPARE(as_qt(app.selected_files),
+             QStringList({base + QStringLiteral("/单独.docx"), base + QStringLiteral("/批/乙.docx"),
+                          base + QStringLiteral("/批/甲.DOCM")}));
+    QCOMPARE(app.file_count_label->text(), QStringLiteral("已选择 3 个文件"));
+    QCOMPARE(fixture.log_messages().last(), QStringLiteral("已添加 2 个文件, 共选择 3 个文件"));
+    QCOMPARE(fixture.dialog_texts(),
+             QStringList{QStringLiteral("warning|警告|以下文件不是Word文档，未添加:\n图片.png\n笔记.md")});
+    QCOMPARE(folder_memory(fixture)[QStringLiteral("last_open_folder")].toString(),
+             base + QStringLiteral("/批"));
+
+    // Dropping the same again adds nothing.
+    QVERIFY(drop_on(fixture.root(), {base + QStringLiteral("/批")}));
+    QCOMPARE(app.selected_files.size(), 3u);
+    QCOMPARE(fixture.log_messages().last(), QStringLiteral("没有添加新的文件"));
+}
+
+void FileSelectionTest::file_list_removes_the_selected_documents()
+{
+    AppFixture fixture;
+    fixture.start();
+    auto& app = fixture.app();
+    app.selected_files = {"/a/1.docx", "/a/2.docx", "/a/3.docx", "/a/4.docx"};
+    std::unique_ptr<QDialog> dialog = app.build_files_dialog();
+    auto* table = dialog->findChild<QTreeWidget*>();
+    QPushButton* remove = nullptr;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (button->text() == QStringLiteral("移除选中文件")) {
+            remove = button;
+        }
+    }
+    QVERIFY(remove != nullptr);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QCOMPARE(fixture.dialog_texts(), QStringList{QStringLiteral("warning|警告|请先选择要移除的文件")});
+
+    table->topLevelItem(3)->setSelected(true);
+    table->topLevelItem(1)->setSelected(true);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QCOMPARE(as_qt(app.selected_files), QStringList({"/a/1.docx", "/a/3.docx"}));
+    QCOMPARE(table->topLevelItemCount(), 2);
+    QCOMPARE(table->topLevelItem(1)->text(0), QStringLiteral("/a/3.docx"));
+    QCOMPARE(app.file_count_label->text(), QStringLiteral("已选择 2 个文件"));
+    QCOMPARE(fixture.log_messages().last(), QStringLiteral("已移除 2 个文件, 共选择 2 个文件"));
 }
 
 QTEST_MAIN(FileSelectionTest)
