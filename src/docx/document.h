@@ -29,8 +29,9 @@ public:
     // Font name as w:ascii, w:hAnsi and w:eastAsia; the matching theme-font
     // attributes are cleared so the chosen font really shows.
     void set_font(std::string_view font);
-    // Word's range, 1 to 1638 points; anything else throws vellumora::Error.
-    void set_size_points(int points);
+    // w:sz, in half points: Word's range is 2 to 3276 (1 to 1638 points);
+    // anything else throws vellumora::Error.
+    void set_size_half_points(int half_points);
     // Six hexadecimal digits ("FF0000"); anything else throws.
     void set_color(std::string_view rgb_hex);
     void set_bold(bool on);

@@ -9,9 +9,9 @@
 namespace vellumora::docx {
 namespace {
 
-// Word's own limits for a font size in whole points.
-constexpr int smallest_size = 1;
-constexpr int largest_size = 1638;
+// Word's own limits for a font size: 1 to 1638 points.
+constexpr int smallest_half_points = 2;
+constexpr int largest_half_points = 3276;
 
 }  // namespace
 
@@ -30,13 +30,12 @@ void Run::set_font(std::string_view font)
     wml::mark_changed(node_);
 }
 
-void Run::set_size_points(int points)
+void Run::set_size_half_points(int half_points)
 {
-    if (points < smallest_size || points > largest_size) {
-        throw Error("字号超出范围: " + std::to_string(points));
+    if (half_points < smallest_half_points || half_points > largest_half_points) {
+        throw Error("字号超出范围: " + std::to_string(half_points) + " 个半磅");
     }
-    // w:sz counts half-points.
-    set_value(run_properties_of_run(node_), "sz", std::to_string(points * 2));
+    set_value(run_properties_of_run(node_), "sz", std::to_string(half_points));
     wml::mark_changed(node_);
 }
 

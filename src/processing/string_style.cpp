@@ -2,6 +2,7 @@
 
 #include "docx/text/visible_text.h"
 #include "model/colors.h"
+#include "model/font_size.h"
 #include "model/level.h"
 #include "platform/error.h"
 #include "processing/in_place_edit.h"
@@ -14,28 +15,7 @@
 
 namespace vellumora::processing {
 
-// The size field holds a whole number of points as text, in any script's
-// digits and with white space around it allowed, since Chinese input methods
-// type "１２" and "\u300012"; a hand-written file may hold a JSON integer.
-std::optional<int> style_size(const model::Json& field)
-{
-    // Word stores sizes in half-points up to 3276.
-    constexpr int max_size_points = 1638;
-    std::optional<std::int64_t> points;
-    if (field.is_number_integer()) {
-        points = field.get<std::int64_t>();
-    } else if (field.is_string()) {
-        const std::string& text = field.get_ref<const std::string&>();
-        if (text.empty()) {
-            return std::nullopt;
-        }
-        points = model::whole_number(text);
-    }
-    if (points && *points >= 1 && *points <= max_size_points) {
-        return static_cast<int>(*points);
-    }
-    throw Error("字号不是 1 到 " + std::to_string(max_size_points) + " 之间的整数: " + field.dump());
-}
+std::optional<int> style_size(const model::Json& field) { return model::size_field(field); }
 
 namespace {
 
@@ -73,7 +53,7 @@ void format_run(docx::Run& run, const StringStyle& style)
         throw Error(style.size_error);
     }
     if (style.size) {
-        run.set_size_points(*style.size);
+        run.set_size_half_points(*style.size);
     }
     if (style.color) {
         run.set_color(*style.color);

@@ -18,8 +18,8 @@ namespace vellumora::processing {
 // The formatting of one string-style rule, read and checked once per run.
 struct StringStyle {
     std::string font;         // empty: font unchanged
-    std::optional<int> size;  // points; unset: size unchanged
-    std::string size_error;   // set when the size text is not a whole number
+    std::optional<int> size;  // half points; unset: size unchanged
+    std::string size_error;   // set when the size is not one Word can take
     std::optional<std::string_view> color;
     bool bold = false;
     bool italic = false;
@@ -28,13 +28,13 @@ struct StringStyle {
     std::optional<std::string_view> highlight;
 };
 
-// The points of a rule's size field; nothing for an empty field, which
-// leaves the size alone. Throws vellumora::Error for a size the step cannot
-// apply.
+// The half points of a rule's size field (model::size_field); nothing for
+// an empty field, which leaves the size alone. Throws vellumora::Error for a
+// size the step cannot apply.
 std::optional<int> style_size(const model::Json& field);
 
 // Gives `run` (holding `text`) the rule's formatting. Throws when the rule's
-// size is not a whole number.
+// size is not one Word can take.
 void apply_style_to_run(docx::Run& run, const StringStyle& style, std::string_view text,
                         RunObserver& observer);
 

@@ -67,8 +67,9 @@ REFUSED_LISTS = [
      "nothing to repeat at position 0"),
     ("unknown scope", [dict(REPLACE, rules=[], scope="tables")],
      '步骤 1 (正则查找与替换): 步骤的成员 "scope" 只能是 "all": "tables"'),
-    ("size it cannot apply", [dict(STYLE, rules=[style_rule(), style_rule(size="二号")])],
-     '步骤 1 (正则匹配字符串样式) 第 2 条规则: 字号不是 1 到 1638 之间的整数: "二号"'),
+    ("size it cannot apply", [dict(STYLE, rules=[style_rule(), style_rule(size="二号半")])],
+     '步骤 1 (正则匹配字符串样式) 第 2 条规则: 字号应为 1 到 1638 之间的磅值（可带 .5，如 10.5）'
+     '或中文字号（初号 到 八号，如 五号、小四）: "二号半"'),
     ("colour it cannot apply", [dict(STYLE, rules=[style_rule(color="粉色")])],
      '步骤 1 (正则匹配字符串样式) 第 1 条规则: 颜色无法应用: "粉色"'),
     ("highlight it cannot apply", [dict(STYLE, rules=[style_rule(bg_color="yellow")])],

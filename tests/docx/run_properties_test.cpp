@@ -43,7 +43,7 @@ TEST(RunProperties, SettersKeepSchemaOrderAndExplicitValues)
         run.set_highlight("yellow");
         run.set_underline(false);
         run.set_color("FF0000");
-        run.set_size_points(12);
+        run.set_size_half_points(24);
         run.set_italic(true);
         run.set_bold(false);
         run.set_font("宋体");
@@ -75,8 +75,8 @@ TEST(RunProperties, RefusesValuesWordCannotHold)
     testing::write_docx(dir / "in.docx", "<w:p><w:r><w:t>x</w:t></w:r></w:p>");
     auto document = testing::open_document(dir / "in.docx");
     auto run = document.paragraphs().body()[0].runs()[0];
-    EXPECT_THROW(run.set_size_points(0), Error);
-    EXPECT_THROW(run.set_size_points(1639), Error);
+    EXPECT_THROW(run.set_size_half_points(1), Error);
+    EXPECT_THROW(run.set_size_half_points(3277), Error);
     EXPECT_THROW(run.set_color("red"), Error);
     EXPECT_THROW(run.set_color("\"/><x"), Error);
 }

@@ -164,12 +164,11 @@ struct SizeCase {
     std::string half_points;  // empty: the document fails
 };
 
-TEST(StringStyle, SizeIsAWholeNumberInAnyDigitsWithinWordsRange)
+TEST(StringStyle, EverySizeFormWritesItsHalfPoints)
 {
     const SizeCase cases[] = {
-        {"12", "24"},       {" 12 ", "24"},   {"+12", "24"}, {"１２", "24"},
-        {"\u300012", "24"}, {"1638", "3276"}, {"12.5", ""},  {"0", ""},
-        {"1639", ""},       {"-3", ""},       {"十二", ""},  {"1 2", ""},
+        {"12", "24"},   {"10.5", "21"}, {"１０．５", "21"}, {"五号", "21"},
+        {"小四", "24"}, {"初号", "84"}, {"12.3", ""},       {"五号字", ""},
     };
     for (const SizeCase& c : cases) {
         RecordingObserver observer;
@@ -191,7 +190,7 @@ TEST(StringStyle, SizeIsAWholeNumberInAnyDigitsWithinWordsRange)
 TEST(StringStyle, BadSizeFailsOnlyWhenTheRuleMatches)
 {
     RecordingObserver observer;
-    const std::string rules = R"([["总则", "", "12.5", "", false, false, false, "", ""]])";
+    const std::string rules = R"([["总则", "", "12.25", "", false, false, false, "", ""]])";
     EXPECT_THROW(styled(paragraph("总则"), rules, observer), Error);
     EXPECT_NO_THROW(styled(paragraph("正文"), rules, observer));
 }
