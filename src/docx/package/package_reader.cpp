@@ -8,8 +8,10 @@
 #include <libdeflate.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 namespace vellumora::docx {
 namespace {
@@ -26,6 +28,28 @@ std::string zip_error_text(zip_error_t* error)
     std::string text = zip_error_strerror(error);
     zip_error_fini(error);
     return text;
+}
+
+// Part names are compared without regard to ASCII case, so a package that
+// holds a name twice, in any case, has two parts where one is read: a
+// preview would show one and the save would stumble on the other.
+void refuse_duplicate_names(const std::vector<std::string>& names)
+{
+    std::vector<std::pair<std::string, std::size_t>> folded;
+    folded.reserve(names.size());
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        std::string name = names[index];
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) {
+            return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        });
+        folded.emplace_back(std::move(name), index);
+    }
+    std::sort(folded.begin(), folded.end());
+    const auto twice = std::adjacent_find(folded.begin(), folded.end(),
+                                          [](auto& a, auto& b) { return a.first == b.first; });
+    if (twice != folded.end()) {
+        throw Error(invalid("部件名称重复: " + names[twice->second]));
+    }
 }
 
 }  // namespace
@@ -103,6 +127,8 @@ PackageReader PackageReader::from_bytes(std::string bytes)
 
     const zip_int64_t count = zip_get_num_entries(state->archive, 0);
     std::uint64_t declared = 0;
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(count));
     for (zip_int64_t index = 0; index < count; ++index) {
         zip_stat_t stat;
         if (zip_stat_index(state->archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0) {
@@ -113,10 +139,12 @@ PackageReader PackageReader::from_bytes(std::string bytes)
             throw Error(encrypted_message);
         }
         declared += stat.size;
+        names.emplace_back((stat.valid & ZIP_STAT_NAME) != 0 ? stat.name : "");
     }
     if (declared > max_package_size) {
         throw Error(too_large_message);
     }
+    refuse_duplicate_names(names);
     return PackageReader(std::move(state));
 }
 

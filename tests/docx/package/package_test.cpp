@@ -106,6 +106,16 @@ TEST(PackageWriter, CopiesStoredAndDeflatedEntriesWithoutRecompressing)
 TEST(PackageReader, RefusesWhatIsNoUsablePackage)
 {
     TempDir dir;
+    const auto zipped = [&](const std::vector<std::pair<std::string, std::string>>& entries) {
+        write_package(dir / "made.zip", entries);
+        return testing::read_bytes(dir / "made.zip");
+    };
+    // libzip writes no name twice; names hold no CRC, so one is renamed in
+    // the bytes, in its local header and in the directory.
+    std::string twice = zipped({{"word/styles.xml", "<a/>"}, {"word/styles.xmz", "<b/>"}});
+    for (std::size_t at; (at = twice.find("styles.xmz")) != std::string::npos;) {
+        twice[at + 9] = 'l';
+    }
     struct Case {
         const char* name;
         std::string bytes;
@@ -117,6 +127,11 @@ TEST(PackageReader, RefusesWhatIsNoUsablePackage)
          "文档已加密，无法处理"},
         {"plain text", "hello, this is not a zip", "不是有效的 .docx 文件: "},
         {"empty file", "", "不是有效的 .docx 文件: "},
+        {"part name twice", twice, "不是有效的 .docx 文件: 部件名称重复: word/styles.xml"},
+        // Part names do not differ by case.
+        {"part name twice in two cases",
+         zipped({{"word/document.xml", "<a/>"}, {"Word/Document.XML", "<b/>"}}),
+         "不是有效的 .docx 文件: 部件名称重复: word/document.xml"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
