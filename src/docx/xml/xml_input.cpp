@@ -50,18 +50,26 @@ bool is_xml_name(std::string_view name)
     return true;
 }
 
-// A qualified name: one colon at most, with a name on each side.
-bool is_qualified_name(const char* name)
+// A name without a colon. For ASCII, pugixml has let only letters, digits
+// and "_-.:" into names, with a letter or "_" first; a part after a colon
+// still has to begin with a name's first character.
+bool is_ncname(std::string_view name)
 {
-    const std::string_view text(name);
-    const bool ascii = std::all_of(text.begin(), text.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (!ascii && !is_xml_name(text)) {
+    if (name.empty() || name.find(':') != std::string_view::npos) {
         return false;
     }
-    const std::size_t colon = text.find(':');
-    return colon == std::string_view::npos || (colon > 0 && colon + 1 < text.size() &&
-                                               text.find(':', colon + 1) == std::string_view::npos);
+    const bool ascii = std::all_of(name.begin(), name.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii ? name_start(static_cast<unsigned char>(name[0])) : is_xml_name(name);
+}
+
+// A qualified name: a name, or two joined by one colon.
+bool is_qualified_name(std::string_view name)
+{
+    const std::size_t colon = name.find(':');
+    return colon == std::string_view::npos
+               ? is_ncname(name)
+               : is_ncname(name.substr(0, colon)) && is_ncname(name.substr(colon + 1));
 }
 
 // Checks a name pugixml let through as a qualified name and finds its
@@ -324,6 +332,10 @@ private:
             }
             std::string_view prefix;
             if (declared_prefix(attribute.name(), prefix)) {
+                // "xmlns:" and "xmlns:a:b" declare no prefix a name can use.
+                if (!is_qualified_name(attribute.name())) {
+                    malformed("无效的命名空间声明 " + std::string(attribute.name()));
+                }
                 bind(prefix, attribute.value(), is_root);
             }
         }

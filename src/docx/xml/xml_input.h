@@ -16,10 +16,13 @@ namespace vellumora::docx::xml_input {
 // throws vellumora::Error with text in the form "XML 格式错误 (...)".
 
 // What the parser options leave to check() below: entity and character
-// references stay as written, and a DOCTYPE becomes a node that is refused.
-constexpr unsigned parse_options =
-    pugi::parse_cdata | pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration |
-    pugi::parse_doctype | pugi::parse_ws_pcdata | pugi::parse_wconv_attribute | pugi::parse_eol;
+// references stay as written, a DOCTYPE becomes a node that is refused, and
+// text beside the root, which pugixml drops from a whole document, is kept
+// as a fragment's so that it can be refused.
+constexpr unsigned parse_options = pugi::parse_cdata | pugi::parse_comments | pugi::parse_pi |
+                                   pugi::parse_declaration | pugi::parse_doctype |
+                                   pugi::parse_ws_pcdata | pugi::parse_wconv_attribute |
+                                   pugi::parse_eol | pugi::parse_fragment;
 
 // Deeper nesting is refused, as libxml2 does by default: it stops stack
 // exhaustion in everything that walks a tree recursively.

@@ -146,8 +146,11 @@ std::unique_ptr<XmlPart> XmlPart::parse(std::string name, std::string bytes)
         throw Error(invalid(name, error.what()));
     }
     std::string& text = part->bytes_;
+    // pugixml overwrites a buffer's last byte with its end mark, which would
+    // cut a fragment's trailing text short; the string's own terminating
+    // zero is given to it as that byte.
     const pugi::xml_parse_result result = part->document_.load_buffer_inplace(
-        text.data(), text.size(), xml_input::parse_options, pugi::encoding_utf8);
+        text.data(), text.size() + 1, xml_input::parse_options, pugi::encoding_utf8);
     if (result.status == pugi::status_out_of_memory) {
         throw Error("文档部件过大，无法处理: " + name);
     }

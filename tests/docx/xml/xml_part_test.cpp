@@ -172,6 +172,21 @@ TEST(XmlPart, RefusesWhatIsNotWellFormed)
         {"colon in a processing instruction's target", "<r><?a:b x?></r>", "处理指令"},
         {"name with two colons", "<a:b:c xmlns:a=\"u\"/>", "无效的元素名"},
         {"name with a character names cannot hold", "<r\xC3\x97/>", "无效的元素名"},
+        // pugixml checks only a whole name's first character; each side of
+        // the colon must begin as a name does.
+        {"local name beginning with a dot", "<w:d xmlns:w=\"u\"><w:.x/></w:d>", "无效的元素名"},
+        {"local name beginning with a middle dot", "<w:\xC2\xB7x xmlns:w=\"u\"/>", "无效的元素名"},
+        {"attribute's local name beginning with a digit", "<r xmlns:w=\"u\" w:1a=\"v\"/>",
+         "无效的属性名"},
+        {"prefix with a colon declared", "<r xmlns:w=\"u\" xmlns:w:=\"x\"/>", "无效的命名空间声明"},
+        {"empty prefix declared", "<r xmlns:=\"u\"/>", "无效的命名空间声明"},
+        {"prefix beginning with a digit declared", "<r xmlns:1=\"u\"/>", "无效的命名空间声明"},
+        // pugixml drops text beside the root without a word.
+        {"text before the declaration", "junk<?xml version=\"1.0\"?><r/>", "根元素之外有文本"},
+        {"blank before the declaration", " <?xml version=\"1.0\"?><r/>", "XML 声明不在开头"},
+        {"text between comment and root", "<!--c--> x <r/>", "根元素之外有文本"},
+        {"text after the root", "<r/>junk", "根元素之外有文本"},
+        {"one character after the root", "<r/>\nj", "根元素之外有文本"},
         {"bad version", "<?xml version=\"2.0\"?><r/>", "版本"},
         {"nesting too deep", nested, "嵌套"},
         {"mismatched tags", "<r><a></r>", "XML 格式错误"},
