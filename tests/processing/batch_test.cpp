@@ -2,6 +2,7 @@
 
 #include "docx/document.h"
 #include "docx/package/memory_budget.h"
+#include "docx/package/package_writer.h"
 #include "model/step_types.h"
 #include "platform/error.h"
 #include "platform/paths.h"
@@ -132,6 +133,45 @@ TEST(Batch, PathThatIsNotUtf8FailsItsDocumentOnly)
         EXPECT_TRUE(fs::exists(dir / "out/good_processed.docx"));
         fs::remove_all(dir / "out");
     }
+}
+
+// A message may quote a document's own bytes (here the name of an encoding
+// that is not UTF-8): the document fails alone, and its line and the error
+// kept for the report are UTF-8, U+FFFD in the bytes' place.
+TEST(Batch, MessagesQuotingUndecodableBytesStayUtf8)
+{
+    struct Observer : RecordingObserver {
+        void document_done(const DocumentResult& result) override
+        {
+            errors.push_back(result.error);
+        }
+        Lines errors;
+    };
+    TempDir dir;
+    docx::write_package(
+        dir / "bad.docx",
+        {{"_rels/.rels",
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"a\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+          "relationships/officeDocument\" Target=\"d.xml\"/></Relationships>"},
+         {"d.xml",
+          "<?xml version=\"1.0\" encoding=\"u\xFF"
+          "f-8\"?><w:document xmlns:w=\"" +
+              std::string(testing::wml_namespace) + "\"/>"}});
+    testing::write_docx(dir / "good.docx", "<w:p><w:r><w:t>a</w:t></w:r></w:p>");
+    fs::create_directories(dir / "out");
+    Observer observer;
+    const BatchSummary summary =
+        run_batch({utf8(dir / "bad.docx"), utf8(dir / "good.docx")},
+                  {model::Step::set_font("宋体")}, utf8(dir / "out"), observer);
+    EXPECT_EQ(summary.failed, 1);
+    EXPECT_EQ(summary.succeeded, 1);
+    const std::string error =
+        "不是有效的 .docx 文件: d.xml: XML 格式错误 (不支持的字符编码 u\uFFFD"
+        "f-8)";
+    EXPECT_EQ(observer.errors, (Lines{error, ""}));
+    ASSERT_GE(observer.lines.size(), 2u);
+    EXPECT_EQ(observer.lines[1], "处理文件 bad.docx 时出错: " + error);
 }
 
 TEST(Batch, InvalidHeadingRuleFailsEveryDocumentAtItsStep)
