@@ -38,16 +38,49 @@ bool is_wordprocessing_namespace(std::string_view uri)
     return uri == wml::transitional_namespace || uri == wml::strict_namespace;
 }
 
+bool ascii_iequal(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+        return (x >= 'A' && x <= 'Z' ? x - 'A' + 'a' : x) ==
+               (y >= 'A' && y <= 'Z' ? y - 'A' + 'a' : y);
+    });
+}
+
+// Whether one of two part names is a folder of the other ("word/media"
+// beside "word/media/image1.png"): no file system can unpack both.
+bool folder_clash(std::string_view a, std::string_view b)
+{
+    const std::size_t common = std::min(a.size(), b.size());
+    return a.size() != b.size() && (a.size() > b.size() ? a[common] : b[common]) == '/' &&
+           ascii_iequal(a.substr(0, common), b.substr(0, common));
+}
+
+bool clashes_with_a_part(const PackageReader& package, std::string_view name)
+{
+    for (std::size_t index = 0; index < package.entry_count(); ++index) {
+        if (folder_clash(package.entry_name(index), name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The parts `source` relates to by any of `kinds`; its relationships part
 // is read once.
 std::vector<RelatedPart> related_parts(const PackageReader& package, const std::string& source,
                                        std::initializer_list<std::string_view> kinds)
 {
     std::string rels_name = relationships_part_of(source);
-    if (const auto rels = package.find(rels_name)) {
-        return find_related_parts(std::move(rels_name), package.read(*rels), source, kinds);
+    const auto rels = package.find(rels_name);
+    if (!rels) {
+        return {};
     }
-    return {};
+    std::vector<RelatedPart> parts =
+        find_related_parts(std::move(rels_name), package.read(*rels), source, kinds);
+    // A target that is the folder of other parts leads to no part.
+    std::erase_if(parts,
+                  [&](const RelatedPart& part) { return clashes_with_a_part(package, part.name); });
+    return parts;
 }
 
 // The relationship kinds of the main part that lead to the other stories,
@@ -388,7 +421,9 @@ Style Document::add_styles_part()
     // takes that name.
     std::string name = package.styles_name.value_or("");
     if (name.empty()) {
-        for (int number = 1; name.empty() || package.reader.find(name); ++number) {
+        for (int number = 1;
+             name.empty() || package.reader.find(name) || clashes_with_a_part(package.reader, name);
+             ++number) {
             name = folder + (number == 1 ? "styles" : "styles" + std::to_string(number)) + ".xml";
         }
         const std::string rels_name = relationships_part_of(main_name);

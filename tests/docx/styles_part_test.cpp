@@ -212,6 +212,33 @@ INSTANTIATE_TEST_SUITE_P(
              relationship("rId1", "styles", "styles2.xml"),
              "<Override PartName=\"/word/styles2.xml\" ContentType=\"" + std::string(styles_type) +
                  "\"/>"},
+        // A target that names a folder cannot be the new part's name, which
+        // unzip would then have to make both a file and a folder.
+        Case{"TargetWithoutName",
+             package(content_types(""), {{"word/_rels/document.xml.rels",
+                                          relationships(relationship("rId1", "styles", ""))}}),
+             "word/styles.xml",
+             {"[Content_Types].xml", "word/_rels/document.xml.rels"},
+             relationship("rId2", "styles", "styles.xml"),
+             styles_override},
+        Case{
+            "TargetEndingInASlash",
+            package(content_types(""), {{"word/_rels/document.xml.rels",
+                                         relationships(relationship("rId1", "styles", "media/"))}}),
+            "word/styles.xml",
+            {"[Content_Types].xml", "word/_rels/document.xml.rels"},
+            relationship("rId2", "styles", "styles.xml"),
+            styles_override},
+        Case{"TargetIsTheFolderOfOtherParts",
+             package(content_types(""), {{"word/_rels/document.xml.rels",
+                                          relationships(relationship("rId1", "styles", "media"))},
+                                         {"word/media/image1.png", "png"},
+                                         {"word/styles.xml/x", "a part below the usual name"}}),
+             "word/styles2.xml",
+             {"[Content_Types].xml", "word/_rels/document.xml.rels"},
+             relationship("rId2", "styles", "styles2.xml"),
+             "<Override PartName=\"/word/styles2.xml\" ContentType=\"" + std::string(styles_type) +
+                 "\"/>"},
         Case{"NoDefaultTypeForRelationships",
              package(content_types("<Override PartName=\"/_rels/.rels\" ContentType=\"application/"
                                    "vnd.openxmlformats-package.relationships+xml\"/>",

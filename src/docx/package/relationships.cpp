@@ -75,8 +75,14 @@ std::string percent_decoded(std::string_view text)
     return out;
 }
 
-std::string resolved(std::string_view source_part, std::string_view target)
+// The package name `target` stands for, or nothing when it names a folder
+// ("", "media/", "..") rather than a part.
+std::optional<std::string> resolved(std::string_view source_part, std::string_view target)
 {
+    const std::string_view last = target.substr(target.rfind('/') + 1);
+    if (last.empty() || last == "." || last == "..") {
+        return std::nullopt;
+    }
     std::string path;
     if (!target.empty() && target.front() == '/') {
         path = target.substr(1);
@@ -138,7 +144,9 @@ std::vector<RelatedPart> find_related_parts(std::string rels_name, std::string r
         std::size_t at = 0;
         for (std::string_view kind : kinds) {
             if (has_kind(*type, kind)) {
-                found.push_back({at, resolved(source_part, *target)});
+                if (std::optional<std::string> name = resolved(source_part, *target)) {
+                    found.push_back({at, std::move(*name)});
+                }
                 break;
             }
             ++at;

@@ -26,8 +26,9 @@ struct RelatedPart {
 // `rels_xml` whose type is one of `kinds` ("officeDocument", "styles",
 // "header") in its transitional or strict form, in the part's order. Relative
 // targets resolve against the folder of `source_part`, absolute ones
-// ("/word/x.xml") against the package root. Throws vellumora::Error for a
-// malformed part.
+// ("/word/x.xml") against the package root; a target that names a folder
+// ("", "media/") leads to no part and is left out. Throws vellumora::Error
+// for a malformed part.
 std::vector<RelatedPart> find_related_parts(std::string rels_name, std::string rels_xml,
                                             std::string_view source_part,
                                             std::initializer_list<std::string_view> kinds);
