@@ -381,6 +381,28 @@ TEST(RemoveAutomaticNumbering, ReferenceWithItsMarkupNestedIsFrozenOnce)
     EXPECT_FALSE(probe.exists("//w:p[2]//w:instrText"));
 }
 
+// A fuzzer's find: a reference inside a field that never ends, its begin in
+// a run inside a run. Freezing the reference would leave the outer begin to
+// swallow the shown "1." as its instruction; the paragraph stays as it was.
+TEST(RemoveAutomaticNumbering, ReferenceInsideAFieldThatNeverEndsStays)
+{
+    const std::string numbering =
+        numbering_part(abstract_num(0, level(0, "decimal", "%1.")) + num(1, 0));
+    const std::string reference =
+        "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:r><w:fldChar "
+        "w:fldCharType=\"begin\"/></w:r><w:instrText> REF _Ref1 \\r \\h </w:instrText></w:r>"
+        "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>1.</w:t></w:r>"
+        "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>";
+    const std::string body =
+        "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr></w:pPr>"
+        "<w:bookmarkStart w:id=\"0\" w:name=\"_Ref1\"/><w:r><w:t>Scope</w:t></w:r>"
+        "<w:bookmarkEnd w:id=\"0\"/></w:p>" +
+        reference;
+    const Converted converted = convert(body, numbering);
+    EXPECT_EQ(converted.texts[0], "1.\tScope");
+    EXPECT_NE(converted.document.find(reference), std::string::npos) << converted.document;
+}
+
 // Fuzzers' finds: values at the ends of 64-bit integers once overflowed the
 // label and indentation arithmetic (the sanitizer build stops on that). They
 // are held to Word's own limits: a start of 0 to 32767, indentation of 22

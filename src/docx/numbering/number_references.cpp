@@ -59,6 +59,10 @@ struct Field {
     std::vector<Node> markup;  // fldChar and instrText elements
     std::string instruction;
     bool separated = false;
+    // The markup of the fields inside it that are to go, once it is known
+    // to end: removing fields inside one whose characters do not pair up
+    // would make its own begin swallow the text they showed.
+    std::vector<Node> doomed_inside;
 };
 
 // A run left with nothing but its properties shows nothing.
@@ -95,8 +99,10 @@ void freeze(Paragraph& paragraph, const std::unordered_set<std::string>& bookmar
                 Field field = std::move(open.back());
                 open.pop_back();
                 field.markup.push_back(element);
+                std::vector<Node>& to = open.empty() ? doomed : open.back().doomed_inside;
+                to.insert(to.end(), field.doomed_inside.begin(), field.doomed_inside.end());
                 if (field.separated && shows_number_of(field.instruction, bookmarks)) {
-                    doomed.insert(doomed.end(), field.markup.begin(), field.markup.end());
+                    to.insert(to.end(), field.markup.begin(), field.markup.end());
                 }
             }
         } else if (wml::is(element, "instrText") && !open.empty() && !open.back().separated) {
