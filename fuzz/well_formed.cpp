@@ -6,8 +6,11 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <mutex>
+#include <vector>
 
 namespace vellumora::fuzz {
 namespace {
@@ -20,9 +23,12 @@ struct Check {
 void record_error(void* context, xmlErrorPtr error)
 {
     auto* check = static_cast<Check*>(context);
+    // Every namespace error counts (a QName that does not parse, a prefix
+    // bound to nothing, an attribute twice); a namespace name that is no
+    // URI, which libxml2 reports as an error too, is only a warning's worth.
     const bool fatal = error->level == XML_ERR_FATAL ||
-                       error->code == XML_NS_ERR_UNDEFINED_NAMESPACE ||
-                       error->code == XML_NS_ERR_ATTRIBUTE_REDEFINED;
+                       (error->domain == XML_FROM_NAMESPACE && error->level >= XML_ERR_ERROR &&
+                        error->code != XML_WAR_NS_URI && error->code != XML_WAR_NS_URI_RELATIVE);
     if (fatal && !check->broken) {
         check->broken = true;
         check->detail = "line " + std::to_string(error->line) + ": " +
@@ -92,6 +98,27 @@ std::optional<std::string> rewritten_part_fault(const std::filesystem::path& inp
         }
         if (auto fault = xml_fault(written)) {
             return name + ": " + *fault;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> entry_name_fault(const std::filesystem::path& output)
+{
+    const docx::PackageReader package = docx::PackageReader::open(output);
+    std::vector<std::string> names;
+    for (std::size_t index = 0; index < package.entry_count(); ++index) {
+        std::string name = package.entry_name(index);
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        const std::string folder = name + "/";
+        const auto inside = std::lower_bound(names.begin(), names.end(), folder);
+        if (inside != names.end() && inside->starts_with(folder)) {
+            return name + " and " + *inside;
         }
     }
     return std::nullopt;

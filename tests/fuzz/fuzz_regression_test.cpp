@@ -1,8 +1,11 @@
 #include "docx/document.h"
 #include "docx/package/package_reader.h"
+#include "docx/package/package_writer.h"
 #include "docx/text/paragraph_index.h"
 #include "fuzz_target.h"
 #include "support/docx_fixture.h"
+#include "support/temp_dir.h"
+#include "well_formed.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -32,29 +35,61 @@ const std::uint8_t* data_of(const std::string& bytes)
 }
 
 // What each package a fuzzer once failed on must now give: refused with this
-// message, or processed into an output whose main part holds this text and
+// message, or processed into an output whose `part` holds this text and
 // whose paragraph reads so after the target's steps.
 struct PackageFinding {
     const char* file;
     const char* refused_with;
-    const char* main_part_holds;
+    const char* part;
+    const char* part_holds;
     const char* paragraph;
 };
 
 const PackageFinding package_findings[] = {
     // The declaration's URI was written back with its entities undone.
-    {"escaped_namespace_uri.docx", nullptr, R"(xmlns:x="urn:a&amp;b&lt;c")",
+    {"escaped_namespace_uri.docx", nullptr, "word/document.xml", R"(xmlns:x="urn:a&amp;b&lt;c")",
      "|H|e|l|l|o|_|w|o|r|l|d|"},
     // Runs written under a paragraph that rebinds w: took the wrong namespace.
-    {"shadowed_prefix.docx", nullptr,
+    {"shadowed_prefix.docx", nullptr, "word/document.xml",
      R"(<w:r xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)",
      "|H|e|l|l|o|_|w|o|r|l|d|"},
     // Sizes the directory cannot hold true were once trusted.
     {"lying_compressed_size.docx",
-     "不是有效的 .docx 文件: word/_rels/document2.xml.rels: 目录记载的大小不可能", nullptr,
+     "不是有效的 .docx 文件: word/_rels/document2.xml.rels: 目录记载的大小不可能", nullptr, nullptr,
      nullptr},
     {"shorter_than_declared.docx",
-     "不是有效的 .docx 文件: word/theme/theme1.xml: 目录记载的大小不可能", nullptr, nullptr},
+     "不是有效的 .docx 文件: word/theme/theme1.xml: 目录记载的大小不可能", nullptr, nullptr,
+     nullptr},
+    // word/styles.xml twice: the preview and the dry run succeeded, the run
+    // failed at saving.
+    {"part_name_twice.docx", "不是有效的 .docx 文件: 部件名称重复: word/styles.xml", nullptr,
+     nullptr, nullptr},
+    // Names that are not namespace names were written back.
+    {"local_name_with_dot.docx", "不是有效的 .docx 文件: d.xml: XML 格式错误 (无效的元素名 w:.x)",
+     nullptr, nullptr, nullptr},
+    {"local_name_with_digit.docx", "不是有效的 .docx 文件: d.xml: XML 格式错误 (无效的属性名 w:1a)",
+     nullptr, nullptr, nullptr},
+    {"declared_prefix_with_colon.docx",
+     "不是有效的 .docx 文件: d.xml: XML 格式错误 (无效的命名空间声明 xmlns:w:)", nullptr, nullptr,
+     nullptr},
+    {"declared_empty_prefix.docx",
+     "不是有效的 .docx 文件: d.xml: XML 格式错误 (无效的命名空间声明 xmlns:)", nullptr, nullptr,
+     nullptr},
+    // Text beside the root was dropped.
+    {"text_after_root.docx", "不是有效的 .docx 文件: d.xml: XML 格式错误 (根元素之外有文本)",
+     nullptr, nullptr, nullptr},
+    {"text_before_declaration.docx",
+     "不是有效的 .docx 文件: d.xml: XML 格式错误 (根元素之外有文本)", nullptr, nullptr, nullptr},
+    // The encoding's name was quoted as it stood, not UTF-8.
+    {"encoding_name_not_utf8.docx",
+     "不是有效的 .docx 文件: d.xml: XML 格式错误 (不支持的字符编码 u\uFFFD"
+     "f-8)",
+     nullptr, nullptr, nullptr},
+    // A styles target naming a folder became the new styles part's name.
+    {"styles_target_empty.docx", nullptr, "word/_rels/document.xml.rels", R"(Target="styles.xml")",
+     "|t|e|x|t|"},
+    {"styles_target_folder.docx", nullptr, "word/_rels/document.xml.rels", R"(Target="styles.xml")",
+     "|t|e|x|t|"},
 };
 
 TEST(FuzzRegressions, FormerPackageFindingsGiveTheirSoundOutcome)
@@ -76,8 +111,9 @@ TEST(FuzzRegressions, FormerPackageFindingsGiveTheirSoundOutcome)
         }
         ASSERT_EQ(outcome.refusal, std::nullopt);
         const auto package = docx::PackageReader::open(outcome.output);
-        EXPECT_THAT(package.read(*package.find("word/document.xml")),
-                    ::testing::HasSubstr(finding.main_part_holds));
+        const auto part = package.find(finding.part);
+        ASSERT_TRUE(part) << finding.part;
+        EXPECT_THAT(package.read(*part), ::testing::HasSubstr(finding.part_holds));
         auto document = testing::open_document(outcome.output);
         ASSERT_EQ(document.paragraphs().body().size(), 1u);
         EXPECT_EQ(document.paragraphs().body()[0].text(), finding.paragraph);
@@ -85,6 +121,27 @@ TEST(FuzzRegressions, FormerPackageFindingsGiveTheirSoundOutcome)
     for (const auto& entry : fs::directory_iterator(folder)) {
         EXPECT_TRUE(known.contains(entry.path().filename().string()))
             << entry.path().filename() << " is a finding without an expected outcome";
+    }
+}
+
+// The package target's check of what it wrote finds what a conforming
+// reader refuses, and no more.
+TEST(FuzzRegressions, OutputChecksFlagWhatConformingReadersRefuse)
+{
+    const std::string w =
+        R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")";
+    for (const std::string xml : {"<w:d " + w + "><w:.x/></w:d>", "<w:d " + w + " w:1a=\"v\"/>",
+                                  "<w:d " + w + R"( xmlns:="u"/>)", std::string("<w:d/>"),
+                                  std::string("<d/>junk")}) {
+        EXPECT_NE(xml_fault(xml), std::nullopt) << xml;
+    }
+    EXPECT_EQ(xml_fault(R"(<d xmlns:r="relative"/>)"), std::nullopt);
+
+    testing::TempDir dir;
+    for (const bool clash : {false, true}) {
+        docx::write_package(dir / "out.docx",
+                            {{"word/document.xml", "<d/>"}, {clash ? "Word" : "word-x", "<e/>"}});
+        EXPECT_EQ(entry_name_fault(dir / "out.docx").has_value(), clash);
     }
 }
 
