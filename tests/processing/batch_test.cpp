@@ -67,7 +67,7 @@ TEST(Batch, LogLinesOfOneDocumentInOrder)
                                   "报告.docx 处理成功",
                               }));
     EXPECT_EQ(observer.redraws, 6);
-    const std::string saved = testing::read_part(dir / "out" / "总告.docx", "word/document.xml");
+    const std::string saved = testing::read_part(dir / "out/总告.docx", "word/document.xml");
     EXPECT_NE(saved.find("Normal"), std::string::npos);
 }
 
