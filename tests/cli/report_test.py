@@ -130,7 +130,8 @@ def main():
         check(dry["dry_run"] is True, "dry_run is recorded")
         check([d["steps"] for d in dry["documents"]] == [d["steps"] for d in real["documents"][:3]],
               "a dry run counts as the real run does")
-        check([d["output"] for d in dry["documents"]] ==
+        # Windows joins the output folder and name with a backslash.
+        check([d["output"].replace("\\", "/") for d in dry["documents"]] ==
               [os.path.join(dry_out, f"out_000{n}.docx") for n in (1, 2, 3)],
               "a dry run names the outputs it would write")
         check("开始处理文件: doc_0001.docx" in result.stderr, "the log goes to standard error")

@@ -52,12 +52,18 @@ grep -q '处理文件 missing.docx 时出错: ' "$work/out.txt" || fail "no erro
 [ -f "$work/d/doc_0001_processed.docx" ] || fail "the good document was not processed"
 tail -n 1 "$work/out.txt" | grep -q '处理完成: 成功 1 个, 失败 1 个$' || fail "closing line without the failure"
 
-# A path that is not UTF-8 (GBK bytes, as Windows passes them in code page
-# 936) fails its own document only, also side by side; the report is written.
+# A path that is not UTF-8 (GBK bytes, as a Chinese system's programs may
+# pass them) fails its own document only, also side by side; the report is
+# written. A Windows program receives its command line as UTF-16, in which
+# wine has made each such byte U+FFFD: that name is valid and not found.
 gbk=$(printf '%s/in/\262\342\312\324.docx' "$work")
 expect_status 1 "$cli" run --steps "$work/steps.json" --output "$work/g" -j 2 --report "$work/g.json" \
     "$gbk" "$work/in/doc_0001.docx"
-grep -q '时出错: 路径不是有效的 UTF-8 文本: ' "$work/out.txt" || fail "no error line for a path that is not UTF-8"
+case $cli in
+*.exe) not_utf8='无法打开文件: ' ;;
+*) not_utf8='路径不是有效的 UTF-8 文本: ' ;;
+esac
+grep -q "时出错: $not_utf8" "$work/out.txt" || fail "no error line for a path that is not UTF-8"
 [ -f "$work/g/doc_0001_processed.docx" ] || fail "the good document beside a bad path was not processed"
 [ -f "$work/g.json" ] || fail "no report beside a path that is not UTF-8: $(cat "$work/err.txt")"
 
