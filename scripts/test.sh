@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs what is missing, builds with warnings as errors and runs every test;
 # then the core tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and each fuzzer for a short smoke run over its seeds.
+# each fuzzer for a short smoke run over its seeds; last the Windows build,
+# cross-compiled, and its tests under wine.
 set -eu
 cd "$(dirname "$0")/.."
 if [ "$(id -u)" = 0 ]; then sh scripts/install-deps.sh; fi
@@ -14,3 +15,6 @@ cmake --build --preset asan
 ctest --preset asan --timeout 1200
 
 sh fuzz/run.sh "${VELLUMORA_FUZZ_SECONDS:-30}"
+
+sh scripts/windows-build.sh
+sh scripts/windows-test.sh build-ci
