@@ -61,6 +61,7 @@ VellumoraApp::VellumoraApp(QMainWindow* root_window, std::unique_ptr<dialogs::Us
     string_style_config_file = files.string_style_config_file;
     history_steps_file = files.history_steps_file;
     folder_config_file = files.folder_config_file;
+    dialog_context_.tester_samples = config_dir / "rule_tester_samples.json";
 
     load_folder_config();
 

@@ -26,6 +26,8 @@ struct DialogContext {
     // One line for the log area, standard output and the status bar.
     std::function<void(const QString&)> log;
     const std::vector<std::string>& fonts;
+    // Where the rule testers keep their sample texts; empty: not kept.
+    std::filesystem::path tester_samples = {};
 };
 
 // The main step list a dialog adds to or replaces; `changed` shows it anew

@@ -162,6 +162,41 @@ std::optional<Span> Regex::match_at_start(std::string_view text, Utf8 utf8) cons
     return Span{ovector[0], ovector[1]};
 }
 
+namespace {
+
+Groups groups_of(const PCRE2_SIZE* ovector, int groups)
+{
+    Groups found;
+    for (int group = 0; group <= groups; ++group) {
+        const PCRE2_SIZE start = ovector[2 * group];
+        found.push_back(start == PCRE2_UNSET
+                            ? std::nullopt
+                            : std::optional<Span>(Span{start, ovector[2 * group + 1]}));
+    }
+    return found;
+}
+
+}  // namespace
+
+std::optional<Groups> Regex::match_groups_at_start(std::string_view text, Utf8 utf8) const
+{
+    require_utf8(text, utf8);
+    pcre2_match_data* data = match_data_of_this_thread(compiled_->ovector_pairs);
+    if (!compiled_->match(text, 0, PCRE2_ANCHORED, data)) {
+        return std::nullopt;
+    }
+    return groups_of(pcre2_get_ovector_pointer(data), compiled_->groups);
+}
+
+std::vector<Groups> Regex::find_all_groups(std::string_view text, Utf8 utf8) const
+{
+    std::vector<Groups> found;
+    for_each_match(text, utf8, [&](const PCRE2_SIZE* ovector) {
+        found.push_back(groups_of(ovector, compiled_->groups));
+    });
+    return found;
+}
+
 template <typename Visit>
 void Regex::for_each_match(std::string_view text, Utf8 utf8, Visit&& visit) const
 {

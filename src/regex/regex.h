@@ -31,6 +31,10 @@ struct Span {
 // already holds as valid, such as a parsed document's, skips the check.
 enum class Utf8 { check, known_valid };
 
+// A match with its groups: [0] the whole match, [n] group n, nothing for a
+// group that took no part.
+using Groups = std::vector<std::optional<Span>>;
+
 // One match and the text that replaces it.
 struct Replacement {
     Span span;
@@ -79,6 +83,10 @@ public:
     std::optional<Span> match_at_start(std::string_view text, Utf8 utf8 = Utf8::check) const;
     // All non-overlapping matches left to right, empty matches included.
     std::vector<Span> find_all(std::string_view text, Utf8 utf8 = Utf8::check) const;
+    // match_at_start() and find_all() with every match's groups.
+    std::optional<Groups> match_groups_at_start(std::string_view text,
+                                                Utf8 utf8 = Utf8::check) const;
+    std::vector<Groups> find_all_groups(std::string_view text, Utf8 utf8 = Utf8::check) const;
     // Replaces every non-overlapping match by the expanded template;
     // `count`, when given, receives the number of replacements.
     std::string substitute(std::string_view text, const Template& replacement,

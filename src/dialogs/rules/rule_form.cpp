@@ -152,6 +152,18 @@ RuleForm::RuleForm(const RuleKindUi& kind, const std::vector<std::string>& fonts
     buttons->addWidget(edit_button_);
     grid->addLayout(buttons, last_row + 1, 0, 1, 2);
 
+    for (QWidget* editor : editors_) {
+        if (auto* entry = qobject_cast<QLineEdit*>(editor)) {
+            connect(entry, &QLineEdit::textChanged, this, &RuleForm::edited);
+        } else if (auto* spin = qobject_cast<TextSpinBox*>(editor)) {
+            connect(spin->findChild<QLineEdit*>(), &QLineEdit::textChanged, this,
+                    &RuleForm::edited);
+        } else if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            connect(box, &QComboBox::currentIndexChanged, this, &RuleForm::edited);
+        } else if (auto* check = qobject_cast<QCheckBox*>(editor)) {
+            connect(check, &QCheckBox::toggled, this, &RuleForm::edited);
+        }
+    }
     // Enter in the last entry adds the rule, as a press of "添加规则" would.
     for (auto editor = editors_.rbegin(); editor != editors_.rend(); ++editor) {
         if (auto* entry = qobject_cast<QLineEdit*>(*editor)) {

@@ -54,6 +54,10 @@ public:
     QPushButton* add_button() const { return add_button_; }
     QPushButton* edit_button() const { return edit_button_; }
 
+signals:
+    // Whatever an editor shows changed.
+    void edited();
+
 private:
     QString field_text(std::size_t index) const;
     void set_field_text(std::size_t index, const QString& text);

@@ -2,6 +2,7 @@
 
 #include "dialogs/rules/rule_form.h"
 #include "dialogs/rules/rule_table.h"
+#include "dialogs/rules/rule_tester.h"
 #include "dialogs/styles.h"
 
 #include <QGridLayout>
@@ -46,21 +47,24 @@ RuleSettingsTab::RuleSettingsTab(const RuleKindUi& kind, const DialogContext& co
     grid->setContentsMargins(10, 10, 10, 10);
     grid->setVerticalSpacing(10);
     grid->setColumnStretch(0, 1);
-    grid->setRowStretch(1, 1);
+    grid->setRowStretch(2, 1);
 
     form_ = new RuleForm(kind, context.fonts, 10);
     grid->addWidget(form_, 0, 0);
     connect(form_->add_button(), &QPushButton::clicked, this, &RuleSettingsTab::add_rule);
     connect(form_->edit_button(), &QPushButton::clicked, this, &RuleSettingsTab::edit_rule);
 
+    tester_ = new RuleTester(*form_, context);
+    grid->addWidget(tester_, 1, 0);
+
     table_ = make_rule_table(kind, RuleTableUse::settings, 10);
     table_->setObjectName(QStringLiteral("rules_tree"));
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    grid->addWidget(table_, 1, 0);
+    grid->addWidget(table_, 2, 0);
 
     auto* actions = new QHBoxLayout;
     actions->setSpacing(5);
-    grid->addLayout(actions, 2, 0);
+    grid->addLayout(actions, 3, 0);
     actions->addWidget(
         add_action_button(QStringLiteral("删除选中规则"), [this] { delete_rule(); }));
     actions->addWidget(

@@ -19,6 +19,7 @@ class QWidget;
 namespace vellumora::dialogs {
 
 class RuleForm;
+class RuleTester;
 
 // One rule-library tab of the settings dialog: an in-memory copy of the
 // library shown in a table, edited through the rule form, written back as a
@@ -56,6 +57,7 @@ public:
     std::optional<int> editing_index() const { return editing_index_; }
     QTreeWidget* table() const { return table_; }
     RuleForm* form() const { return form_; }
+    RuleTester* tester() const { return tester_; }
 
 private:
     void move_rule(int offset);
@@ -69,6 +71,7 @@ private:
     std::vector<model::Rule> rules_;  // record i is shown in table row i
     std::optional<int> editing_index_;
     RuleForm* form_ = nullptr;
+    RuleTester* tester_ = nullptr;
     QTreeWidget* table_ = nullptr;
 };
 

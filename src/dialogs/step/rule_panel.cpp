@@ -2,6 +2,7 @@
 
 #include "dialogs/rules/rule_form.h"
 #include "dialogs/rules/rule_table.h"
+#include "dialogs/rules/rule_tester.h"
 #include "dialogs/styles.h"
 
 #include <QHBoxLayout>
@@ -43,7 +44,10 @@ RulePanel::RulePanel(const RuleKindUi& kind, RuleWorkingList& state, const Dialo
 
     form_ = new RuleForm(kind, context.fonts);
     layout->addWidget(form_);
-    layout->addSpacing(10 + 5);
+    layout->addSpacing(5);
+    tester_ = new RuleTester(*form_, context);
+    layout->addWidget(tester_);
+    layout->addSpacing(5 + 5);
 
     table_ = make_rule_table(kind, RuleTableUse::panel, 8);
     fit_columns_to_width(table_, kind, RuleTableUse::panel);

@@ -17,6 +17,7 @@ namespace vellumora::dialogs {
 
 class CheckColumn;
 class RuleForm;
+class RuleTester;
 
 // The rules being composed in a rule panel: the working list, one check flag
 // per rule at the same index, and the rule the next "添加规则" replaces.
@@ -60,6 +61,7 @@ public:
     int add_picked_rules(const std::vector<model::Rule>& picked);
 
     RuleForm* form() const { return form_; }
+    RuleTester* tester() const { return tester_; }
     QTreeWidget* table() const { return table_; }
     CheckColumn* check_column() const { return check_column_; }
     QPushButton* select_all_button() const { return select_all_button_; }
@@ -75,6 +77,7 @@ private:
     RuleWorkingList& state_;
     const DialogContext& context_;
     RuleForm* form_ = nullptr;
+    RuleTester* tester_ = nullptr;
     QTreeWidget* table_ = nullptr;
     CheckColumn* check_column_ = nullptr;
     QPushButton* select_all_button_ = nullptr;
