@@ -27,25 +27,12 @@ std::size_t set_document_font(docx::Document& doc, const std::string& font_name,
     }
     normal->set_font(font_name);
     std::size_t given = 1;
-    if (scope == Scope::body) {
-        for (docx::Paragraph& paragraph : doc.paragraphs().body()) {
-            for (docx::Run& run : paragraph.runs()) {
-                run.set_font(font_name);
-                ++given;
-            }
-        }
-        if (observer != nullptr) {
-            report_paragraphs_left_alone(
-                doc,
-                [](const docx::Paragraph& paragraph) { return !reading_text(paragraph).empty(); },
-                *observer);
-        }
-        return given;
-    }
     // Headers, footers and notes take their look from styles of their own
     // ("Header", "Footnote Text"), which new text there takes up too.
     std::set<std::string> styled;
     for (const ScopedParagraph& scoped : paragraphs_in_scope(doc, scope)) {
+        // A reader sees the runs in hyperlinks, fields, content controls,
+        // tracked changes and phonetic guides as much as the direct ones.
         for (docx::Run& run : docx::runs_at_any_depth(scoped.paragraph)) {
             run.set_font(font_name);
             ++given;
@@ -59,6 +46,11 @@ std::size_t set_document_font(docx::Document& doc, const std::string& font_name,
                 }
             }
         }
+    }
+    if (scope == Scope::body && observer != nullptr) {
+        report_paragraphs_left_alone(
+            doc, [](const docx::Paragraph& paragraph) { return !reading_text(paragraph).empty(); },
+            *observer);
     }
     return given;
 }

@@ -98,6 +98,38 @@ TEST(SetDocumentFont, NormalStyleAndBodyRunsGetTheFontTableCellsKeepTheirs)
     EXPECT_FALSE(styles.exists("//w:style[@w:styleId='Heading1']/w:rPr/w:rFonts"));
 }
 
+// The runs a reader sees in a body paragraph, wherever the markup puts
+// them, get the font in either scope; the count says so too.
+TEST(SetDocumentFont, EveryRunOfABodyParagraphGetsTheFontInBothScopes)
+{
+    const auto run = [](std::string_view text) {
+        return "<w:r><w:rPr><w:rFonts w:ascii=\"Arial\" w:eastAsia=\"Arial\"/></w:rPr><w:t>" +
+               std::string(text) + "</w:t></w:r>";
+    };
+    const std::string body =
+        "<w:p>" + run("direct") + "<w:hyperlink w:anchor=\"x\">" + run("link") +
+        "</w:hyperlink><w:ins w:id=\"1\" w:author=\"a\">" + run("inserted") +
+        "</w:ins><w:moveTo w:id=\"2\" w:author=\"a\">" + run("moved") +
+        "</w:moveTo><w:sdt><w:sdtPr/><w:sdtContent>" + run("control") +
+        "</w:sdtContent></w:sdt><w:fldSimple w:instr=\" DATE \">" + run("field") +
+        "</w:fldSimple><w:smartTag w:uri=\"u\" w:element=\"e\">" + run("tag") +
+        "</w:smartTag><w:customXml w:element=\"c\">" + run("custom") +
+        "</w:customXml><w:r><w:ruby><w:rubyPr/><w:rt>" + run("zong") + "</w:rt><w:rubyBase>" +
+        run("总") + "</w:rubyBase></w:ruby></w:r></w:p>";
+    for (const Scope scope : {Scope::body, Scope::whole_document}) {
+        SCOPED_TRACE(scope == Scope::body ? "body" : "whole document");
+        std::size_t given = 0;
+        const EditedParts parts = edit_document(body, [&](docx::Document& doc) {
+            given = set_document_font(doc, "宋体", scope);
+        });
+        const XmlProbe document(parts.document);
+        EXPECT_EQ(document.text("count(//w:rFonts[@w:eastAsia='宋体'])"), "11");
+        EXPECT_FALSE(document.exists("//w:rFonts[@w:eastAsia='Arial']"));
+        // The style and each run.
+        EXPECT_EQ(given, 12u);
+    }
+}
+
 TEST(SetDocumentFont, MissingNormalFailsWithoutChangingRuns)
 {
     EXPECT_THROW(edit_document(

@@ -275,6 +275,13 @@ void collect_runs(Node parent, std::vector<Run>& out)
         const std::string_view name = wml::local_name(child);
         if (name == "r") {
             out.emplace_back(child);
+            // A phonetic guide holds its guide and base text in runs of
+            // their own inside the run.
+            for (Node inner = child.first(); inner; inner = inner.next()) {
+                if (wml::local_name(inner) == "ruby") {
+                    collect_runs(inner, out);
+                }
+            }
         } else if (!name.empty() && kind_of(name).holds != Holds::nothing) {
             collect_runs(child, out);
         }

@@ -67,8 +67,8 @@ private:
 };
 
 // Every run of the paragraph, also those in hyperlinks, content controls,
-// fields and tracked changes; not those of a text box in it, which is a
-// paragraph of its own.
+// fields, tracked changes and phonetic guides; not those of a text box in
+// it, which is a paragraph of its own.
 std::vector<Run> runs_at_any_depth(const Paragraph& paragraph);
 
 }  // namespace vellumora::docx
