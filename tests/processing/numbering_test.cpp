@@ -360,21 +360,29 @@ TEST(RemoveAutomaticNumbering, ReferencesToAParagraphNumberBecomeTheirText)
     EXPECT_EQ(probe.text("//w:p[2]/w:hyperlink/w:r/w:t"), "1.");
 }
 
+// The numbered paragraph "Scope" under the bookmark _Ref1, then
+// `paragraphs`, through the step.
+Converted after_numbered_target(const std::string& paragraphs)
+{
+    const std::string numbering =
+        numbering_part(abstract_num(0, level(0, "decimal", "%1.")) + num(1, 0));
+    return convert(
+        "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr></w:pPr>"
+        "<w:bookmarkStart w:id=\"0\" w:name=\"_Ref1\"/><w:r><w:t>Scope</w:t></w:r>"
+        "<w:bookmarkEnd w:id=\"0\"/></w:p>" +
+            paragraphs,
+        numbering);
+}
+
 // A fuzzer's find: the field's separator stands inside its instruction.
 // Freezing the field removes the instruction with the separator in it, which
 // must not then be removed a second time.
 TEST(RemoveAutomaticNumbering, ReferenceWithItsMarkupNestedIsFrozenOnce)
 {
-    const std::string numbering =
-        numbering_part(abstract_num(0, level(0, "decimal", "%1.")) + num(1, 0));
-    const std::string body =
-        "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr></w:pPr>"
-        "<w:bookmarkStart w:id=\"0\" w:name=\"_Ref1\"/><w:r><w:t>Scope</w:t></w:r>"
-        "<w:bookmarkEnd w:id=\"0\"/></w:p>"
+    const Converted converted = after_numbered_target(
         "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> REF _Ref1 \\w "
         "<w:fldChar w:fldCharType=\"separate\"/></w:instrText></w:r><w:r><w:t>1.</w:t></w:r>"
-        "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>";
-    const Converted converted = convert(body, numbering);
+        "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>");
     EXPECT_EQ(converted.texts, (Texts{"1.\tScope", "1."}));
     const XmlProbe probe(converted.document);
     EXPECT_FALSE(probe.exists("//w:p[2]//w:fldChar"));
@@ -386,19 +394,12 @@ TEST(RemoveAutomaticNumbering, ReferenceWithItsMarkupNestedIsFrozenOnce)
 // swallow the shown "1." as its instruction; the paragraph stays as it was.
 TEST(RemoveAutomaticNumbering, ReferenceInsideAFieldThatNeverEndsStays)
 {
-    const std::string numbering =
-        numbering_part(abstract_num(0, level(0, "decimal", "%1.")) + num(1, 0));
     const std::string reference =
         "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:r><w:fldChar "
         "w:fldCharType=\"begin\"/></w:r><w:instrText> REF _Ref1 \\r \\h </w:instrText></w:r>"
         "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>1.</w:t></w:r>"
         "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>";
-    const std::string body =
-        "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr></w:pPr>"
-        "<w:bookmarkStart w:id=\"0\" w:name=\"_Ref1\"/><w:r><w:t>Scope</w:t></w:r>"
-        "<w:bookmarkEnd w:id=\"0\"/></w:p>" +
-        reference;
-    const Converted converted = convert(body, numbering);
+    const Converted converted = after_numbered_target(reference);
     EXPECT_EQ(converted.texts[0], "1.\tScope");
     EXPECT_NE(converted.document.find(reference), std::string::npos) << converted.document;
 }
