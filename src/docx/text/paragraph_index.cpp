@@ -91,6 +91,32 @@ bool is_separator_note(Node element, std::string_view local_name)
     return wml::attribute(element, "type").value_or("normal") != "normal";
 }
 
+bool holds_text_box(Node element)
+{
+    for (Node child = element.first(); child; child = child.next()) {
+        if (child.is_element() && (wml::is(child, "txbxContent") || holds_text_box(child))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether `element` is the fallback of an alternative whose choice holds a
+// text box: only then is the fallback's text box a second form of it.
+bool repeats_text_box(Node element)
+{
+    if (wml::unqualified_name(element) != "Fallback") {
+        return false;
+    }
+    for (Node sibling = element.parent().first(); sibling; sibling = sibling.next()) {
+        if (sibling.is_element() && wml::unqualified_name(sibling) == "Choice" &&
+            holds_text_box(sibling)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 constexpr std::size_t place_count = static_cast<std::size_t>(Place::comment) + 1;
 using PlaceNumbers = std::array<std::size_t, place_count>;
 
@@ -129,9 +155,8 @@ private:
         const std::string_view name = wml::local_name(node);
         if (name.empty()) {
             // Drawing, VML and markup-compatibility elements lead to text
-            // boxes; the fallback of an alternative repeats its choice.
-            children(node, place, mirror || wml::unqualified_name(node) == "Fallback",
-                     Reach::elsewhere);
+            // boxes; the fallback of an alternative repeats its choice's.
+            children(node, place, mirror || repeats_text_box(node), Reach::elsewhere);
             return;
         }
         const ElementKind kind = kind_of(name);

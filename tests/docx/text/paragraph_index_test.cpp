@@ -101,6 +101,26 @@ std::vector<Placed> placed(const std::vector<PlacedParagraph>& paragraphs)
     return found;
 }
 
+TEST(ParagraphIndex, AFallbackIsASecondFormOnlyBesideAChoiceHoldingATextBox)
+{
+    // Word shows the VML form where the DrawingML choice holds no text box.
+    const std::string alternative =
+        "<w:p><w:r><mc:AlternateContent "
+        "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
+        "xmlns:v=\"urn:schemas-microsoft-com:vml\"><mc:Choice Requires=\"wps\"><w:drawing/>"
+        "</mc:Choice><mc:Fallback><w:pict><v:textbox><w:txbxContent>" +
+        p("v1") +
+        "</w:txbxContent></v:textbox></w:pict></mc:Fallback></mc:AlternateContent>"
+        "</w:r></w:p>";
+    TempDir dir;
+    Document doc = open_with(dir, alternative + text_box("b", p("x1")), {});
+    EXPECT_THAT(
+        placed(doc.paragraphs().all(Document::Unreadable::fail)),
+        ElementsAre(Placed{"v1", Place::text_box, false, 1}, Placed{"", Place::body, false, 1},
+                    Placed{"x1", Place::text_box, false, 2}, Placed{"x1", Place::text_box, true, 0},
+                    Placed{"b", Place::body, false, 2}));
+}
+
 TEST(ParagraphIndex, FindsEveryParagraphWithItsPlaceAndNumberInOneWalkOfEachStory)
 {
     TempDir dir;
