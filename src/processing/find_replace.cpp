@@ -85,8 +85,8 @@ void ReplaceRules::apply_to(const ScopedParagraph& scoped, RunObserver& observer
         if (replacements.empty()) {
             continue;
         }
-        if (replace_in_place(paragraph, paragraph_label(scoped, text), visible, rule,
-                             replacements, observer)) {
+        if (replace_in_place(paragraph, paragraph_label(scoped, text), visible, rule, replacements,
+                             observer)) {
             counts[r] += matches;
         }
     }
@@ -204,8 +204,7 @@ bool ReplaceRules::replace_in_place(docx::Paragraph& paragraph, const std::strin
     return false;
 }
 
-RuleCounts apply_regex_replace(docx::Document& doc, const model::Json& rules,
-                               RunObserver& observer)
+RuleCounts apply_regex_replace(docx::Document& doc, const model::Json& rules, RunObserver& observer)
 {
     return ReplaceRules(rules).apply(doc, observer);
 }

@@ -452,7 +452,8 @@ TEST(InPlaceEdit, MatchAcrossATrackedDeletionIsLeftAlone)
         const std::string tag = std::string("w:") + change;
         const std::string paragraph = "<w:p>" + run("甲总") + "<" + tag +
                                       " w:id=\"1\" w:author=\"a\"><w:r><w:delText>体</w:delText>"
-                                      "</w:r></" + tag + ">" + run("则乙") + "</w:p>";
+                                      "</w:r></" +
+                                      tag + ">" + run("则乙") + "</w:p>";
         RecordingObserver observer;
         const Result result = edited(paragraph, [&](docx::Document& doc) {
             apply_regex_replace(doc, model::Json::parse(R"([["总则", "总 则", ""]])"), observer);

@@ -66,7 +66,8 @@ std::string drawingml_text_box(std::string_view text)
 
 std::string vml_text_box(std::string_view text)
 {
-    return "<w:p><w:r><w:pict xmlns:v=\"urn:schemas-microsoft-com:vml\"><v:shape style=\"width:144pt;height:36pt\"><v:textbox>" +
+    return "<w:p><w:r><w:pict xmlns:v=\"urn:schemas-microsoft-com:vml\"><v:shape "
+           "style=\"width:144pt;height:36pt\"><v:textbox>" +
            text_box_content(text) + "</v:textbox></v:shape></w:pict></w:r></w:p>";
 }
 
@@ -92,8 +93,10 @@ const std::string body_xml =
 
 std::string separator(std::string_view kind)
 {
-    return "<w:" + std::string(kind) + " w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/>"
-           "</w:r></w:p></w:" + std::string(kind) + ">";
+    return "<w:" + std::string(kind) +
+           " w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/>"
+           "</w:r></w:p></w:" +
+           std::string(kind) + ">";
 }
 
 const std::string header_style =
@@ -111,11 +114,11 @@ std::vector<StoryPart> stories()
          story_xml("footnotes", separator("footnote") + "<w:footnote w:id=\"1\">" +
                                     p("脚注 2023年") + "</w:footnote>")},
         {"endnotes", "endnotes.xml",
-         story_xml("endnotes", separator("endnote") + "<w:endnote w:id=\"1\">" +
-                                   p("尾注 2023年") + "</w:endnote>")},
+         story_xml("endnotes", separator("endnote") + "<w:endnote w:id=\"1\">" + p("尾注 2023年") +
+                                   "</w:endnote>")},
         {"comments", "comments.xml",
-         story_xml("comments", "<w:comment w:id=\"0\" w:author=\"审\">" + p("批注 2023年") +
-                                   "</w:comment>")},
+         story_xml("comments",
+                   "<w:comment w:id=\"0\" w:author=\"审\">" + p("批注 2023年") + "</w:comment>")},
     };
 }
 
@@ -199,11 +202,13 @@ TEST(WholeDocumentScope, ReplaceReachesEveryPlaceAndKeepsBothFormsOfATextBoxAlik
         std::string story_year;
     };
     const std::vector<Case> cases{
-        {"body only", false,
+        {"body only",
+         false,
          {"正文 2024年", "单元格 2023年", "嵌套 2023年", "单元格控件 2023年", "控件 2023年",
           "文本框 2023年", "文本框 2023年", "旧文本框 2023年"},
          "2023年"},
-        {"whole document", true,
+        {"whole document",
+         true,
          {"正文 2024年", "单元格 2024年", "嵌套 2024年", "单元格控件 2024年", "控件 2024年",
           // The text box's own paragraph, as Word shows it, then its VML fallback.
           "文本框 2024年", "文本框 2024年", "旧文本框 2024年"},
@@ -220,8 +225,9 @@ TEST(WholeDocumentScope, ReplaceReachesEveryPlaceAndKeepsBothFormsOfATextBoxAlik
             ASSERT_EQ(texts.size(), 1u);
             EXPECT_NE(texts[0].find(c.story_year), std::string::npos) << texts[0];
         }
-        EXPECT_EQ(has_line(outcome, "  -> 未处理正文以外的段落: 表格 3, 页眉页脚 3, 脚注尾注 2, "
-                                    "批注 1, 文本框 2, 内容控件 1"),
+        EXPECT_EQ(has_line(outcome,
+                           "  -> 未处理正文以外的段落: 表格 3, 页眉页脚 3, 脚注尾注 2, "
+                           "批注 1, 文本框 2, 内容控件 1"),
                   !c.whole_document)
             << ::testing::PrintToString(outcome.log);
     }
@@ -229,8 +235,7 @@ TEST(WholeDocumentScope, ReplaceReachesEveryPlaceAndKeepsBothFormsOfATextBoxAlik
 
 TEST(WholeDocumentScope, PartsNoMatchReachesStayAsTheyWere)
 {
-    const Outcome outcome =
-        run_steps(model::Json::array({replace_step(true, "首页页眉 2023")}));
+    const Outcome outcome = run_steps(model::Json::array({replace_step(true, "首页页眉 2023")}));
     ASSERT_TRUE(outcome.saved);
     const std::vector<StoryPart> parts = stories();
     for (std::size_t at = 0; at < parts.size(); ++at) {
@@ -249,10 +254,9 @@ TEST(WholeDocumentScope, StringStyleStylesTheMatchInEveryPlace)
 {
     for (const bool whole_document : {false, true}) {
         SCOPED_TRACE(whole_document);
-        model::Json step = {
-            {"type", "regex_string_style"},
-            {"rules", {{"2023", "", "", "红色", true, false, false, "无", ""}}},
-            {"name", "正则匹配字符串样式"}};
+        model::Json step = {{"type", "regex_string_style"},
+                            {"rules", {{"2023", "", "", "红色", true, false, false, "无", ""}}},
+                            {"name", "正则匹配字符串样式"}};
         if (whole_document) {
             step["scope"] = "all";
         }
@@ -266,8 +270,9 @@ TEST(WholeDocumentScope, StringStyleStylesTheMatchInEveryPlace)
             EXPECT_EQ(XmlProbe(outcome.stories[at]).number(red), whole_document ? 1 : 0)
                 << story_names[at];
         }
-        EXPECT_EQ(has_line(outcome, "  -> 未处理正文以外的段落: 表格 3, 页眉页脚 3, 脚注尾注 2, "
-                                    "批注 1, 文本框 2, 内容控件 1"),
+        EXPECT_EQ(has_line(outcome,
+                           "  -> 未处理正文以外的段落: 表格 3, 页眉页脚 3, 脚注尾注 2, "
+                           "批注 1, 文本框 2, 内容控件 1"),
                   !whole_document);
     }
 }
@@ -282,7 +287,8 @@ TEST(WholeDocumentScope, FontReachesEveryRunAndTheStylesOfHeadersAndNotes)
         }
         const Outcome outcome = run_steps(model::Json::array({step}));
         ASSERT_TRUE(outcome.saved);
-        const std::string without_font = "count(//w:r[w:t and not(w:rPr/w:rFonts/@w:eastAsia='黑体')])";
+        const std::string without_font =
+            "count(//w:r[w:t and not(w:rPr/w:rFonts/@w:eastAsia='黑体')])";
         EXPECT_EQ(XmlProbe(outcome.document).number(without_font) == 0, whole_document);
         for (std::size_t at = 0; at < story_names.size(); ++at) {
             EXPECT_EQ(XmlProbe(outcome.stories[at]).number(without_font) == 0, whole_document)
@@ -293,8 +299,9 @@ TEST(WholeDocumentScope, FontReachesEveryRunAndTheStylesOfHeadersAndNotes)
         EXPECT_EQ(styles.text("//w:style[@w:styleId='Header']/w:rPr/w:rFonts/@w:eastAsia"),
                   whole_document ? "黑体" : "");
         // Every paragraph with text outside the body would have taken the font.
-        EXPECT_EQ(has_line(outcome, "  -> 未处理正文以外的段落: 表格 3, 页眉页脚 3, 脚注尾注 2, "
-                                    "批注 1, 文本框 2, 内容控件 1"),
+        EXPECT_EQ(has_line(outcome,
+                           "  -> 未处理正文以外的段落: 表格 3, 页眉页脚 3, 脚注尾注 2, "
+                           "批注 1, 文本框 2, 内容控件 1"),
                   !whole_document)
             << ::testing::PrintToString(outcome.log);
     }
@@ -311,8 +318,9 @@ TEST(WholeDocumentScope, UnreadablePartFailsOnlyAStepThatReachesIt)
         << whole.log.back();
     const Outcome body_only = run_steps(model::Json::array({replace_step(false)}), parts);
     EXPECT_TRUE(body_only.saved) << ::testing::PrintToString(body_only.log);
-    EXPECT_TRUE(has_line(body_only, "  -> 未处理正文以外的段落: 表格 3, 页眉页脚 2, 脚注尾注 2, "
-                                    "批注 1, 文本框 2, 内容控件 1"));
+    EXPECT_TRUE(has_line(body_only,
+                         "  -> 未处理正文以外的段落: 表格 3, 页眉页脚 2, 脚注尾注 2, "
+                         "批注 1, 文本框 2, 内容控件 1"));
 }
 
 TEST(WholeDocumentScope, AScopeOtherThanAllFailsTheStep)
@@ -358,7 +366,8 @@ TEST(WholeDocumentScope, EveryStepTypeReadsTheParagraphsOfOneWalkOfEachStory)
         {R"({"type": "regex_replace", "rules": [["2024年", "2025年", ""]], "scope": "all",
              "name": "替换"})",
          all + 1},
-        {R"({"type": "regex_filename", "rules": [["^in", "out", ""]], "name": "正则修改文件名"})", 0},
+        {R"({"type": "regex_filename", "rules": [["^in", "out", ""]], "name": "正则修改文件名"})",
+         0},
         // 注 and 评, then 记, stand in paragraphs with a note reference and a comment,
         // edited in place: read once more, whole, to check the edit.
         {R"({"type": "regex_replace", "rules": [["注|评", "记", ""]], "name": "替换"})",

@@ -1,5 +1,5 @@
-#include "docx/text/paragraph_index.h"
 #include "docx/run_text.h"
+#include "docx/text/paragraph_index.h"
 #include "docx/text/visible_text.h"
 #include "docx/xml/wml.h"
 #include "docx/xml/xml_part.h"
