@@ -2,7 +2,8 @@
 // offscreen platform), or grabs the whole screen, for the README's pictures.
 //
 //   vellumora-screenshot windows <folder>   main-window.png, files-dialog.png,
-//                                           step-dialog.png, question-box.png,
+//                                           step-dialog.png, step-dialog-edit.png,
+//                                           question-box.png,
 //                                           settings-dialog.png, settings-rules.png,
 //                                           history-chooser.png, rule-picker.png,
 //                                           preview-dialog.png, main-window-run.png
@@ -82,6 +83,10 @@ QDialog* show_step_dialog(vellumora::app::VellumoraApp& app)
     }
     step_dialog.on_replace_rule_select_click(panel->table()->topLevelItem(0));
     step_dialog.scope_check()->setChecked(true);
+    // A rule being typed, tried on the tester's sample.
+    qobject_cast<QLineEdit*>(panel->form()->editor("find"))
+        ->setText(QStringLiteral("(\\d{4})年(\\d+)月"));
+    qobject_cast<QLineEdit*>(panel->form()->editor("replace"))->setText(QStringLiteral("\\1-\\2"));
     dialog->show();
     QApplication::processEvents();
     return dialog;
@@ -107,8 +112,8 @@ void write_long_document(const QString& path, int paragraphs)
           R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
           R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>)"},
          {"word/document.xml", R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-                               "<w:document xmlns:w=\"" + w + "\"><w:body>" + body +
-                                   "</w:body></w:document>"}});
+                               "<w:document xmlns:w=\"" +
+                                   w + "\"><w:body>" + body + "</w:body></w:document>"}});
 }
 
 bool save(const QPixmap& picture, const QString& file)
@@ -159,6 +164,13 @@ int render_windows(const QString& folder)
     QDialog* step_dialog = show_step_dialog(app);
     ok = save(step_dialog->grab(), QDir(folder).filePath(QStringLiteral("step-dialog.png"))) && ok;
     step_dialog->hide();
+
+    QDialog* edit_dialog = app.step_config_dialog().build_step_edit_dialog(2);
+    edit_dialog->show();
+    QApplication::processEvents();
+    ok = save(edit_dialog->grab(), QDir(folder).filePath(QStringLiteral("step-dialog-edit.png"))) &&
+         ok;
+    edit_dialog->hide();
 
     // Shows that Qt's own button texts are Chinese.
     QMessageBox question(QMessageBox::Question, QStringLiteral("确认"),
@@ -235,9 +247,8 @@ int render_run(const QString& folder)
                            "培训方案", "招标文件", "审计报告", "工作周报", "产品说明", "质量手册"};
     for (int part = 1; part <= 4; ++part) {
         for (const char* name : names) {
-            const QString path = work.filePath(QStringLiteral("%1-%2.docx")
-                                                   .arg(QString::fromUtf8(name))
-                                                   .arg(part));
+            const QString path =
+                work.filePath(QStringLiteral("%1-%2.docx").arg(QString::fromUtf8(name)).arg(part));
             write_long_document(path, 60000);
             app.selected_files.push_back(path.toStdString());
         }
