@@ -55,10 +55,10 @@ VellumoraApp::VellumoraApp(QMainWindow* root_window, std::unique_ptr<dialogs::Us
     app_dir = paths.app_dir;
     config_dir = paths.config_dir;
     const model::ConfigFiles files = model::config_files(config_dir);
-    config_file = files.config_file;
-    replace_config_file = files.replace_config_file;
-    filename_config_file = files.filename_config_file;
-    string_style_config_file = files.string_style_config_file;
+    config_file = files.rule_library(model::RuleKind::heading);
+    replace_config_file = files.rule_library(model::RuleKind::replace);
+    filename_config_file = files.rule_library(model::RuleKind::filename);
+    string_style_config_file = files.rule_library(model::RuleKind::string_style);
     history_steps_file = files.history_steps_file;
     folder_config_file = files.folder_config_file;
     dialog_context_.tester_samples = config_dir / "rule_tester_samples.json";
@@ -168,12 +168,13 @@ void VellumoraApp::save_folder_config()
 
 void VellumoraApp::load_config()
 {
+    const std::filesystem::path& heading_library = library_path(model::RuleKind::heading);
     std::error_code error;
-    if (!std::filesystem::exists(config_file, error)) {
+    if (!std::filesystem::exists(heading_library, error)) {
         return;
     }
     const model::LibraryRead read = model::read_rule_library(
-        model::rule_kind_info(model::RuleKind::heading), config_file, true);
+        model::rule_kind_info(model::RuleKind::heading), heading_library, true);
     if (read.error) {
         dialogs_->error(QStringLiteral("错误"), QStringLiteral("加载标题正则规则时出错: ") +
                                                     QString::fromStdString(*read.error));
