@@ -50,7 +50,9 @@ private:
 
 void Output::grow(std::size_t needed)
 {
-    out_.resize(std::max(2 * out_.size(), size_ + needed));
+    // resize fills the room it makes, which then counts as memory in use:
+    // growing by half keeps it near what a part outgrows its estimate by.
+    out_.resize(std::max(out_.size() + out_.size() / 2, size_ + needed));
     room_ = out_.size() - size_;
 }
 
