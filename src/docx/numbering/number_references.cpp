@@ -91,7 +91,7 @@ void freeze(Paragraph& paragraph, const std::unordered_set<std::string>& bookmar
         } else if (wml::is(element, "fldChar")) {
             const std::string type = wml::attribute(element, "fldCharType").value_or("");
             if (type == "begin") {
-                open.push_back({{element}, {}, false});
+                open.push_back({{element}, {}, false, {}});
             } else if (!open.empty() && type == "separate") {
                 open.back().markup.push_back(element);
                 open.back().separated = true;
