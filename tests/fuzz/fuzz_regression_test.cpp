@@ -130,9 +130,9 @@ TEST(FuzzRegressions, OutputChecksFlagWhatConformingReadersRefuse)
 {
     const std::string w =
         R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")";
-    for (const std::string xml : {"<w:d " + w + "><w:.x/></w:d>", "<w:d " + w + " w:1a=\"v\"/>",
-                                  "<w:d " + w + R"( xmlns:="u"/>)", std::string("<w:d/>"),
-                                  std::string("<d/>junk")}) {
+    for (const std::string& xml :
+         {"<w:d " + w + "><w:.x/></w:d>", "<w:d " + w + " w:1a=\"v\"/>",
+          "<w:d " + w + R"( xmlns:="u"/>)", std::string("<w:d/>"), std::string("<d/>junk")}) {
         EXPECT_NE(xml_fault(xml), std::nullopt) << xml;
     }
     EXPECT_EQ(xml_fault(R"(<d xmlns:r="relative"/>)"), std::nullopt);
