@@ -14,9 +14,12 @@
 #include "dialogs/preview/preview_dialog.h"
 #include "dialogs/qt_user_dialogs.h"
 #include "dialogs/rules/rule_form.h"
+#include "dialogs/rules/rule_tester.h"
+#include "dialogs/settings/rule_settings_tab.h"
 #include "dialogs/settings/rule_settings_tabs.h"
 #include "dialogs/settings/settings_dialog.h"
 #include "dialogs/silent_dialogs.h"
+#include "dialogs/step/rule_panel.h"
 #include "dialogs/step/saved_rule_picker.h"
 #include "dialogs/step/step_config_dialog.h"
 #include "docx/package/package_writer.h"
@@ -84,6 +87,7 @@ QDialog* show_step_dialog(vellumora::app::VellumoraApp& app)
     step_dialog.on_replace_rule_select_click(panel->table()->topLevelItem(0));
     step_dialog.scope_check()->setChecked(true);
     // A rule being typed, tried on the tester's sample.
+    panel->tester()->toggle_button()->setChecked(true);
     qobject_cast<QLineEdit*>(panel->form()->editor("find"))
         ->setText(QStringLiteral("(\\d{4})年(\\d+)月"));
     qobject_cast<QLineEdit*>(panel->form()->editor("replace"))->setText(QStringLiteral("\\1-\\2"));
@@ -208,6 +212,7 @@ int render_windows(const QString& folder)
         tab->add_rule();
     }
     tab->save_all_rules(true);
+    tab->tester()->toggle_button()->setChecked(true);
     settings->findChild<QTabWidget*>()->setCurrentIndex(1);
     settings->show();
     QApplication::processEvents();

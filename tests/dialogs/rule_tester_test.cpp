@@ -75,7 +75,7 @@ private slots:
     void heading_rules_show_each_line_s_level();
     void faults_show_as_the_dialect_words_them();
     void the_sample_is_kept_between_openings();
-    void syntax_help_opens_from_the_tester();
+    void opens_from_the_form_with_its_syntax_help();
 };
 
 void RuleTesterTest::marks_the_matches_as_the_pattern_is_typed_data()
@@ -208,10 +208,14 @@ void RuleTesterTest::the_sample_is_kept_between_openings()
              vellumora::dialogs::default_sample(RuleKind::replace));
 }
 
-void RuleTesterTest::syntax_help_opens_from_the_tester()
+void RuleTesterTest::opens_from_the_form_with_its_syntax_help()
 {
     Bench bench(RuleKind::replace);
-    QTest::mouseClick(bench.tester->help_button(), Qt::LeftButton);
+    // Hidden until asked for, so that the dialog keeps its size.
+    QVERIFY(bench.tester->isHidden());
+    bench.tester->toggle_button()->click();
+    QVERIFY(!bench.tester->isHidden());
+    bench.tester->help_button()->click();
     QDialog* help = nullptr;
     for (QDialog* dialog : bench.owner.findChildren<QDialog*>()) {
         if (dialog->windowTitle() == QStringLiteral("语法说明")) {

@@ -144,6 +144,7 @@ RuleForm::RuleForm(const RuleKindUi& kind, const std::vector<std::string>& fonts
     }
 
     auto* buttons = new QHBoxLayout;
+    button_row_ = buttons;
     buttons->setContentsMargins(0, std::max(0, button_gap - row_gap), 0, 0);
     add_button_ = make_action_button(QStringLiteral("添加规则"));
     edit_button_ = make_action_button(QStringLiteral("修改规则"));
@@ -172,6 +173,8 @@ RuleForm::RuleForm(const RuleKindUi& kind, const std::vector<std::string>& fonts
         }
     }
 }
+
+void RuleForm::add_to_button_row(QWidget* widget) { button_row_->insertWidget(1, widget); }
 
 QWidget* RuleForm::editor(std::string_view key) const
 {

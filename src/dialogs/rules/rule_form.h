@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+class QHBoxLayout;
 class QPushButton;
 
 namespace vellumora::dialogs {
@@ -53,6 +54,8 @@ public:
     QWidget* editor(std::string_view key) const;
     QPushButton* add_button() const { return add_button_; }
     QPushButton* edit_button() const { return edit_button_; }
+    // Places `widget` right of "添加规则".
+    void add_to_button_row(QWidget* widget);
 
 signals:
     // Whatever an editor shows changed.
@@ -66,6 +69,7 @@ private:
     std::vector<QWidget*> editors_;  // one per field, in record order
     QPushButton* add_button_ = nullptr;
     QPushButton* edit_button_ = nullptr;
+    QHBoxLayout* button_row_ = nullptr;
 };
 
 // The width of `chars` average characters in an entry or box.

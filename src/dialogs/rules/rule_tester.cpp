@@ -160,6 +160,12 @@ RuleTester::RuleTester(RuleForm& form, const DialogContext& context, QWidget* pa
     bottom->addWidget(help_button_);
     layout->addLayout(bottom);
 
+    toggle_button_ = make_button(QStringLiteral("测试规则"));
+    toggle_button_->setCheckable(true);
+    form.add_to_button_row(toggle_button_);
+    setVisible(false);
+    connect(toggle_button_, &QPushButton::toggled, this, &QWidget::setVisible);
+
     first_sample_ = remembered_sample(samples_file_, form.kind());
     sample_->setPlainText(first_sample_);
     connect(sample_, &QPlainTextEdit::textChanged, this, &RuleTester::refresh);

@@ -34,6 +34,9 @@ public:
     // The count of matches, or the pattern's or template's fault.
     QLabel* status() const { return status_; }
     QPushButton* help_button() const { return help_button_; }
+    // "测试规则" in the form's button row shows and hides the tester, which
+    // starts hidden so that the dialog keeps its size.
+    QPushButton* toggle_button() const { return toggle_button_; }
     const RuleTrial& trial() const { return trial_; }
 
     // Tries the rule again on the sample.
@@ -50,6 +53,7 @@ private:
     QTextBrowser* results_ = nullptr;
     QLabel* status_ = nullptr;
     QPushButton* help_button_ = nullptr;
+    QPushButton* toggle_button_ = nullptr;
 };
 
 // The sample a tester of `kind` shows when none is remembered.
