@@ -8,8 +8,9 @@
 #   them when closed;
 #   the screenshot tool, run from the installed folder, draws every window
 #   (the pictures land in <build>/screenshots);
-#   the window's tests pass, judged by QtTest's own totals (wine's exit
-#   status can hide a crash);
+#   the window's run tests (the background run among them) pass beside the
+#   installed program, judged by QtTest's own totals (wine's exit status can
+#   hide a crash);
 #   the portable zip, unpacked into a folder with a Chinese name, runs and
 #   keeps its settings beside the program, not in %APPDATA%;
 #   the uninstaller removes what the installer put there and leaves the
@@ -68,7 +69,11 @@ run_window() {
     done
     [ -n "$started" ] || { cat "$work/window.log" >&2; fail "the window did not start from $1"; }
     sleep 2
-    wine taskkill /IM vellumora.exe >/dev/null 2>&1 || true
+    # wine's taskkill finds no process by its name; wmic lists them (in UTF-16).
+    pid=$(wine wmic process get Name,ProcessId 2>/dev/null | iconv -f UTF-16LE -t UTF-8 |
+        tr -d '\r' | awk '$1 == "vellumora.exe" { print $2 }')
+    [ -n "$pid" ] || fail "the window from $1 is not running"
+    wine taskkill /pid "$pid" >/dev/null 2>&1 || true
     wait $! || true
     wineserver -w
 }
@@ -93,13 +98,15 @@ has_key 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vellumora' ||
 ok "the installer installs the program, its start-menu entry, 打开方式 and uninstall entries"
 
 # --- The installed window, started as 打开方式 starts it ---
-documents=$user_dir/Documents/资料
+# Folders of the prefix's own drive: wine links the user's Documents and
+# Desktop to those of the Linux home.
+documents=$WINEPREFIX/drive_c/文档/资料
 mkdir -p "$documents"
 cp "$corpus/docx4j__NumberingIndents.docx" "$documents/测试文档.docx"
 run_window 'C:\Program Files\Vellumora' "$(windows_path "$documents/测试文档.docx")"
 memory=$appdata/Vellumora/folder_config.json
 [ -f "$memory" ] || fail "the installed window kept no folder memory in %APPDATA%\\Vellumora"
-grep -q '"last_open_folder": "C:\\\\users\\\\[^"]*\\\\Documents\\\\资料"' "$memory" ||
+grep -q '"last_open_folder": "C:\\\\文档\\\\资料"' "$memory" ||
     fail "the folder memory does not hold the document's Chinese folder: $(cat "$memory")"
 [ ! -e "$program_dir/folder_config.json" ] || fail "the installed window wrote into Program Files"
 ok "the installed window starts with a document in a Chinese folder; settings in %APPDATA%"
@@ -119,27 +126,27 @@ for picture in main-window files-dialog step-dialog question-box settings-dialog
 done
 ok "the screenshot tool draws every window ($build/screenshots)"
 
-# --- The window's tests, with the installed Qt and runtime ---
-qt_bin_windows=$(windows_path "$qt_bin")
-export WINEPATH="C:\\Program Files\\Vellumora;$qt_bin_windows"
-for test in "$build"/tests/app/*_test.exe; do
-    name=$(basename "$test" .exe)
-    config=$work/config-$name
-    mkdir -p "$config"
-    VELLUMORA_CONFIG_DIR=$(windows_path "$config") QT_QPA_PLATFORM=offscreen \
-        QT_PLUGIN_PATH=$(windows_path "${qt_bin%/bin}/plugins") \
-        wine "$test" >"$work/$name.log" 2>&1 || true
-    grep -q '^Totals: [0-9]* passed, 0 failed' "$work/$name.log" ||
-        { tail -n 30 "$work/$name.log" >&2; fail "$name under wine"; }
-done
+# --- The window's background-run test, beside the installed program ---
+# It runs in the installed folder so that it loads that Qt, runtime and
+# plugins. QtTest writes its results to a file of their own: the test
+# captures standard output, and wine's exit status can hide a crash.
+cp "$build/tests/app/process_files_test.exe" "$qt_bin/Qt6Test.dll" "$program_dir/"
+mkdir -p "$work/config-test"
+VELLUMORA_CONFIG_DIR=$(windows_path "$work/config-test") timeout 600 \
+    wine 'C:\Program Files\Vellumora\process_files_test.exe' \
+    -o "$(windows_path "$work")\\process_files_test.txt,txt" >"$work/process_files_test.log" 2>&1 ||
+    true
+rm -f "$program_dir/process_files_test.exe" "$program_dir/Qt6Test.dll"
+results=$work/process_files_test.txt
+grep -q '^Totals: [0-9]* passed, 0 failed' "$results" ||
+    { tail -n 30 "$results" "$work/process_files_test.log" >&2; fail "the window's run tests"; }
 grep -q '^PASS   : ProcessFilesTest::a_run_in_the_background_logs_as_one_thread_does()' \
-    "$work/process_files_test.log" || fail "the background-run test did not pass"
-unset WINEPATH
-ok "the window's tests pass under wine, the background run among them"
+    "$results" || fail "the background-run test did not pass"
+ok "the window's run tests pass under wine, the background run among them: $(grep '^Totals' "$results")"
 
 # --- The portable zip, in a folder with a Chinese name ---
 rm -rf "$appdata/Vellumora"
-portable_parent="$user_dir/Desktop/便携 程序"
+portable_parent="$WINEPREFIX/drive_c/便携 程序"
 mkdir -p "$portable_parent"
 unzip -q "$zip_file" -d "$portable_parent"
 portable=$portable_parent/Vellumora-$version

@@ -88,19 +88,26 @@ build_qt() {
     echo "$qt_source_version" >"$qt_prefix/.complete"
 }
 
-# The window, the screenshot tool and the window's tests, on that Qt. Qt's
+# The programs, the screenshot tool and the window's tests, on that Qt. Qt's
 # toolchain file adds its prefix to the cross build's search roots and
 # chains to ours. The programs share the compiler's runtime DLLs with Qt
 # (no -static), and the window's folder is flat: vellumora.exe at its top.
+# -O2 as in the windows-mingw preset: at -O3 GCC 12 warns falsely of
+# overlapping copies in std::string.
 build_window() {
     VELLUMORA_WINDOWS_DEPS_ONLY=1 sh scripts/windows-build.sh
     cmake -S . -B "$build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
         -DQT_CHAINLOAD_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXE_LINKER_FLAGS= -DCMAKE_INSTALL_BINDIR=. \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+        -DCMAKE_EXE_LINKER_FLAGS= -DCMAKE_INSTALL_BINDIR=. \
         -DVELLUMORA_BUILD_GUI=ON -DVELLUMORA_BUILD_BENCH=OFF -DVELLUMORA_WARNINGS_AS_ERRORS=ON \
         -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
-    cmake --build "$build" -j "$jobs"
+    # The programs and the window's QtTest programs, which the checks run
+    # (one target a word).
+    # shellcheck disable=SC2046
+    cmake --build "$build" -j "$jobs" --target vellumora vellumora-cli vellumora-screenshot \
+        $(sed -n 's/^vellumora_gui_test(\(.*\))$/\1/p' tests/app/CMakeLists.txt)
 }
 
 # The window's folder, the installer and the portable zip.
@@ -109,6 +116,9 @@ package() {
     stage=$build/stage/Vellumora
     rm -rf "$build/stage" "$build/portable"
     cmake --install "$build" --prefix "$stage" --strip
+    # Qt's and the compiler's DLLs come with their symbols (libstdc++ alone
+    # is 23 MB).
+    find "$stage" -name '*.dll' -exec $triple-strip --strip-unneeded {} +
     # The uninstaller removes exactly these files and then their folders,
     # deepest first, each only when empty. $INSTDIR is NSIS's.
     # shellcheck disable=SC2016
