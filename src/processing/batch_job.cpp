@@ -1,5 +1,6 @@
 #include "processing/batch_job.h"
 
+#include "docx/package/parallel_deflate.h"
 #include "platform/thread_cache.h"
 #include "processing/output_guard.h"
 #include "processing/run_lines.h"
@@ -76,6 +77,8 @@ BatchSummary BatchJob::run(RunObserver& observer, std::stop_token stop) const
             return Outcome::not_started;
         }
         RunObserver& target = in_line ? observer : buffers[i];
+        // The document keeps its core: large parts deflate on the others.
+        const docx::DocumentCoreClaim core;
         results[i] =
             run_document(documents_[i], steps_, output_folder_, guard, memory, target, mode_);
         return Outcome::done;

@@ -1,5 +1,7 @@
 #include "docx/package/deflated_entry.h"
 
+#include "docx/package/parallel_deflate.h"
+
 #include "platform/error.h"
 #include "platform/thread_cache.h"
 
@@ -15,6 +17,9 @@ namespace {
 // At level 6 libdeflate deflates real documents' parts in half the time zlib
 // takes at the same level, for about 3% more bytes.
 constexpr int compression_level = 6;
+// Large parts go through zlib in chunks, on the cores no document is using;
+// this level keeps them within a percent of libdeflate's size.
+constexpr int chunked_compression_level = 6;
 
 // A compressor holds about a megabyte of tables; each thread keeps one.
 libdeflate_compressor& thread_compressor()
@@ -33,10 +38,17 @@ libdeflate_compressor& thread_compressor()
 
 }  // namespace
 
-DeflatedEntry::DeflatedEntry(std::string_view content)
-    : size_(content.size()), crc_(libdeflate_crc32(0, content.data(), content.size()))
+DeflatedEntry::DeflatedEntry(std::string_view content) : size_(content.size())
 {
     zip_error_init(&error_);
+    if (content.size() >= parallel_deflate_threshold) {
+        DeflatedStream stream =
+            deflate_in_chunks(content, chunked_compression_level, deflate_threads_available());
+        deflated_ = std::move(stream.bytes);
+        crc_ = stream.crc;
+        return;
+    }
+    crc_ = libdeflate_crc32(0, content.data(), content.size());
     libdeflate_compressor& compressor = thread_compressor();
     // Room for the worst case, left uninitialised: the pages deflate does not
     // reach are never touched, and the result moves to a buffer of its size.
@@ -47,9 +59,7 @@ DeflatedEntry::DeflatedEntry(std::string_view content)
     if (written == 0) {
         throw Error("保存文档失败: 压缩失败");
     }
-    deflated_.reset(new char[written]);
-    std::memcpy(deflated_.get(), room.get(), written);
-    deflated_size_ = written;
+    deflated_.assign(room.get(), written);
 }
 
 DeflatedEntry::~DeflatedEntry() { zip_error_fini(&error_); }
@@ -69,8 +79,8 @@ zip_int64_t DeflatedEntry::callback(void* self, void* data, zip_uint64_t length,
             return 0;
         case ZIP_SOURCE_READ: {
             const std::size_t count = static_cast<std::size_t>(
-                std::min<zip_uint64_t>(length, entry.deflated_size_ - entry.offset_));
-            std::memcpy(data, entry.deflated_.get() + entry.offset_, count);
+                std::min<zip_uint64_t>(length, entry.deflated_.size() - entry.offset_));
+            std::memcpy(data, entry.deflated_.data() + entry.offset_, count);
             entry.offset_ += count;
             return static_cast<zip_int64_t>(count);
         }
@@ -86,7 +96,7 @@ zip_int64_t DeflatedEntry::callback(void* self, void* data, zip_uint64_t length,
             stat->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC |
                           ZIP_STAT_ENCRYPTION_METHOD;
             stat->size = entry.size_;
-            stat->comp_size = entry.deflated_size_;
+            stat->comp_size = entry.deflated_.size();
             stat->comp_method = ZIP_CM_DEFLATE;
             stat->crc = entry.crc_;
             stat->encryption_method = ZIP_EM_NONE;

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <string>
 #include <string_view>
 
 #include <zip.h>
@@ -10,7 +10,8 @@
 namespace vellumora::docx {
 
 // A zip entry's content deflated ahead of time with libdeflate, which is
-// about twice as fast as the zlib libzip would use. libzip stores the
+// about twice as fast as the zlib libzip would use; a large part is deflated
+// in chunks on several threads instead. libzip stores the
 // deflated bytes as they are, taking the sizes and CRC-32 from here.
 class DeflatedEntry {
 public:
@@ -26,10 +27,9 @@ private:
     static zip_int64_t callback(void* self, void* data, zip_uint64_t length,
                                 zip_source_cmd_t command);
 
-    std::unique_ptr<char[]> deflated_;
-    std::size_t deflated_size_ = 0;
+    std::string deflated_;
     std::uint64_t size_;
-    std::uint32_t crc_;
+    std::uint32_t crc_ = 0;
     std::size_t offset_ = 0;
     zip_error_t error_;
 };
