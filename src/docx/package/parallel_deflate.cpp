@@ -49,23 +49,25 @@ public:
             deflateSetDictionary(&stream_, input + start - primed, static_cast<uInt>(primed));
         }
         // The bound covers the worst case; the flush marker adds five bytes.
-        std::string out(deflateBound(&stream_, static_cast<uLong>(length)) + 16, '\0');
+        // The room is reused for every chunk, and each result is copied out
+        // at its own size, which is what the whole part then holds.
+        room_.resize(deflateBound(&stream_, static_cast<uLong>(length)) + 16);
         stream_.next_in = input + start;
         stream_.avail_in = static_cast<uInt>(length);
-        stream_.next_out = reinterpret_cast<Bytef*>(out.data());
-        stream_.avail_out = static_cast<uInt>(out.size());
+        stream_.next_out = reinterpret_cast<Bytef*>(room_.data());
+        stream_.avail_out = static_cast<uInt>(room_.size());
         const int result = deflate(&stream_, last ? Z_FINISH : Z_SYNC_FLUSH);
         const bool complete = last ? result == Z_STREAM_END
                                    : result == Z_OK && stream_.avail_in == 0 && stream_.avail_out > 0;
         if (!complete) {
             throw Error("保存文档失败: 压缩失败");
         }
-        out.resize(out.size() - stream_.avail_out);
-        return out;
+        return std::string(room_.data(), room_.size() - stream_.avail_out);
     }
 
 private:
     z_stream stream_{};
+    std::string room_;
 };
 
 }  // namespace
