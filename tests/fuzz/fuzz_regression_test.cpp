@@ -85,6 +85,10 @@ const PackageFinding package_findings[] = {
      "不是有效的 .docx 文件: d.xml: XML 格式错误 (不支持的字符编码 u\uFFFD"
      "f-8)",
      nullptr, nullptr, nullptr},
+    // A folder entry of an unknown compression method passed the preview
+    // and failed the run at saving.
+    {"unknown_compression_method.docx",
+     "不是有效的 .docx 文件: word/_rels/: 不支持的压缩方式", nullptr, nullptr, nullptr},
     // A styles target naming a folder became the new styles part's name.
     {"styles_target_empty.docx", nullptr, "word/_rels/document.xml.rels", R"(Target="styles.xml")",
      "|t|e|x|t|"},

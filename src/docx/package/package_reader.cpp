@@ -138,6 +138,13 @@ PackageReader PackageReader::from_bytes(std::string bytes)
             stat.encryption_method != ZIP_EM_NONE) {
             throw Error(encrypted_message);
         }
+        // An entry libzip cannot inflate it cannot copy into the output
+        // either, even an empty one: refused now, not when saving.
+        if ((stat.valid & ZIP_STAT_COMP_METHOD) != 0 &&
+            zip_compression_method_supported(stat.comp_method, 0) == 0) {
+            throw Error(invalid(std::string((stat.valid & ZIP_STAT_NAME) != 0 ? stat.name : "") +
+                                ": 不支持的压缩方式"));
+        }
         declared += stat.size;
         names.emplace_back((stat.valid & ZIP_STAT_NAME) != 0 ? stat.name : "");
     }
