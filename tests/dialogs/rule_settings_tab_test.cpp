@@ -456,7 +456,7 @@ void RuleSettingsTabTest::deletes_the_first_selected_rule_only_in_memory()
     f.type_pattern(QStringLiteral("added"));
     f.click(QStringLiteral("添加规则"));
     QCOMPARE(f.rules().size(), qsizetype{3});
-    QCOMPARE(f.tab->rules().back()[0], Json("added"));
+    QCOMPARE(QString::fromStdString(f.tab->rules().back()[0].get<std::string>()), QStringLiteral("added"));
     QCOMPARE(f.rules().mid(0, 2), (QStringList{before[0], before[2]}));
 }
 
