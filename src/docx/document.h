@@ -26,9 +26,10 @@ public:
     // \a or \b) are dropped and malformed UTF-8 becomes U+FFFD.
     void set_text(std::string_view text);
 
-    // Font name as w:ascii, w:hAnsi and w:eastAsia; the matching theme-font
-    // attributes are cleared so the chosen font really shows.
-    void set_font(std::string_view font);
+    // Font name as w:ascii, w:hAnsi and w:eastAsia, or with a Latin font
+    // given, that one as w:ascii and w:hAnsi; the matching theme-font
+    // attributes are cleared so the chosen fonts really show.
+    void set_font(std::string_view font, std::string_view latin_font = {});
     // w:sz, in half points: Word's range is 2 to 3276 (1 to 1638 points);
     // anything else throws vellumora::Error.
     void set_size_half_points(int half_points);
@@ -51,7 +52,8 @@ public:
     explicit Style(Node node) : node_(node) {}
     std::string id() const;
     // As Run::set_font, on the style's run properties (created where missing).
-    void set_font(std::string_view font);
+    void set_font(std::string_view font, std::string_view latin_font = {});
+    Node node() const { return node_; }
 
 private:
     Node node_;

@@ -24,9 +24,9 @@ std::string Run::text() const
 
 void Run::set_text(std::string_view text) { replace_run_text(node_, text); }
 
-void Run::set_font(std::string_view font)
+void Run::set_font(std::string_view font, std::string_view latin_font)
 {
-    docx::set_font(run_properties_of_run(node_), font);
+    docx::set_font(run_properties_of_run(node_), font, latin_font);
     wml::mark_changed(node_);
 }
 

@@ -36,12 +36,13 @@ Node property(Node properties, const char* local_name)
     return run_properties_order().child(properties, local_name);
 }
 
-void set_font(Node properties, std::string_view font)
+void set_font(Node properties, std::string_view font, std::string_view latin_font)
 {
     Node fonts = property(properties, "rFonts");
-    for (const char* name : {"ascii", "hAnsi", "eastAsia"}) {
-        wml::set_attribute(fonts, name, font);
-    }
+    const std::string_view latin = latin_font.empty() ? font : latin_font;
+    wml::set_attribute(fonts, "ascii", latin);
+    wml::set_attribute(fonts, "hAnsi", latin);
+    wml::set_attribute(fonts, "eastAsia", font);
     wml::remove_attributes(fonts, {"asciiTheme", "hAnsiTheme", "eastAsiaTheme"});
 }
 

@@ -17,9 +17,10 @@ Node run_properties_of_style(Node style);
 // The child `local_name` of `properties`, created in schema order where missing.
 Node property(Node properties, const char* local_name);
 
-// The font as w:ascii, w:hAnsi and w:eastAsia; the theme fonts that would
-// override them are removed.
-void set_font(Node properties, std::string_view font);
+// The font as w:ascii, w:hAnsi and w:eastAsia, or, given a Latin font, that
+// one as w:ascii and w:hAnsi; the theme fonts that would override them are
+// removed.
+void set_font(Node properties, std::string_view font, std::string_view latin_font = {});
 // A flag element (w:b, w:i) explicitly on or off.
 void set_flag(Node properties, const char* local_name, bool on);
 // w:val of the child `local_name`.

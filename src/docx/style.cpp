@@ -6,9 +6,9 @@ namespace vellumora::docx {
 
 std::string Style::id() const { return wml::attribute(node_, "styleId").value_or(""); }
 
-void Style::set_font(std::string_view font)
+void Style::set_font(std::string_view font, std::string_view latin_font)
 {
-    docx::set_font(run_properties_of_style(node_), font);
+    docx::set_font(run_properties_of_style(node_), font, latin_font);
     wml::mark_changed(node_);
 }
 

@@ -39,12 +39,30 @@ Step Step::heading_to_text() { return of_type(StepType::heading_to_text); }
 
 Step Step::remove_automatic_numbering() { return of_type(StepType::remove_automatic_numbering); }
 
-Step Step::set_font(const std::string& font)
+Step Step::set_font(const std::string& font, const std::string& latin_font)
 {
-    Step step = created(step_type_info(StepType::set_font), Json{{"font", font}});
+    Json members{{"font", font}};
+    if (!latin_font.empty()) {
+        members["latin_font"] = latin_font;
+    }
+    Step step = created(step_type_info(StepType::set_font), std::move(members));
     std::string& name = step.members_["name"].get_ref<std::string&>();
-    name.replace(name.find("{font}"), std::string_view("{font}").size(), font);
+    name.replace(name.find("{font}"), std::string_view("{font}").size(), fonts_named(step));
     return step;
+}
+
+std::string fonts_named(const Step& step)
+{
+    const Json* font = step.member("font");
+    if (font == nullptr) {
+        return "未知字体";
+    }
+    std::string named = font->is_string() ? font->get<std::string>() : font->dump();
+    if (const Json* latin = step.member("latin_font");
+        latin != nullptr && latin->is_string() && !latin->get_ref<const std::string&>().empty()) {
+        named += " / " + latin->get<std::string>();
+    }
+    return named;
 }
 
 Step Step::with_rules(StepType type, Json rules)

@@ -29,7 +29,9 @@ public:
     static Step of_type(StepType type);
     static Step heading_to_text();
     static Step remove_automatic_numbering();
-    static Step set_font(const std::string& font);
+    // With a Latin font ("西文字体") beside the Chinese one, named in the
+    // Step's name as "设置字体为 仿宋 / Times New Roman"; none when empty.
+    static Step set_font(const std::string& font, const std::string& latin_font = {});
     // For the rule-driven types; `rules` is an array of rule arrays.
     static Step with_rules(StepType type, Json rules);
 
@@ -51,5 +53,9 @@ public:
 private:
     Json members_ = Json::object();
 };
+
+// A font Step's fonts as its name and description show them: "仿宋", or
+// "仿宋 / Times New Roman" with a Latin font; "未知字体" without "font".
+std::string fonts_named(const Step& step);
 
 }  // namespace vellumora::model

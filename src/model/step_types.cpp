@@ -93,15 +93,6 @@ void fill(std::string& text, std::string_view placeholder, const std::string& va
     }
 }
 
-std::string font_of(const Step& step)
-{
-    const Json* font = step.member("font");
-    if (font == nullptr) {
-        return "未知字体";
-    }
-    return font->is_string() ? font->get<std::string>() : font->dump();
-}
-
 std::size_t rule_count(const Step& step)
 {
     const Json* rules = step.member("rules");
@@ -136,7 +127,7 @@ std::string describe_step(const Step& step, DescriptionForm form)
     // The count first: a font name is the user's text and may itself hold
     // "{count}".
     fill(text, "{count}", std::to_string(rule_count(step)));
-    fill(text, "{font}", font_of(step));
+    fill(text, "{font}", fonts_named(step));
     if (info->takes_scope && step.reaches_whole_document()) {
         text += " (含表格等)";
     }

@@ -30,9 +30,12 @@ std::size_t remove_automatic_numbering(docx::Document& doc);
 // do the styles of the paragraphs of headers, footers, notes and comments.
 // A document without a styles part gets one holding "Normal", as Word reads
 // it; one whose styles part lacks "Normal" makes it throw, before changing
-// anything. Returns the number of runs and styles given the font.
+// anything. Returns the number of runs and styles given the font. With a
+// `latin_font`, Latin letters and digits take that one and only East Asian
+// text takes `font_name`.
 std::size_t set_document_font(docx::Document& doc, const std::string& font_name,
-                              Scope scope = Scope::body, RunObserver* observer = nullptr);
+                              Scope scope = Scope::body, RunObserver* observer = nullptr,
+                              const std::string& latin_font = {});
 
 // Heading rules compiled once, for every paragraph of every document of a run.
 // The constructor throws for a malformed record or an invalid pattern.

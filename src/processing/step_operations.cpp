@@ -33,9 +33,13 @@ Operation prepare_set_font(const model::Step& step)
     if (font == nullptr || !font->is_string()) {
         throw Error("设置字体步骤缺少文本成员 \"font\"");
     }
-    return [font = font->get<std::string>(), scope = scope_of(step)](docx::Document& doc,
-                                                                     RunObserver& observer) {
-        return StepCounts{set_document_font(doc, font, scope, &observer), {}};
+    const model::Json* latin = step.member("latin_font");
+    if (latin != nullptr && !latin->is_string()) {
+        throw Error("设置字体步骤的成员 \"latin_font\" 不是文本: " + latin->dump());
+    }
+    return [font = font->get<std::string>(), latin = latin ? latin->get<std::string>() : "",
+            scope = scope_of(step)](docx::Document& doc, RunObserver& observer) {
+        return StepCounts{set_document_font(doc, font, scope, &observer, latin), {}};
     };
 }
 

@@ -16,6 +16,9 @@ TEST(Step, CreatedMembersStandInCreationOrder)
               R"({"type":"remove_automatic_numbering","name":"移除自动编号"})");
     EXPECT_EQ(Step::set_font("黑体").members().dump(),
               R"({"type":"set_font","font":"黑体","name":"设置字体为 黑体"})");
+    EXPECT_EQ(Step::set_font("仿宋", "Times New Roman").members().dump(),
+              R"({"type":"set_font","font":"仿宋","latin_font":"Times New Roman",)"
+              R"("name":"设置字体为 仿宋 / Times New Roman"})");
     EXPECT_EQ(Step::with_rules(StepType::regex_heading, Json::parse(R"([["^第", "2", ""]])"))
                   .members()
                   .dump(),
@@ -61,6 +64,8 @@ TEST(StepTypes, DescriptionsOfBothRefreshes)
          "移除自动编号但保留编号内容"},
         {R"({"type":"set_font","font":"黑体"})", "设置文档字体为 黑体", "设置文档字体为 黑体"},
         {R"({"type":"set_font"})", "设置文档字体为 未知字体", "设置文档字体为 未知字体"},
+        {R"({"type":"set_font","font":"仿宋","latin_font":"Times New Roman"})",
+         "设置文档字体为 仿宋 / Times New Roman", "设置文档字体为 仿宋 / Times New Roman"},
         {R"({"type":"set_font","font":"{count}"})", "设置文档字体为 {count}",
          "设置文档字体为 {count}"},
         {R"({"type":"regex_heading","rules":[[],[],[]]})", "正则匹配标题 (3 条规则)",

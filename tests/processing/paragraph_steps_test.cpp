@@ -130,6 +130,24 @@ TEST(SetDocumentFont, EveryRunOfABodyParagraphGetsTheFontInBothScopes)
     }
 }
 
+TEST(SetDocumentFont, ALatinFontTakesTheLatinSlotsAndTheChineseFontTheEastAsianOne)
+{
+    const EditedParts parts = edit_document(
+        paragraph("公文 2026 GB/T", {}, "<w:rFonts w:asciiTheme=\"minorHAnsi\" w:eastAsia=\"黑体\"/>"),
+        [](docx::Document& doc) {
+            set_document_font(doc, "仿宋", Scope::body, nullptr, "Times New Roman");
+        });
+    for (const auto& [xml, fonts] :
+         {std::pair{parts.document, body_p + "/w:r/w:rPr/w:rFonts"},
+          std::pair{parts.styles, std::string("//w:style[@w:styleId='Normal']/w:rPr/w:rFonts")}}) {
+        const XmlProbe probe(xml);
+        EXPECT_EQ(probe.text(fonts + "/@w:ascii"), "Times New Roman") << fonts;
+        EXPECT_EQ(probe.text(fonts + "/@w:hAnsi"), "Times New Roman") << fonts;
+        EXPECT_EQ(probe.text(fonts + "/@w:eastAsia"), "仿宋") << fonts;
+        EXPECT_FALSE(probe.exists(fonts + "/@w:asciiTheme")) << fonts;
+    }
+}
+
 TEST(SetDocumentFont, MissingNormalFailsWithoutChangingRuns)
 {
     EXPECT_THROW(edit_document(
