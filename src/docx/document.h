@@ -166,6 +166,13 @@ public:
     // never changed.
     Node numbering_root();
 
+    // The w:sectPr of every section, in order: those ending a body
+    // paragraph's section, then the body's own, which the last section
+    // needs and `add_missing_final` adds where it is missing (a document
+    // without it has one section of Word's defaults). None for a document
+    // whose main part was not parsed.
+    std::vector<Node> sections(bool add_missing_final = false);
+
     // Style names as Word shows them ("Normal", "Heading 1" for the stored
     // built-in names "normal", "heading 1"). Exact, case-sensitive lookup.
     std::optional<Style> find_style(std::string_view name);

@@ -65,6 +65,15 @@ std::string fonts_named(const Step& step)
     return named;
 }
 
+Step Step::with_settings(StepType type, const Json& settings)
+{
+    const StepTypeInfo& info = step_type_info(type);
+    if (info.takes_font || info.rule_kind || !settings.is_object()) {
+        throw Error("not a step type that takes settings: " + std::string(info.code));
+    }
+    return created(info, settings);
+}
+
 Step Step::with_rules(StepType type, Json rules)
 {
     const StepTypeInfo& info = step_type_info(type);

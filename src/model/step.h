@@ -32,6 +32,9 @@ public:
     // With a Latin font ("西文字体") beside the Chinese one, named in the
     // Step's name as "设置字体为 仿宋 / Times New Roman"; none when empty.
     static Step set_font(const std::string& font, const std::string& latin_font = {});
+    // For the types that set formats (paragraph_format, page_setup): their
+    // settings, each member one that is changed.
+    static Step with_settings(StepType type, const Json& settings);
     // For the rule-driven types; `rules` is an array of rule arrays.
     static Step with_rules(StepType type, Json rules);
 

@@ -20,10 +20,11 @@ enum class StepType {
     regex_replace,
     regex_filename,
     regex_string_style,
+    paragraph_format,
+    page_setup,
 };
-// The length of every array indexed by a StepType; regex_string_style is the last type.
-inline constexpr std::size_t step_type_count =
-    static_cast<std::size_t>(StepType::regex_string_style) + 1;
+// The length of every array indexed by a StepType; page_setup is the last type.
+inline constexpr std::size_t step_type_count = static_cast<std::size_t>(StepType::page_setup) + 1;
 
 // One row of the table of step types: every text by which a type is named,
 // stored, logged and listed, and what its Steps hold and reach, lives here

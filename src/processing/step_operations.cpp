@@ -2,6 +2,8 @@
 
 #include "model/table_rows.h"
 #include "platform/error.h"
+#include "processing/page_setup.h"
+#include "processing/paragraph_format.h"
 #include "processing/paragraph_steps.h"
 #include "processing/rule_fields.h"
 #include "processing/string_style.h"
@@ -60,6 +62,20 @@ Operation prepare_observed_rules(const model::Step& step)
     };
 }
 
+Operation prepare_paragraph_format(const model::Step& step)
+{
+    return [format = read_paragraph_format(step)](docx::Document& doc, RunObserver&) {
+        return StepCounts{apply_paragraph_format(doc, format), {}};
+    };
+}
+
+Operation prepare_page_setup(const model::Step& step)
+{
+    return [setup = read_page_setup(step)](docx::Document& doc, RunObserver&) {
+        return StepCounts{apply_page_setup(doc, setup), {}};
+    };
+}
+
 // A file-name Step acts on the output name only.
 Operation leave_document_alone(const model::Step&) { return {}; }
 
@@ -77,6 +93,8 @@ constexpr std::array<OperationRow, model::step_type_count> operations{{
     {model::StepType::regex_replace, prepare_observed_rules<ReplaceRules>},
     {model::StepType::regex_filename, leave_document_alone},
     {model::StepType::regex_string_style, prepare_observed_rules<StringStyleRules>},
+    {model::StepType::paragraph_format, prepare_paragraph_format},
+    {model::StepType::page_setup, prepare_page_setup},
 }};
 static_assert(model::one_row_per_value<model::step_type_count>(operations, &OperationRow::type));
 

@@ -100,7 +100,8 @@ TEST(StepTypes, NamesAndLabelsInDialogOrder)
     const char* codes[] = {"heading_to_text",   "remove_automatic_numbering",
                            "set_font",          "regex_heading",
                            "regex_replace",     "regex_filename",
-                           "regex_string_style"};
+                           "regex_string_style", "paragraph_format",
+                           "page_setup"};
     ASSERT_EQ(step_types().size(), std::size(codes));
     for (std::size_t i = 0; i < std::size(codes); ++i) {
         const StepTypeInfo& info = step_types()[i];

@@ -91,7 +91,13 @@ INSTANTIATE_TEST_SUITE_P(
         // The second rule's match is clipped where the first one's ends.
         CountCase{"styled substrings per rule", paragraph("重要事项") + paragraph("重要"),
                   R"({"type": "regex_string_style", "rules": [["重要", "", "", "红色", true, false, false, "无", ""], ["要事", "", "", "蓝色", false, false, false, "无", ""]]})",
-                  3, {2, 1}}),
+                  3, {2, 1}},
+        // The heading is no body text.
+        CountCase{"body-text paragraphs formatted", heading("第一章") + paragraph("一") + paragraph("二"),
+                  R"({"type": "paragraph_format", "alignment": "justify"})", 2, {}},
+        CountCase{"sections set up",
+                  "<w:p><w:pPr><w:sectPr/></w:pPr></w:p>" + paragraph("二") + "<w:sectPr/>",
+                  R"({"type": "page_setup", "paper": "A4"})", 2, {}}),
     [](const ::testing::TestParamInfo<CountCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name) {
@@ -108,14 +114,18 @@ TEST(StepCountsLog, TheStepLineSaysWhatChangedAndEachRulesPart)
     testing::write_docx(dir / "in.docx", paragraph("公司公司") + paragraph("年"));
     const PreparedSteps steps(
         {model::Step(model::Json::parse(R"({"type": "regex_replace", "rules": [["公司", "集团", ""], ["年", "年度", ""]]})")),
-         model::Step(model::Json::parse(R"({"type": "regex_filename", "rules": [["a", "b", ""]]})"))});
+         model::Step(model::Json::parse(R"({"type": "regex_filename", "rules": [["a", "b", ""]]})")),
+         model::Step(model::Json::parse(R"({"type": "paragraph_format", "first_line_chars": 2})")),
+         model::Step(model::Json::parse(R"({"type": "page_setup", "top_mm": 37})"))});
     docx::Document doc = testing::open_document(dir / "in.docx");
     testing::RecordingObserver observer;
     std::vector<StepResult> results;
     steps.apply(doc, observer, results);
     EXPECT_EQ(observer.lines, (std::vector<std::string>{
                                   "  -> 步骤 1 (正则查找与替换) 完成: 替换 3 处 (各规则: 2, 1)",
-                                  "  -> 步骤 2 (正则修改文件名) 完成"}));
+                                  "  -> 步骤 2 (正则修改文件名) 完成",
+                                  "  -> 步骤 3 (段落格式) 完成: 设置段落格式 2 段",
+                                  "  -> 步骤 4 (页面设置) 完成: 设置页面 1 节"}));
     EXPECT_FALSE(results[1].counts.has_value());
 }
 
