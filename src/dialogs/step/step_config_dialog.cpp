@@ -162,7 +162,9 @@ QDialog* StepConfigDialog::build_step_config_dialog()
     step_type_combo_->setObjectName(QStringLiteral("step_type_combo"));
     step_type_combo_->setAccessibleName(QStringLiteral("选择步骤类型"));
     for (const model::StepTypeInfo& type : model::step_types()) {
-        step_type_combo_->addItem(to_qstring(type.display_name));
+        if (type.in_step_dialog) {
+            step_type_combo_->addItem(to_qstring(type.display_name));
+        }
     }
     step_type_combo_->setCurrentIndex(-1);
     set_width_in_chars(step_type_combo_, 20);
