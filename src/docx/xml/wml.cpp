@@ -31,6 +31,10 @@ bool equals(const char* name, std::string_view wanted)
 // The attribute of `node` whose local name is `local_name` in the part's namespace.
 pugi::xml_attribute find_attribute(Node node, std::string_view local_name)
 {
+    // An element that is not there has no attributes, and no part to ask.
+    if (!node) {
+        return {};
+    }
     const XmlPart& part = node.part();
     for (pugi::xml_attribute attribute = node.xml().first_attribute(); attribute;
          attribute = attribute.next_attribute()) {
