@@ -202,9 +202,9 @@ struct Document::Package {
         for (std::size_t at = 0; at < bytes.size(); ++at) {
             const XmlPart::MemoryBound bound = XmlPart::memory_bound(bytes[at]);
             // A rewritten part is held as text and deflated before it is
-            // written; the steps keep lists of paragraphs and runs, a tenth
-            // of the tree at most.
-            fixed += bound.text + (at < 2 ? 2 * bytes[at].size() : 0) + bound.tree / 10;
+            // written; the paragraph index and the steps' lists of
+            // paragraphs and runs take an eighth of the tree at most.
+            fixed += bound.text + (at < 2 ? 2 * bytes[at].size() : 0) + bound.tree / 8;
             trees += bound.tree;
             if (at == 2) {
                 numbering_tree_bound = bound.tree;
