@@ -59,9 +59,22 @@ PYTHON
 chmod +x "$cli"
 
 core_tests() {
-    ctest --preset windows-mingw -j "$jobs" --timeout 300 --no-tests=error >"$work/ctest.log" 2>&1 ||
-        { tail -n 40 "$work/ctest.log"; fail "core tests"; }
-    tail -n 3 "$work/ctest.log"
+    if ctest --preset windows-mingw -j "$jobs" --timeout 300 --no-tests=error >"$work/ctest.log" 2>&1; then
+        tail -n 3 "$work/ctest.log"
+        return
+    fi
+    # With many programs starting at once wine itself now and then fails to
+    # start one ("ShellExecuteEx failed"): the failed tests then run again,
+    # one at a time, and count by that run.
+    if grep -q "ShellExecuteEx failed" "$build/Testing/Temporary/LastTest.log"; then
+        echo "windows-test: wine could not start some tests; they run again"
+        if ctest --preset windows-mingw --rerun-failed --timeout 300 >"$work/rerun.log" 2>&1; then
+            tail -n 3 "$work/rerun.log"
+            return
+        fi
+    fi
+    tail -n 40 "$work/ctest.log"
+    fail "core tests"
 }
 
 cli_tests() {
