@@ -194,29 +194,21 @@ ParagraphIndex& Document::paragraphs()
 
 void Document::IndexDeleter::operator()(ParagraphIndex* index) const { delete index; }
 
-std::vector<Paragraph> ParagraphIndex::body()
+std::vector<Paragraph> ParagraphIndex::main_paragraphs(bool Entry::*where)
 {
     index_main_story();
     std::vector<Paragraph> paragraphs;
     for (const Entry& entry : *main_) {
-        if (entry.in_body) {
+        if (entry.*where) {
             paragraphs.push_back(entry.placed.paragraph);
         }
     }
     return paragraphs;
 }
 
-std::vector<Paragraph> ParagraphIndex::main_story()
-{
-    index_main_story();
-    std::vector<Paragraph> paragraphs;
-    for (const Entry& entry : *main_) {
-        if (entry.in_story) {
-            paragraphs.push_back(entry.placed.paragraph);
-        }
-    }
-    return paragraphs;
-}
+std::vector<Paragraph> ParagraphIndex::body() { return main_paragraphs(&Entry::in_body); }
+
+std::vector<Paragraph> ParagraphIndex::main_story() { return main_paragraphs(&Entry::in_story); }
 
 std::vector<PlacedParagraph> ParagraphIndex::all(Document::Unreadable unreadable)
 {

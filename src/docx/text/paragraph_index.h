@@ -56,6 +56,8 @@ private:
         bool in_story;  // reached from the body through tables and content controls alone
     };
     void index_main_story();
+    // The main story's paragraphs whose entry has `where` set, in order.
+    std::vector<Paragraph> main_paragraphs(bool Entry::*where);
     void index_other_stories();
 
     Document& doc_;
