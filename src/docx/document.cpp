@@ -146,7 +146,6 @@ struct Document::Package {
     std::string numbering_bytes;
     bool numbering_read = false;
     std::unique_ptr<XmlPart> numbering;
-    std::unordered_map<Node, std::size_t> label_lengths;
     IndexSlot index;
 
     // A header, footer, notes or comments part: read on first use, or left
@@ -403,8 +402,6 @@ std::vector<Document::StoryRoot> Document::other_stories()
     }
     return roots;
 }
-
-std::unordered_map<Node, std::size_t>& Document::label_lengths() { return package_->label_lengths; }
 
 Node Document::styles_root() const { return package_->styles ? package_->styles->root() : Node(); }
 

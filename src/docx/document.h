@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace vellumora::docx {
@@ -89,18 +88,10 @@ public:
     // A new run without run properties, after the paragraph's last child.
     Run append_run(std::string_view text);
 
-    // How many bytes at the start of text() are a numbering label that
-    // removing automatic numbering wrote as text while this document has
-    // been open; 0 when there is none. The text steps keep such a label
-    // apart from the paragraph's own text, which follows it.
-    std::size_t label_length() const;
-    void set_label_length(std::size_t bytes);
-
     Node node() const { return node_; }
     Document& document() const { return *document_; }
 
 private:
-    friend class SavedParagraph;
     Document* document_;
     Node node_;
 };
@@ -186,7 +177,6 @@ public:
     void save(const std::filesystem::path& path);
 
 private:
-    friend class Paragraph;
     friend class ParagraphIndex;
     struct Package;
     explicit Document(std::unique_ptr<Package> package);
@@ -197,8 +187,6 @@ private:
     };
     using IndexSlot = std::unique_ptr<ParagraphIndex, IndexDeleter>;
     IndexSlot& index_slot();
-    // Numbering labels written as text, by paragraph (Paragraph::label_length).
-    std::unordered_map<Node, std::size_t>& label_lengths();
 
     // What the index walks: the body, empty when the main part was not
     // parsed; whether a paragraph there may hold a text box; the roots of

@@ -67,20 +67,4 @@ Run Paragraph::append_run(std::string_view text)
     return added;
 }
 
-std::size_t Paragraph::label_length() const
-{
-    const auto& lengths = document_->label_lengths();
-    const auto found = lengths.find(node_);
-    return found == lengths.end() ? 0 : found->second;
-}
-
-void Paragraph::set_label_length(std::size_t bytes)
-{
-    if (bytes == 0) {
-        document_->label_lengths().erase(node_);
-    } else {
-        document_->label_lengths()[node_] = bytes;
-    }
-}
-
 }  // namespace vellumora::docx

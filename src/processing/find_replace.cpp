@@ -2,7 +2,6 @@
 
 #include "docx/text/visible_text.h"
 #include "processing/in_place_edit.h"
-#include "processing/list_label.h"
 #include "processing/rule_fields.h"
 
 #include <algorithm>
@@ -69,7 +68,7 @@ void ReplaceRules::apply_to(const ScopedParagraph& scoped, RunObserver& observer
             const std::string replaced =
                 rule.find->substitute(text, *rule.replace, &matches, regex::Utf8::known_valid);
             if (replaced != text) {
-                rewrite(paragraph, text, rule, replaced);
+                rewrite(paragraph, visible, rule, replaced);
                 counts[r] += matches;
                 visible = docx::VisibleText(paragraph);
             }
@@ -113,19 +112,21 @@ bool ReplaceRules::would_change(const docx::Paragraph& paragraph) const
 // The first run takes the whole new text and the others go. A numbering
 // label written as text keeps its runs: they take the label's share of the
 // new text, and the first run after them takes the rest.
-void ReplaceRules::rewrite(docx::Paragraph& paragraph, const std::string& text, const Rule& rule,
-                           const std::string& replaced)
+void ReplaceRules::rewrite(docx::Paragraph& paragraph, const docx::VisibleText& visible,
+                           const Rule& rule, const std::string& replaced)
 {
     std::vector<docx::Run> runs = paragraph.runs();
     if (runs.empty()) {
         paragraph.append_run(replaced);
         return;
     }
-    const std::size_t label_runs = label_run_count(paragraph, runs);
-    const std::size_t label_end = label_runs == 0 ? 0 : new_label_end(text, rule, paragraph);
+    const std::string& text = visible.text();
+    const std::size_t label_runs = visible.label_runs();
+    const std::size_t label_end =
+        label_runs == 0 ? 0 : new_label_end(text, visible.label_end(), rule);
     const std::string_view label = std::string_view(replaced).substr(0, label_end);
     const std::string_view rest = std::string_view(replaced).substr(label_end);
-    if (label_runs > 0 && label != std::string_view(text).substr(0, paragraph.label_length())) {
+    if (label_runs > 0 && label != std::string_view(text).substr(0, visible.label_end())) {
         // A label the rule changed is one run; one it deleted is none.
         if (label.empty()) {
             paragraph.remove_run(runs.front());
@@ -137,7 +138,7 @@ void ReplaceRules::rewrite(docx::Paragraph& paragraph, const std::string& text, 
         }
     }
     if (label_runs > 0) {
-        paragraph.set_label_length(label_end);
+        docx::VisibleText::record_label(paragraph, label_end);
     }
     if (label_runs == runs.size()) {
         if (!rest.empty()) {
@@ -151,12 +152,12 @@ void ReplaceRules::rewrite(docx::Paragraph& paragraph, const std::string& text, 
     }
 }
 
-// Where the label ends in the rule's result: a replacement whose match
-// begins inside the label belongs to it, also where the match reaches on.
-std::size_t ReplaceRules::new_label_end(const std::string& text, const Rule& rule,
-                                        const docx::Paragraph& paragraph)
+// Where the label, the first `label` bytes of `text`, ends in the rule's
+// result: a replacement whose match begins inside the label belongs to it,
+// also where the match reaches on.
+std::size_t ReplaceRules::new_label_end(const std::string& text, std::size_t label,
+                                        const Rule& rule)
 {
-    const std::size_t label = paragraph.label_length();
     std::size_t end = label;
     std::size_t removed = 0;
     std::size_t added = 0;

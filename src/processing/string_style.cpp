@@ -6,7 +6,6 @@
 #include "model/level.h"
 #include "platform/error.h"
 #include "processing/in_place_edit.h"
-#include "processing/list_label.h"
 #include "processing/rule_fields.h"
 
 #include <algorithm>
@@ -163,7 +162,7 @@ void StringStyleRules::apply_to(const ScopedParagraph& scoped, std::vector<Match
     }
     arrange(matches);
     if (visible.plain()) {
-        rebuild(paragraph, text, matches, observer);
+        rebuild(paragraph, visible, matches, observer);
     } else if (restyle_in_place(paragraph, paragraph_label(scoped, text), visible, matches,
                                 observer) == 0) {
         return;
@@ -218,12 +217,13 @@ void StringStyleRules::arrange(std::vector<Match>& matches)
 // of its own, the text between in runs without properties. A numbering label
 // written as text keeps its runs; a match inside it is styled there, over
 // the label's own formatting.
-void StringStyleRules::rebuild(docx::Paragraph& paragraph, const std::string& text,
+void StringStyleRules::rebuild(docx::Paragraph& paragraph, const docx::VisibleText& visible,
                                const std::vector<Match>& matches, RunObserver& observer)
 {
     const std::vector<docx::Run> runs = paragraph.runs();
-    const std::size_t label_runs = label_run_count(paragraph, runs);
-    const std::size_t label = label_runs == 0 ? 0 : paragraph.label_length();
+    const std::string& text = visible.text();
+    const std::size_t label_runs = visible.label_runs();
+    const std::size_t label = visible.label_end();
     for (std::size_t i = label_runs; i < runs.size(); ++i) {
         paragraph.remove_run(runs[i]);
     }

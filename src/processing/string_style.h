@@ -68,7 +68,7 @@ private:
                   RunObserver& observer, RuleCounts& counts) const;
     bool would_match(const docx::Paragraph& paragraph) const;
     static void arrange(std::vector<Match>& matches);
-    static void rebuild(docx::Paragraph& paragraph, const std::string& text,
+    static void rebuild(docx::Paragraph& paragraph, const docx::VisibleText& visible,
                         const std::vector<Match>& matches, RunObserver& observer);
     // The matches styled; none when the paragraph had to be restored.
     static std::size_t restyle_in_place(docx::Paragraph& paragraph, const std::string& label,

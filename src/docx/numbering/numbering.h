@@ -78,7 +78,8 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// Puts the label at the start of the paragraph as a run of text and switches
+// Puts the label at the start of the paragraph as a run of text, the prefix
+// of its visible text (VisibleText::label_end), and switches
 // the paragraph's numbering off, keeping its indentation.
 void write_label_as_text(Paragraph& paragraph, const NumberingLabel& label);
 

@@ -1,6 +1,7 @@
 #include "docx/document.h"
 #include "docx/numbering/numbering.h"
 #include "docx/run_text.h"
+#include "docx/text/visible_text.h"
 #include "docx/xml/child_order.h"
 #include "docx/xml/wml.h"
 #include "docx/xml/xml_part.h"
@@ -168,7 +169,7 @@ void write_label_as_text(Paragraph& paragraph, const NumberingLabel& label)
         const Node run = wml::insert_after(properties, "r");
         format_label(run, properties, label);
         write_label_text(run, text);
-        paragraph.set_label_length(Run(run).text().size());
+        VisibleText::record_label(paragraph, Run(run).text().size());
     }
 
     Node numbering = wml::first_child(properties, "numPr");

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vellumora::docx {
@@ -50,6 +51,7 @@ public:
     void count_text_read() { ++texts_read_; }
 
 private:
+    friend class VisibleText;
     struct Entry {
         PlacedParagraph placed;
         bool in_body;   // a child of the body itself
@@ -66,6 +68,10 @@ private:
     std::optional<std::string> unreadable_;  // why the first unreadable story is
     std::size_t walks_ = 0;
     std::size_t texts_read_ = 0;
+    // The numbering labels written as text, by paragraph: how many bytes
+    // they take at the start of its text (VisibleText::label_end). They
+    // outlast forget(), since putting a paragraph back keeps its element.
+    std::unordered_map<Node, std::size_t> labels_;
 };
 
 // Every run of the paragraph, also those in hyperlinks, content controls,

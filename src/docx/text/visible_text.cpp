@@ -266,6 +266,42 @@ void VisibleText::read()
     pieces_.clear();
     plain_ = true;
     Reader(text_, pieces_, plain_).read_children(paragraph_.node());
+    read_label();
+}
+
+void VisibleText::record_label(const Paragraph& paragraph, std::size_t bytes)
+{
+    auto& labels = paragraph.document().paragraphs().labels_;
+    if (bytes == 0) {
+        labels.erase(paragraph.node());
+    } else {
+        labels[paragraph.node()] = bytes;
+    }
+}
+
+// The label holds while the leading runs hold exactly its bytes; it stands
+// in the direct runs, where removing automatic numbering wrote it.
+void VisibleText::read_label()
+{
+    label_end_ = 0;
+    label_runs_ = 0;
+    const auto& labels = paragraph_.document().paragraphs().labels_;
+    const auto found = labels.empty() ? labels.end() : labels.find(paragraph_.node());
+    if (found == labels.end()) {
+        return;
+    }
+    const std::size_t label = found->second;
+    std::string held;
+    std::size_t count = 0;
+    for (Node run = wml::first_child(paragraph_.node(), "r"); run && held.size() < label;
+         run = wml::next_sibling(run, "r")) {
+        append_run_text(run, held);
+        ++count;
+        if (held.size() == label) {
+            label_end_ = label;
+            label_runs_ = count;
+        }
+    }
 }
 
 // After an edit of the runs whose pieces were [first, last): reads those of

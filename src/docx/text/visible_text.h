@@ -31,6 +31,16 @@ public:
     explicit VisibleText(const Paragraph& paragraph);
 
     const std::string& text() const { return text_; }
+    // The numbering label that removing automatic numbering wrote as text
+    // while the document has been open, a prefix of text() that the text
+    // steps keep apart from the paragraph's own text: its first label_end()
+    // bytes, held by the paragraph's first label_runs() runs alone. Both 0
+    // when there is none, or when an edit merged it with the text after it.
+    std::size_t label_end() const { return label_end_; }
+    std::size_t label_runs() const { return label_runs_; }
+    // Makes the first `bytes` of the paragraph's text its label (none for
+    // 0) in every model of it read from now on.
+    static void record_label(const Paragraph& paragraph, std::size_t bytes);
     // Whether the paragraph holds nothing but its properties and runs of
     // visible text, tabs, line breaks and carriage returns: such a paragraph
     // may have its text rewritten run by run, any other one is edited in
@@ -68,6 +78,7 @@ public:
 
 private:
     void read();
+    void read_label();
     std::size_t index_at(std::size_t position) const;
     Node cut(std::size_t position);
     Node split_at(std::size_t position);
@@ -77,6 +88,8 @@ private:
     std::string text_;
     std::vector<Piece> pieces_;
     bool plain_ = true;
+    std::size_t label_end_ = 0;
+    std::size_t label_runs_ = 0;
 };
 
 // A paragraph as it stood, to put back when an edit went wrong.
@@ -86,13 +99,14 @@ public:
     SavedParagraph(const SavedParagraph&) = delete;
     SavedParagraph& operator=(const SavedParagraph&) = delete;
 
-    // Puts the saved paragraph in the place of `paragraph`, at most once.
-    void restore(Paragraph& paragraph);
+    // Gives `paragraph` back the children it had, at most once. Its
+    // element stays, and with it what the document knows of the
+    // paragraph, such as its label.
+    void restore(const Paragraph& paragraph);
 
 private:
     // The copy lives in a document of its own until it is put back.
     pugi::xml_document copy_;
-    std::size_t label_length_;
     bool restored_ = false;
 };
 

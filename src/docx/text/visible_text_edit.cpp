@@ -205,26 +205,30 @@ std::vector<Run> VisibleText::isolate(std::size_t start, std::size_t end)
     return runs;
 }
 
-SavedParagraph::SavedParagraph(const Paragraph& paragraph) : label_length_(paragraph.label_length())
+SavedParagraph::SavedParagraph(const Paragraph& paragraph)
 {
     copy_.append_copy(paragraph.node().xml());
 }
 
-void SavedParagraph::restore(Paragraph& paragraph)
+void SavedParagraph::restore(const Paragraph& paragraph)
 {
     if (restored_) {
         return;
     }
     restored_ = true;
-    // Put back where it was taken, the copy's prefixes mean what they meant.
-    const Node edited = paragraph.node_;
-    const pugi::xml_node put_back =
-        edited.xml().parent().insert_copy_before(copy_.first_child(), edited.xml());
-    paragraph.set_label_length(0);
-    wml::remove(edited);
-    paragraph.node_ = Node(put_back, &edited.part());
-    paragraph.set_label_length(label_length_);
-    paragraph.document_->paragraphs().forget();
+    // Put back where they were taken, the copies' prefixes mean what they
+    // meant.
+    const Node edited = paragraph.node();
+    while (const Node child = edited.first()) {
+        wml::remove(child);
+    }
+    for (pugi::xml_node child = copy_.first_child().first_child(); child;
+         child = child.next_sibling()) {
+        edited.xml().append_copy(child);
+    }
+    wml::mark_changed(edited);
+    // A text box's paragraphs inside it are copies now.
+    paragraph.document().paragraphs().forget();
 }
 
 }  // namespace vellumora::docx

@@ -175,23 +175,27 @@ bool stands_in(Node node, Node ancestor)
     return false;
 }
 
-TEST(ParagraphIndex, AParagraphPutBackIsFoundAgain)
+TEST(ParagraphIndex, AParagraphPutBackIsFoundAgainWithItsLabel)
 {
     TempDir dir;
     Document doc = open_with(dir, text_box("holder", p("inside")) + p("after"), {});
     ASSERT_EQ(doc.paragraphs().all(Document::Unreadable::fail).size(), 4u);
     Paragraph holder = doc.paragraphs().body().at(0);
+    VisibleText::record_label(holder, 6);
     SavedParagraph saved(holder);
     holder.runs().at(0).set_text("edited");
     saved.restore(holder);
 
-    // The holder is a copy now, and so are the text box's paragraphs in it.
+    // The holder keeps its element and label; the text box's paragraphs in
+    // it are copies now.
     const auto all = doc.paragraphs().all(Document::Unreadable::fail);
     ASSERT_EQ(all.size(), 4u);
     EXPECT_TRUE(stands_in(all[0].paragraph.node(), holder.node()));
     EXPECT_TRUE(stands_in(all[1].paragraph.node(), holder.node()));
     EXPECT_EQ(all[2].paragraph.node(), holder.node());
-    EXPECT_EQ(all[2].paragraph.text(), "holder");
+    const VisibleText restored(holder);
+    EXPECT_EQ(restored.text(), "holder");
+    EXPECT_EQ(restored.label_end(), 6u);
     EXPECT_EQ(doc.paragraphs().walks(), 2u);
 }
 
