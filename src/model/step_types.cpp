@@ -89,8 +89,7 @@ constexpr std::array<StepTypeInfo, step_type_count> types{{
      .renumbered_description = "设置正文段落格式",
      .count_before = "设置段落格式 ",
      .count_after = " 段",
-     .takes_scope = true,
-     .in_step_dialog = false},
+     .takes_scope = true},
     {.id = StepType::page_setup,
      .code = "page_setup",
      .display_name = "页面设置",
@@ -99,8 +98,7 @@ constexpr std::array<StepTypeInfo, step_type_count> types{{
      .description = "设置纸张与页边距",
      .renumbered_description = "设置纸张与页边距",
      .count_before = "设置页面 ",
-     .count_after = " 节",
-     .in_step_dialog = false},
+     .count_after = " 节"},
 }};
 static_assert(one_row_per_value<step_type_count>(types, &StepTypeInfo::id));
 

@@ -46,9 +46,6 @@ struct StepTypeInfo {
     std::optional<RuleKind> rule_kind = {};  // the records of its "rules" member
     bool takes_scope = false;      // may reach beyond the body (Step::with_whole_document_scope)
     bool changes_document = true;  // false: it renames the output and leaves the document alone
-    // Offered in the step dialog's type list; a type the dialog has no panel
-    // for is written in a step list file (vellumora-cli, history) instead.
-    bool in_step_dialog = true;
 };
 
 // In the order of the step dialog's type list.

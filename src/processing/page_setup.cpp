@@ -32,24 +32,6 @@ constexpr double largest_mm = 558.8;
 
 int twips(double mm) { return static_cast<int>(std::lround(mm * 1440 / 25.4)); }
 
-// "210×297", "210x297" or "210*297".
-std::optional<std::pair<double, double>> paper_by_size(const std::string& text)
-{
-    for (const std::string_view cross : {"×", "x", "X", "*"}) {
-        const auto at = text.find(cross);
-        if (at == std::string::npos) {
-            continue;
-        }
-        const auto width = decimal_number(text.substr(0, at));
-        const auto height = decimal_number(text.substr(at + cross.size()));
-        if (width && height && *width >= 10 && *height >= 10 && *width <= largest_mm &&
-            *height <= largest_mm) {
-            return std::pair{*width, *height};
-        }
-    }
-    return std::nullopt;
-}
-
 void read_paper(const model::Step& step, PageSetup& setup)
 {
     const model::Json* paper = step.member("paper");
@@ -61,7 +43,7 @@ void read_paper(const model::Step& step, PageSetup& setup)
     if (const auto named = std::ranges::find(papers, text, &Paper::name); named != papers.end()) {
         size = std::pair{named->width_mm, named->height_mm};
     } else {
-        size = paper_by_size(text);
+        size = paper_size(text);
     }
     if (!size) {
         throw Error("页面设置的纸张应为 A4、A3、B5、Letter 或 宽×高 (毫米): " + paper->dump());
@@ -169,6 +151,23 @@ void set_margins(docx::Node section, const PageSetup& setup)
 }
 
 }  // namespace
+
+std::optional<std::pair<double, double>> paper_size(const std::string& text)
+{
+    for (const std::string_view cross : {"×", "x", "X", "*"}) {
+        const auto at = text.find(cross);
+        if (at == std::string::npos) {
+            continue;
+        }
+        const auto width = decimal_number(text.substr(0, at));
+        const auto height = decimal_number(text.substr(at + cross.size()));
+        if (width && height && *width >= 10 && *height >= 10 && *width <= largest_mm &&
+            *height <= largest_mm) {
+            return std::pair{*width, *height};
+        }
+    }
+    return std::nullopt;
+}
 
 PageSetup read_page_setup(const model::Step& step)
 {

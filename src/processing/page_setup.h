@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace vellumora::processing {
 
@@ -22,6 +24,10 @@ struct PageSetup {
     std::optional<int> header;
     std::optional<int> footer;
 };
+
+// A paper written as width × height in millimetres ("210×297", also with
+// "x", "X" or "*"), each from 10 to Word's 558.8; nothing for another text.
+std::optional<std::pair<double, double>> paper_size(const std::string& text);
 
 // The settings of a page step: "paper" ("A4", "A3", "B5", "Letter" or
 // "210×297" in millimetres), "orientation" ("portrait" or "landscape"), and

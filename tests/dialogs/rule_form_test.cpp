@@ -25,6 +25,8 @@ void type_into(RuleForm& form, std::string_view key, const QString& text)
     QWidget* editor = form.editor(key);
     if (auto* entry = qobject_cast<QLineEdit*>(editor)) {
         entry->setText(text);
+    } else if (auto* sizes = qobject_cast<QComboBox*>(editor)) {
+        sizes->setEditText(text);
     } else {
         static_cast<TextSpinBox*>(editor)->set_text_value(text);
     }
@@ -40,6 +42,7 @@ private slots:
     void reads_a_rule();
     void string_style_rule_takes_the_controls_as_shown();
     void loading_cells_shows_values_outside_the_lists();
+    void size_box_offers_word_s_sizes_and_keeps_the_text();
     void arrows_step_within_the_range_from_any_text();
     void screen_readers_read_and_set_the_spin_box();
     void remark_entry_is_40_characters_wide();
@@ -140,6 +143,36 @@ void RuleFormTest::loading_cells_shows_values_outside_the_lists()
     QCOMPARE(form.shown_cells()[1], QStringLiteral("黑体"));
     QCOMPARE(form.shown_cells()[3], QStringLiteral("红色"));
     QCOMPARE(font_box->count(), static_cast<int>(fonts.size()));
+}
+
+void RuleFormTest::size_box_offers_word_s_sizes_and_keeps_the_text()
+{
+    RuleForm form(vellumora::dialogs::rule_kind_ui(RuleKind::string_style), fonts);
+    auto* sizes = qobject_cast<QComboBox*>(form.editor("size"));
+    QVERIFY(sizes != nullptr && sizes->isEditable());
+    QStringList listed;
+    for (int i = 0; i < sizes->count(); ++i) {
+        listed << sizes->itemText(i);
+    }
+    QCOMPARE(listed.join(u' '),
+             QStringLiteral("初号 小初 一号 小一 二号 小二 三号 小三 四号 小四 五号 小五 六号 小六 "
+                            "七号 八号 5 5.5 6.5 7.5 8 9 10 10.5 11 12 14 16 18 20 22 24 26 28 "
+                            "36 48 72"));
+    QCOMPARE(sizes->itemData(sizes->findText(QStringLiteral("五号")), Qt::ToolTipRole).toString(),
+             QStringLiteral("10.5 磅"));
+    QCOMPARE(sizes->currentText(), QStringLiteral("12"));
+
+    type_into(form, "regex", QStringLiteral("x"));
+    sizes->setCurrentIndex(sizes->findText(QStringLiteral("五号")));
+    QCOMPARE(QString::fromStdString(form.read_rule().rule[2].dump()), QStringLiteral(R"("五号")"));
+    // A typed size never joins the list.
+    type_into(form, "size", QStringLiteral("10.5"));
+    QCOMPARE(QString::fromStdString(form.read_rule().rule[2].dump()), QStringLiteral(R"("10.5")"));
+    QCOMPARE(sizes->count(), listed.size());
+
+    form.load_cells({"x", "宋体", "小四", "黑色", "否", "否", "否", "无", ""}, true);
+    QCOMPARE(sizes->currentText(), QStringLiteral("小四"));
+    QCOMPARE(sizes->currentIndex(), sizes->findText(QStringLiteral("小四")));
 }
 
 void RuleFormTest::arrows_step_within_the_range_from_any_text()

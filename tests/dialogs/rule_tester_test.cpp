@@ -6,6 +6,7 @@
 #include "recording_dialogs.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -73,6 +74,8 @@ private slots:
     void shows_the_groups_of_the_match_at_the_cursor();
     void find_and_replace_shows_the_text_after_replacement();
     void heading_rules_show_each_line_s_level();
+    void styled_preview_reads_sizes_as_the_step_does_data();
+    void styled_preview_reads_sizes_as_the_step_does();
     void faults_show_as_the_dialect_words_them();
     void the_sample_is_kept_between_openings();
     void opens_from_the_form_with_its_syntax_help();
@@ -169,6 +172,30 @@ void RuleTesterTest::heading_rules_show_each_line_s_level()
     QCOMPARE(bench.tester->trial().results, QStringList({QStringLiteral("标题 3"), QString()}));
     QCOMPARE(bench.tester->results()->toPlainText(),
              QStringLiteral("第一章 总则 → 标题 3\n第一条 内容 → 不变"));
+}
+
+void RuleTesterTest::styled_preview_reads_sizes_as_the_step_does_data()
+{
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("points");
+    QTest::newRow("name") << QStringLiteral("五号") << QStringLiteral("10.5");
+    QTest::newRow("largest name") << QStringLiteral("初号") << QStringLiteral("42");
+    QTest::newRow("half points") << QStringLiteral("10.5") << QStringLiteral("10.5");
+    QTest::newRow("full-width digits") << QStringLiteral("１６") << QStringLiteral("16");
+    QTest::newRow("refused by the step: the first size") << QStringLiteral("12.3")
+                                                         << QStringLiteral("12");
+}
+
+void RuleTesterTest::styled_preview_reads_sizes_as_the_step_does()
+{
+    QFETCH(QString, size);
+    QFETCH(QString, points);
+    Bench bench(RuleKind::string_style);
+    bench.tester->sample()->setPlainText(QStringLiteral("注意：五号字"));
+    bench.entry("regex")->setText(QStringLiteral("注意"));
+    static_cast<QComboBox*>(bench.form->editor("size"))->setEditText(size);
+    const QString html = bench.tester->results()->toHtml();
+    QVERIFY2(html.contains(QStringLiteral("font-size:%1pt").arg(points)), qPrintable(html));
 }
 
 void RuleTesterTest::faults_show_as_the_dialect_words_them()

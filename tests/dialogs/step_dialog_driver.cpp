@@ -66,6 +66,9 @@ void fill_form(dialogs::RuleForm& form, const QStringList& texts)
             spin->set_text_value(text);
         } else if (auto* box = qobject_cast<QComboBox*>(editor)) {
             box->setCurrentIndex(box->findText(text));
+            if (box->isEditable()) {
+                box->setEditText(text);
+            }
         } else {
             static_cast<QCheckBox*>(editor)->setChecked(text == QStringLiteral("是"));
         }

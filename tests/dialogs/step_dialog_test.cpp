@@ -102,7 +102,7 @@ void StepDialogTest::opens_empty_at_its_place()
     QCOMPARE(window->pos(), vellumora::dialogs::step_config_dialog_position(
                                 fixture.root().screen()->geometry().size()));
     QCOMPARE(dialog.step_type_combo()->currentText(), QString());
-    QCOMPARE(dialog.step_type_combo()->count(), 7);
+    QCOMPARE(dialog.step_type_combo()->count(), 9);
     QVERIFY(!dialog.step_type_combo()->isEditable());
     QCOMPARE(labels_in(dialog.params_frame()),
              QStringList{QStringLiteral("请选择步骤类型以配置参数")});
@@ -128,11 +128,11 @@ void StepDialogTest::adds_a_step_without_rules_data()
         << QStringLiteral("移除自动编号但保留编号内容")
         << QStringLiteral(R"({"type":"remove_automatic_numbering","name":"移除自动编号"})");
     QTest::newRow("font box untouched")
-        << QStringLiteral("设置字体") << QString() << QStringLiteral("选择字体:")
+        << QStringLiteral("设置字体") << QString() << QStringLiteral("选择字体:|西文字体:")
         << QStringLiteral(R"({"type":"set_font","font":"宋体","name":"设置字体为 宋体"})");
     QTest::newRow("font picked")
         << QStringLiteral("设置字体") << QStringLiteral("Times New Roman")
-        << QStringLiteral("选择字体:")
+        << QStringLiteral("选择字体:|西文字体:")
         << QStringLiteral(
                R"({"type":"set_font","font":"Times New Roman","name":"设置字体为 Times New Roman"})");
 }
@@ -149,9 +149,10 @@ void StepDialogTest::adds_a_step_without_rules()
     if (!type.isEmpty()) {
         choose_step_type(dialog, type);
     }
-    QCOMPARE(labels_in(dialog.params_frame()), QStringList{panel_text});
+    QCOMPARE(labels_in(dialog.params_frame()).join(u'|'), panel_text);
     if (!font.isEmpty()) {
-        auto* box = dialog.params_frame()->findChild<QComboBox*>();
+        auto* box = dialog.params_frame()->findChild<QComboBox*>(
+            QStringLiteral("selected_font_combo"));
         QCOMPARE(box->count(), 8);
         box->setCurrentText(font);
     }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QMenu>
 #include <QTimer>
 #include <QTreeWidget>
@@ -49,6 +50,18 @@ void make_change(StepConfigDialog& dialog, const QString& change)
     } else if (change.startsWith(QStringLiteral("font "))) {
         QComboBox* fonts = window->findChild<QComboBox*>(QStringLiteral("selected_font_combo"));
         fonts->setCurrentIndex(fonts->findText(change.mid(5)));
+    } else if (change.startsWith(QStringLiteral("box "))) {
+        // "box NAME CAPTION": the box of that object name picks the caption.
+        const QStringList words = change.split(u' ');
+        auto* box = window->findChild<QComboBox*>(words[1]);
+        QVERIFY2(box != nullptr, qPrintable(words[1]));
+        box->setCurrentIndex(box->findText(words.mid(2).join(u' ')));
+        emit box->activated(box->currentIndex());
+    } else if (change.startsWith(QStringLiteral("number "))) {
+        const QStringList words = change.split(u' ');
+        auto* box = window->findChild<QDoubleSpinBox*>(words[1]);
+        QVERIFY2(box != nullptr, qPrintable(words[1]));
+        box->setValue(words[2].toDouble());
     } else if (change == QStringLiteral("scope")) {
         click(dialog.scope_check());
     } else if (change == QStringLiteral("uncheck rule 1")) {
@@ -122,6 +135,34 @@ void StepEditTest::save_changes_the_step_in_place_data()
     QTest::newRow("set_font: a font outside the list stays")
         << R"({"type":"set_font","font":"Comic Sans","name":"设置字体为 Comic Sans"})" << "scope"
         << R"({"type":"set_font","font":"Comic Sans","name":"设置字体为 Comic Sans","scope":"all"})";
+    QTest::newRow("set_font: the Latin font shown and taken away")
+        << R"({"type":"set_font","font":"仿宋","latin_font":"Times New Roman","name":"设置字体为 仿宋 / Times New Roman"})"
+        << "box latin_font_combo 不设置"
+        << R"({"type":"set_font","font":"仿宋","name":"设置字体为 仿宋"})";
+    QTest::newRow("set_font without a Latin font gets one")
+        << R"({"type":"set_font","font":"楷体","name":"设置字体为 楷体"})"
+        << "box latin_font_combo Arial"
+        << R"({"type":"set_font","font":"楷体","name":"设置字体为 楷体 / Arial","latin_font":"Arial"})";
+    QTest::newRow("paragraph_format: every setting shown; one left unchanged")
+        << R"({"type":"paragraph_format","alignment":"justify","first_line_chars":2,"line_spacing":{"rule":"exactly","value":28},"space_before":{"unit":"lines","value":0.5},"space_after":{"unit":"points","value":6},"pattern":"^注","note":1,"name":"段落格式","scope":"all"})"
+        << "box before_unit 不改变"
+        << R"({"type":"paragraph_format","alignment":"justify","first_line_chars":2,"line_spacing":{"rule":"exactly","value":28},"space_after":{"unit":"points","value":6},"pattern":"^注","note":1,"name":"段落格式","scope":"all"})";
+    QTest::newRow("paragraph_format: values outside the lists stay")
+        << R"({"type":"paragraph_format","alignment":"start","line_spacing":{"rule":"auto","value":1},"space_after":"6pt","name":"段落格式"})"
+        << "number first_line_chars 2"
+        << R"({"type":"paragraph_format","alignment":"start","line_spacing":{"rule":"auto","value":1},"space_after":"6pt","name":"段落格式","first_line_chars":2})";
+    QTest::newRow("paragraph_format: text numbers and a multiple")
+        << R"({"type":"paragraph_format","first_line_chars":"2","line_spacing":{"rule":"multiple","value":"1.25"},"name":"段落格式"})"
+        << "box alignment 居中"
+        << R"({"type":"paragraph_format","first_line_chars":2,"line_spacing":{"rule":"multiple","value":1.25},"name":"段落格式","alignment":"center"})";
+    QTest::newRow("page_setup: custom paper and margins shown; orientation changed")
+        << R"({"type":"page_setup","paper":"184x260","orientation":"portrait","top_mm":37,"bottom_mm":35,"left_mm":28,"right_mm":26.5,"footer_mm":0,"name":"页面设置"})"
+        << "box orientation 横向"
+        << R"({"type":"page_setup","paper":"184×260","orientation":"landscape","top_mm":37,"bottom_mm":35,"left_mm":28,"right_mm":26.5,"footer_mm":0,"name":"页面设置"})";
+    QTest::newRow("page_setup: a margin left unchanged, a paper outside the list stays")
+        << R"({"type":"page_setup","paper":"B4","top_mm":37,"name":"页面设置"})"
+        << "number top_mm -1"
+        << R"({"type":"page_setup","paper":"B4","name":"页面设置"})";
     QTest::newRow("regex_heading: one rule changed")
         << R"({"type":"regex_heading","rules":[["^第.章",1,"章"],["^第.节",2,"节"]],"name":"正则匹配标题"})"
         << "remark of rule 2: 小节"

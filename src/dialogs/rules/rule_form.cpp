@@ -1,5 +1,6 @@
 #include "dialogs/rules/rule_form.h"
 
+#include "dialogs/rules/size_box.h"
 #include "dialogs/rules/text_spin_box.h"
 #include "dialogs/styles.h"
 #include "model/colors.h"
@@ -46,7 +47,7 @@ QWidget* make_editor(const FieldUi& field, const std::vector<std::string>& fonts
         case FieldEditor::level:
             return new TextSpinBox(1, 9, QStringLiteral("2"));
         case FieldEditor::size:
-            return new TextSpinBox(8, 72, QStringLiteral("12"));
+            return new SizeBox(QStringLiteral("12"));
         case FieldEditor::font: {
             QStringList names;
             for (const std::string& font : fonts) {
@@ -159,6 +160,8 @@ RuleForm::RuleForm(const RuleKindUi& kind, const std::vector<std::string>& fonts
         } else if (auto* spin = qobject_cast<TextSpinBox*>(editor)) {
             connect(spin->findChild<QLineEdit*>(), &QLineEdit::textChanged, this,
                     &RuleForm::edited);
+        } else if (auto* sizes = qobject_cast<SizeBox*>(editor)) {
+            connect(sizes, &QComboBox::editTextChanged, this, &RuleForm::edited);
         } else if (auto* box = qobject_cast<QComboBox*>(editor)) {
             connect(box, &QComboBox::currentIndexChanged, this, &RuleForm::edited);
         } else if (auto* check = qobject_cast<QCheckBox*>(editor)) {
@@ -195,6 +198,9 @@ QString RuleForm::field_text(std::size_t index) const
     if (auto* spin = qobject_cast<TextSpinBox*>(widget)) {
         return spin->text_value();
     }
+    if (auto* sizes = qobject_cast<SizeBox*>(widget)) {
+        return sizes->currentText();
+    }
     if (auto* box = qobject_cast<QComboBox*>(widget)) {
         return box->currentIndex() < 0 ? box->placeholderText() : box->currentText();
     }
@@ -209,6 +215,9 @@ void RuleForm::set_field_text(std::size_t index, const QString& text)
         entry->setText(text);
     } else if (auto* spin = qobject_cast<TextSpinBox*>(widget)) {
         spin->set_text_value(text);
+    } else if (auto* sizes = qobject_cast<SizeBox*>(widget)) {
+        sizes->setCurrentIndex(sizes->findText(text));
+        sizes->setEditText(text);
     } else if (auto* box = qobject_cast<QComboBox*>(widget)) {
         // A stored value outside the list is shown as it is, without joining
         // the list: the box shows no entry and the value as its placeholder.

@@ -50,7 +50,7 @@ public:
 
     const RuleKindUi& kind() const { return kind_; }
     // The editor of the field with this key (QLineEdit, TextSpinBox,
-    // QComboBox or QCheckBox).
+    // QComboBox, SizeBox or QCheckBox).
     QWidget* editor(std::string_view key) const;
     QPushButton* add_button() const { return add_button_; }
     QPushButton* edit_button() const { return edit_button_; }

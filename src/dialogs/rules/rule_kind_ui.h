@@ -18,7 +18,7 @@ enum class FieldEditor {
     text,        // free text, trimmed
     remark,      // free text, trimmed; takes the rest of its row, `width_chars` at least
     level,       // spin box 1-9 holding text, converted to an integer when a rule is formed
-    size,        // spin box 8-72 holding text, taken exactly as shown
+    size,        // editable box of Word's sizes (SizeBox), taken exactly as shown
     font,        // read-only box of the program's fonts
     color,       // read-only box of the colour names
     background,  // read-only box of the highlight names

@@ -4,6 +4,7 @@
 #include "dialogs/styles.h"
 #include "json/json_io.h"
 #include "model/colors.h"
+#include "model/font_size.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -71,9 +72,13 @@ QString style_css(const RuleKindUi& kind, const QStringList& cells)
             case FieldEditor::font:
                 css += QStringLiteral("font-family:'%1';").arg(cell);
                 break;
-            case FieldEditor::size:
-                css += QStringLiteral("font-size:%1pt;").arg(cell.toInt() > 0 ? cell.toInt() : 12);
+            case FieldEditor::size: {
+                // A size the step would refuse shows at the panel's first size.
+                const int half_points = model::parse_size(value).value_or(24);
+                css += QStringLiteral("font-size:%1pt;")
+                           .arg(QString::fromStdString(model::describe_points(half_points)));
                 break;
+            }
             case FieldEditor::color:
                 if (const auto rgb = model::color_for(value)) {
                     css += QStringLiteral("color:#%1;")

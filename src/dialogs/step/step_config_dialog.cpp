@@ -2,6 +2,7 @@
 
 #include "dialogs/rules/rule_form.h"
 #include "dialogs/step/saved_rule_picker.h"
+#include "dialogs/step/settings_panel.h"
 #include "dialogs/styles.h"
 #include "model/step_types.h"
 
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -53,28 +55,69 @@ QWidget* centred_panel(QLayout* row)
     return panel;
 }
 
-// The members the dialog writes; a changed Step keeps every other member of
-// the original, in its place.
-constexpr std::array<std::string_view, 5> composed_members{"type", "font", "rules", "name",
-                                                           "scope"};
+// The members the dialog writes besides a settings panel's; a changed Step
+// keeps every other member of the original, in its place.
+constexpr std::array<std::string_view, 6> composed_members{"type", "font", "latin_font",
+                                                           "rules", "name", "scope"};
 
 // `original` with what the dialog composed for it: of the same type, its
 // unknown members stay where they were; of another type, the new Step alone.
-model::Step changed_step(const model::Step& original, const model::Step& composed)
+// `panel_members` are those the settings panel shown writes.
+model::Step changed_step(const model::Step& original, const model::Step& composed,
+                         std::span<const std::string_view> panel_members)
 {
     if (original.type() != composed.type()) {
         return composed;
     }
     model::Json members = original.members();
-    for (const std::string_view name : composed_members) {
-        if (composed.member(name) == nullptr) {
-            members.erase(std::string(name));
+    for (const auto& names : {std::span<const std::string_view>(composed_members), panel_members}) {
+        for (const std::string_view name : names) {
+            if (composed.member(name) == nullptr) {
+                members.erase(std::string(name));
+            }
         }
     }
     for (const auto& [name, value] : composed.members().items()) {
         members[name] = value;
     }
     return model::Step(std::move(members));
+}
+
+// A font outside the list is shown as it is, without joining the list; no
+// font or an empty one leaves the box at its first entry.
+void show_font(QComboBox* box, const model::Json* font)
+{
+    if (font == nullptr || !font->is_string() || font->get_ref<const std::string&>().empty()) {
+        return;
+    }
+    const QString name = QString::fromStdString(font->get<std::string>());
+    const int listed = box->findText(name);
+    box->setPlaceholderText(listed < 0 ? name : QString());
+    box->setCurrentIndex(listed);
+}
+
+QString shown_font(const QComboBox* box)
+{
+    if (box == nullptr) {
+        return {};
+    }
+    return box->currentIndex() < 0 ? box->placeholderText() : box->currentText();
+}
+
+QComboBox* font_box(const std::vector<std::string>& fonts, const QString& first_entry,
+                    const QString& name, const QString& accessible_name)
+{
+    auto* box = new QComboBox;
+    box->setObjectName(name);
+    box->setAccessibleName(accessible_name);
+    if (!first_entry.isEmpty()) {
+        box->addItem(first_entry);
+    }
+    for (const std::string& font : fonts) {
+        box->addItem(QString::fromStdString(font));
+    }
+    set_width_in_chars(box, 20);
+    return box;
 }
 
 }  // namespace
@@ -123,13 +166,12 @@ void StepConfigDialog::show_step(const model::Step& step)
     step_type_combo_->setCurrentIndex(step_type_combo_->findText(to_qstring(type->display_name)));
     on_step_type_selected_in_dialog();
     scope_check_->setChecked(type->takes_scope && step.reaches_whole_document());
-    const model::Json* font = step.member("font");
-    if (font_combo_ != nullptr && font != nullptr && font->is_string()) {
-        // A font outside the list is shown as it is, without joining the list.
-        const QString name = QString::fromStdString(font->get<std::string>());
-        const int listed = font_combo_->findText(name);
-        font_combo_->setPlaceholderText(listed < 0 ? name : QString());
-        font_combo_->setCurrentIndex(listed);
+    if (font_combo_ != nullptr) {
+        show_font(font_combo_, step.member("font"));
+        show_font(latin_font_combo_, step.member("latin_font"));
+    }
+    if (settings_panel_ != nullptr) {
+        settings_panel_->show_step(step);
     }
     const model::Json* rules = step.member("rules");
     if (type->rule_kind && rules != nullptr && rules->is_array()) {
@@ -162,9 +204,7 @@ QDialog* StepConfigDialog::build_step_config_dialog()
     step_type_combo_->setObjectName(QStringLiteral("step_type_combo"));
     step_type_combo_->setAccessibleName(QStringLiteral("选择步骤类型"));
     for (const model::StepTypeInfo& type : model::step_types()) {
-        if (type.in_step_dialog) {
-            step_type_combo_->addItem(to_qstring(type.display_name));
-        }
+        step_type_combo_->addItem(to_qstring(type.display_name));
     }
     step_type_combo_->setCurrentIndex(-1);
     set_width_in_chars(step_type_combo_, 20);
@@ -237,6 +277,9 @@ void StepConfigDialog::on_step_type_selected_in_dialog()
         show_type_panel(build_rule_panel(*type->rule_kind));
     } else if (type->takes_font) {
         show_type_panel(build_font_panel());
+    } else if (SettingsPanel* panel = build_settings_panel(type->id)) {
+        settings_panel_ = panel;
+        show_type_panel(panel);
     } else {
         // The types without parameters show what their step does, which is
         // also their description in the main step list.
@@ -260,20 +303,24 @@ QWidget* StepConfigDialog::build_label_panel(const QString& text)
     return centred_panel(row);
 }
 
+// The font for all text, or for Chinese text beside a "西文字体" for Latin
+// letters and digits, as Word's font dialog has them side by side.
 QWidget* StepConfigDialog::build_font_panel()
 {
     auto* row = new QHBoxLayout;
     row->setSpacing(5);
     row->addStretch(1);
     row->addWidget(new QLabel(QStringLiteral("选择字体:")));
-    font_combo_ = new QComboBox;
-    font_combo_->setObjectName(QStringLiteral("selected_font_combo"));
-    font_combo_->setAccessibleName(QStringLiteral("选择字体"));
-    for (const std::string& font : context_.fonts) {
-        font_combo_->addItem(QString::fromStdString(font));
-    }
-    set_width_in_chars(font_combo_, 20);
+    font_combo_ = font_box(context_.fonts, QString(), QStringLiteral("selected_font_combo"),
+                           QStringLiteral("选择字体"));
     row->addWidget(font_combo_);
+    row->addSpacing(20);
+    row->addWidget(new QLabel(QStringLiteral("西文字体:")));
+    latin_font_combo_ = font_box(context_.fonts, QStringLiteral("不设置"),
+                                 QStringLiteral("latin_font_combo"), QStringLiteral("西文字体"));
+    latin_font_combo_->setToolTip(
+        QStringLiteral("英文字母和数字所用的字体；不设置时与所选字体相同"));
+    row->addWidget(latin_font_combo_);
     row->addStretch(1);
     return centred_panel(row);
 }
@@ -305,7 +352,19 @@ std::optional<model::Step> StepConfigDialog::compose_step()
         }
         step = model::Step::with_rules(type->id, std::move(rules));
     } else if (type->takes_font) {
-        step = model::Step::set_font(selected_font_var().toStdString());
+        step = model::Step::set_font(selected_font_var().toStdString(),
+                                     selected_latin_font_var().toStdString());
+    } else if (settings_panel_ != nullptr) {
+        const SettingsPanel::Reading reading = settings_panel_->read();
+        if (!reading.warning.isEmpty()) {
+            context_.dialogs.warning(QStringLiteral("警告"), reading.warning);
+            return std::nullopt;
+        }
+        if (!reading.error.isEmpty()) {
+            context_.dialogs.error(QStringLiteral("错误"), reading.error);
+            return std::nullopt;
+        }
+        step = model::Step::with_settings(type->id, reading.settings);
     } else {
         step = model::Step::of_type(type->id);
     }
@@ -327,7 +386,10 @@ void StepConfigDialog::add_step_from_dialog()
     const QString name = QString::fromStdString(step->member("name")->get<std::string>());
     if (editing_step_) {
         model::Step& original = steps_.steps.at(static_cast<std::size_t>(*editing_step_));
-        original = changed_step(original, *step);
+        original = changed_step(original, *step,
+                                settings_panel_ != nullptr
+                                    ? settings_panel_->members()
+                                    : std::span<const std::string_view>());
         steps_.changed();
         context_.log(QStringLiteral("已修改步骤 %1: %2").arg(*editing_step_ + 1).arg(name));
     } else {
@@ -343,13 +405,13 @@ QString StepConfigDialog::step_type_var() const
     return step_type_combo_ != nullptr ? step_type_combo_->currentText() : QString();
 }
 
-QString StepConfigDialog::selected_font_var() const
+QString StepConfigDialog::selected_font_var() const { return shown_font(font_combo_); }
+
+QString StepConfigDialog::selected_latin_font_var() const
 {
-    if (font_combo_ == nullptr) {
-        return {};
-    }
-    return font_combo_->currentIndex() < 0 ? font_combo_->placeholderText()
-                                           : font_combo_->currentText();
+    return latin_font_combo_ != nullptr && latin_font_combo_->currentIndex() == 0
+               ? QString()
+               : shown_font(latin_font_combo_);
 }
 
 RulePanel* StepConfigDialog::rule_panel(RuleKind kind) const

@@ -2,6 +2,7 @@
 
 #include "dialogs/dialog_context.h"
 #include "dialogs/step/rule_panel.h"
+#include "dialogs/step/settings_panel.h"
 #include "model/rule_library.h"
 #include "model/step_types.h"
 
@@ -74,6 +75,11 @@ public:
     QString step_type_var() const;
     // The font panel's font; empty when the font panel is not shown.
     QString selected_font_var() const;
+    // The font panel's "西文字体"; empty for "不设置" and when the font panel
+    // is not shown.
+    QString selected_latin_font_var() const;
+    // The panel of a type that sets formats, while one is shown.
+    SettingsPanel* settings_panel() const { return settings_panel_; }
     // "包括表格、页眉页脚、脚注尾注、批注和文本框": shown for the types that
     // may reach beyond the body, unchecked whenever a type is chosen.
     QCheckBox* scope_check() const { return scope_check_; }
@@ -172,7 +178,8 @@ private:
     const model::StepTypeInfo* chosen_type() const;
     // The Step the dialog's controls describe, or nothing after a warning.
     std::optional<model::Step> compose_step();
-    // Shows `step` in the controls: its type, font, scope and its rules, checked.
+    // Shows `step` in the controls: its type, fonts, settings, scope and its
+    // rules, checked.
     void show_step(const model::Step& step);
     void show_type_panel(QWidget* panel);
     QWidget* build_label_panel(const QString& text);
@@ -190,6 +197,8 @@ private:
     QPointer<QWidget> params_frame_;
     QPointer<QWidget> type_panel_;
     QPointer<QComboBox> font_combo_;
+    QPointer<QComboBox> latin_font_combo_;
+    QPointer<SettingsPanel> settings_panel_;
     QPointer<QCheckBox> scope_check_;
     QPointer<QPushButton> confirm_button_;
     std::optional<int> editing_step_;
