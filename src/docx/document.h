@@ -71,9 +71,9 @@ class Paragraph {
 public:
     Paragraph(Document& document, Node node) : document_(&document), node_(node) {}
 
-    // The text of the direct runs, in order. Always valid UTF-8: the parser
-    // refuses malformed parts and Run::set_text repairs what it writes.
-    std::string text() const;
+    // The runs standing directly in the paragraph, in order. Its text, also
+    // that of the runs deeper in, is read by VisibleText alone
+    // (docx/text/visible_text.h).
     std::vector<Run> runs() const;
     // Name of the paragraph's style, or of the default paragraph style when it
     // names none or one the document lacks (as Word shows it); empty when

@@ -4,15 +4,6 @@
 
 namespace vellumora::docx {
 
-std::string Paragraph::text() const
-{
-    std::string out;
-    for (Node run = wml::first_child(node_, "r"); run; run = wml::next_sibling(run, "r")) {
-        append_run_text(run, out);
-    }
-    return out;
-}
-
 std::vector<Run> Paragraph::runs() const
 {
     std::vector<Run> found;

@@ -3,6 +3,7 @@
 #include "docx/package/package_reader.h"
 #include "docx/package/tree_memory.h"
 #include "docx/text/paragraph_index.h"
+#include "docx/text/visible_text.h"
 #include "docx/xml/xml_part.h"
 #include "platform/paths.h"
 #include "support/docx_fixture.h"
@@ -41,7 +42,7 @@ void round_trip(const std::filesystem::path& input, const std::filesystem::path&
 {
     auto document = testing::open_document(input);
     for (auto& paragraph : document.paragraphs().body()) {
-        paragraph.text();
+        VisibleText(paragraph).text();
         paragraph.style_name();
         for (auto run : paragraph.runs()) {
             if (edit) {

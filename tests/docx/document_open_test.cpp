@@ -1,6 +1,7 @@
 #include "docx/document.h"
 #include "docx/package/package_writer.h"
 #include "docx/text/paragraph_index.h"
+#include "docx/text/visible_text.h"
 #include "platform/paths.h"
 #include "platform/thread_cache.h"
 #include "support/docx_fixture.h"
@@ -57,12 +58,12 @@ TEST(DocumentOpen, FindsMainAndStylesPartsThroughRelationships)
     auto document = testing::open_document(dir / "in.docx");
     const auto paragraphs = document.paragraphs().body();
     ASSERT_EQ(paragraphs.size(), 1u);
-    EXPECT_EQ(paragraphs[0].text(), "real");
+    EXPECT_EQ(VisibleText(paragraphs[0]).text(), "real");
     EXPECT_EQ(paragraphs[0].style_name(), "Heading 1");
 
     paragraphs[0].runs()[0].set_text("edited");
     document.save(dir / "out.docx");
-    EXPECT_EQ(testing::open_document(dir / "out.docx").paragraphs().body()[0].text(), "edited");
+    EXPECT_EQ(VisibleText(testing::open_document(dir / "out.docx").paragraphs().body()[0]).text(), "edited");
     EXPECT_NE(testing::read_part(dir / "out.docx", "word/document.xml").find("decoy"),
               std::string::npos);
 }
@@ -73,7 +74,7 @@ TEST(DocumentOpen, OpensChineseFileNames)
     const auto path = dir.path() / platform::path_from_utf8("文档 一.docx");
     testing::write_docx(path, "<w:p><w:r><w:t>中文</w:t></w:r></w:p>");
     auto document = testing::open_document(path);
-    EXPECT_EQ(document.paragraphs().body()[0].text(), "中文");
+    EXPECT_EQ(VisibleText(document.paragraphs().body()[0]).text(), "中文");
     document.save(dir.path() / platform::path_from_utf8("输出.docx"));
     EXPECT_TRUE(std::filesystem::exists(dir.path() / platform::path_from_utf8("输出.docx")));
 }
@@ -234,7 +235,7 @@ TEST(DocumentOpen, DocumentsOpenAndSaveOnSeveralThreadsAtOnce)
                 auto document = testing::open_document(dir / "in.docx");
                 document.paragraphs().body()[0].runs()[0].set_text(std::to_string(worker));
                 document.save(output);
-                if (testing::open_document(output).paragraphs().body()[0].text() !=
+                if (VisibleText(testing::open_document(output).paragraphs().body()[0]).text() !=
                     std::to_string(worker)) {
                     failures[worker] = "wrong text";
                 }

@@ -1,6 +1,7 @@
 #include "docx/document.h"
 #include "docx/package/package_reader.h"
 #include "docx/text/paragraph_index.h"
+#include "docx/text/visible_text.h"
 #include "platform/paths.h"
 #include "support/docx_fixture.h"
 #include "support/temp_dir.h"
@@ -103,7 +104,7 @@ TEST(DocumentSave, SameInputAndEditsGiveSameBytes)
     EXPECT_EQ(edit_and_save("one.docx"), first);
     auto document = testing::open_document(input);
     document.save(input);
-    EXPECT_EQ(testing::open_document(input).paragraphs().body()[1].text(), "second");
+    EXPECT_EQ(VisibleText(testing::open_document(input).paragraphs().body()[1]).text(), "second");
 }
 
 TEST(DocumentSave, FailureLeavesNothingBehind)

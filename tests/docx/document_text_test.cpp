@@ -1,5 +1,6 @@
 #include "docx/document.h"
 #include "docx/text/paragraph_index.h"
+#include "docx/text/visible_text.h"
 #include "support/docx_fixture.h"
 #include "support/temp_dir.h"
 
@@ -19,7 +20,7 @@ Document open_body(const TempDir& dir, std::string_view body)
     return testing::open_document(dir / "in.docx");
 }
 
-TEST(DocumentText, ReadsDirectRunsOfBodyParagraphsOnly)
+TEST(DocumentText, ReadsBodyParagraphsAndTheirDirectRuns)
 {
     TempDir dir;
     auto document =
@@ -32,10 +33,10 @@ TEST(DocumentText, ReadsDirectRunsOfBodyParagraphsOnly)
 
     const auto paragraphs = document.paragraphs().body();
     ASSERT_EQ(paragraphs.size(), 2u);
-    EXPECT_EQ(paragraphs[0].text(), "a\t b c\nd\n");
+    EXPECT_EQ(VisibleText(paragraphs[0]).text(), "a\t b linkc\nd\n");
     ASSERT_EQ(paragraphs[0].runs().size(), 2u);
     EXPECT_EQ(paragraphs[0].runs()[1].text(), "c\nd\n");
-    EXPECT_EQ(paragraphs[1].text(), "");
+    EXPECT_EQ(VisibleText(paragraphs[1]).text(), "");
     EXPECT_TRUE(paragraphs[1].runs().empty());
 }
 
@@ -56,7 +57,7 @@ TEST(DocumentText, SetTextWritesElementsAndSurvivesSaving)
                        "<w:t>x</w:t><w:drawing/></w:r>"),
               std::string::npos)
         << xml;
-    EXPECT_EQ(testing::open_document(dir / "out.docx").paragraphs().body()[0].text(),
+    EXPECT_EQ(VisibleText(testing::open_document(dir / "out.docx").paragraphs().body()[0]).text(),
               " lead\tmid\nend \nx");
 }
 
@@ -68,9 +69,9 @@ TEST(DocumentText, CharactersXmlCannotCarryAreDropped)
     // Bell, backspace, form feed and vertical tab come from replacement
     // escapes; a stray byte from a broken encoding.
     paragraph.runs()[0].set_text(std::string("a\a\b\f\vb\xFF") + "中");
-    EXPECT_EQ(paragraph.text(), "ab\xEF\xBF\xBD中");
+    EXPECT_EQ(VisibleText(paragraph).text(), "ab\xEF\xBF\xBD中");
     document.save(dir / "out.docx");
-    EXPECT_EQ(testing::open_document(dir / "out.docx").paragraphs().body()[0].text(),
+    EXPECT_EQ(VisibleText(testing::open_document(dir / "out.docx").paragraphs().body()[0]).text(),
               "ab\xEF\xBF\xBD中");
 }
 
@@ -106,7 +107,7 @@ TEST(DocumentText, RemovesAndAppendsRuns)
     paragraphs[0].remove_run(paragraphs[0].runs()[0]);
     paragraphs[0].append_run("three");
     paragraphs[1].append_run("");
-    EXPECT_EQ(paragraphs[0].text(), "twothree");
+    EXPECT_EQ(VisibleText(paragraphs[0]).text(), "twothree");
     EXPECT_EQ(paragraphs[1].runs().size(), 1u);
     document.save(dir / "out.docx");
 

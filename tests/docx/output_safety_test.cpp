@@ -1,6 +1,7 @@
 #include "docx/document.h"
 #include "docx/package/memory_budget.h"
 #include "docx/text/paragraph_index.h"
+#include "docx/text/visible_text.h"
 #include "support/docx_fixture.h"
 #include "support/temp_dir.h"
 
@@ -59,7 +60,7 @@ TEST(OutputSafety, EditedPartsStayWellFormedAndInTheirNamespace)
 
             auto saved = testing::open_document(dir / "out.docx");
             ASSERT_EQ(saved.paragraphs().body().size(), 1u);
-            EXPECT_EQ(saved.paragraphs().body()[0].text(), c.text_after);
+            EXPECT_EQ(VisibleText(saved.paragraphs().body()[0]).text(), c.text_after);
             EXPECT_THAT(testing::read_part(dir / "out.docx", "word/document.xml"),
                         HasSubstr(c.part_holds));
         } catch (const Error& error) {

@@ -2,6 +2,7 @@
 #include "docx/package/package_reader.h"
 #include "docx/package/package_writer.h"
 #include "docx/text/paragraph_index.h"
+#include "docx/text/visible_text.h"
 #include "docx/xml/xml_part.h"
 #include "platform/error.h"
 #include "support/docx_fixture.h"
@@ -116,7 +117,7 @@ TEST_P(NewStylesPart, RelatedTypedAndTheRestCopied)
     Document saved = testing::open_document(dir / "out.docx");
     EXPECT_EQ(saved.default_paragraph_style_name(), "Normal");
     EXPECT_EQ(saved.paragraphs().body()[0].style_name(), "Normal");
-    EXPECT_EQ(saved.paragraphs().body()[0].text(), "text");
+    EXPECT_EQ(VisibleText(saved.paragraphs().body()[0]).text(), "text");
     ASSERT_TRUE(saved.find_style("Normal"));
     const std::string styles = testing::read_part(dir / "out.docx", c.styles_part);
     EXPECT_NE(styles.find("<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\">"

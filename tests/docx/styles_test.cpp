@@ -1,6 +1,7 @@
 #include "docx/document.h"
 #include "docx/package/package_writer.h"
 #include "docx/text/paragraph_index.h"
+#include "docx/text/visible_text.h"
 #include "support/docx_fixture.h"
 #include "support/temp_dir.h"
 
@@ -179,7 +180,7 @@ TEST(Styles, DocumentWithoutStylesPartHasNoStyles)
     EXPECT_EQ(document.paragraphs().body()[0].style_name(), "");
     document.paragraphs().body()[0].runs()[0].set_font("宋体");
     document.save(dir / "out.docx");
-    EXPECT_EQ(testing::open_document(dir / "out.docx").paragraphs().body()[0].text(), "text");
+    EXPECT_EQ(VisibleText(testing::open_document(dir / "out.docx").paragraphs().body()[0]).text(), "text");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "docx/package/package_reader.h"
 #include "docx/package/package_writer.h"
 #include "docx/text/paragraph_index.h"
+#include "docx/text/visible_text.h"
 #include "fuzz_target.h"
 #include "support/docx_fixture.h"
 #include "support/temp_dir.h"
@@ -120,7 +121,7 @@ TEST(FuzzRegressions, FormerPackageFindingsGiveTheirSoundOutcome)
         EXPECT_THAT(package.read(*part), ::testing::HasSubstr(finding.part_holds));
         auto document = testing::open_document(outcome.output);
         ASSERT_EQ(document.paragraphs().body().size(), 1u);
-        EXPECT_EQ(document.paragraphs().body()[0].text(), finding.paragraph);
+        EXPECT_EQ(docx::VisibleText(document.paragraphs().body()[0]).text(), finding.paragraph);
     }
     for (const auto& entry : fs::directory_iterator(folder)) {
         EXPECT_TRUE(known.contains(entry.path().filename().string()))

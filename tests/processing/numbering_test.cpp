@@ -1,4 +1,5 @@
 #include "docx/text/paragraph_index.h"
+#include "docx/text/visible_text.h"
 #include "processing/paragraph_steps.h"
 #include "processing/string_style.h"
 
@@ -90,7 +91,7 @@ Converted convert(std::string_view body, const std::optional<std::string>& numbe
     Converted converted;
     docx::Document out = testing::open_document(dir / "out.docx");
     for (const docx::Paragraph& paragraph : out.paragraphs().main_story()) {
-        converted.texts.push_back(paragraph.text());
+        converted.texts.push_back(docx::VisibleText(paragraph).text());
     }
     converted.document = testing::read_part(dir / "out.docx", "word/document.xml");
     return converted;
@@ -352,7 +353,7 @@ TEST(RemoveAutomaticNumbering, ReferencesToAParagraphNumberBecomeTheirText)
         field(" REF _Ref1 \\h ", "Scope") + field(" REF _Other \\w ", "9") +
         "<w:fldSimple w:instr=\" REF _Ref1 \\n \"><w:r><w:t>1.</w:t></w:r></w:fldSimple></w:p>";
     const Converted converted = convert(body, numbering);
-    EXPECT_EQ(converted.texts, (Texts{"1.\tScope", "see 1.Scope91."}));
+    EXPECT_EQ(converted.texts, (Texts{"1.\tScope", "see 1.1.Scope91."}));
     const XmlProbe probe(converted.document);
     EXPECT_EQ(probe.text("count(//w:p[2]//w:instrText)"), "2");
     EXPECT_EQ(probe.text("count(//w:p[2]//w:fldChar)"), "6");

@@ -1,7 +1,7 @@
 #include "docx/text/paragraph_index.h"
+#include "docx/text/visible_text.h"
 
 #include "docx/document.h"
-#include "docx/text/visible_text.h"
 #include "platform/error.h"
 #include "support/docx_fixture.h"
 #include "support/temp_dir.h"
@@ -84,7 +84,7 @@ std::vector<std::string> texts(const std::vector<Paragraph>& paragraphs)
 {
     std::vector<std::string> found;
     for (const Paragraph& paragraph : paragraphs) {
-        found.push_back(paragraph.text());
+        found.push_back(VisibleText(paragraph).text());
     }
     return found;
 }
@@ -95,7 +95,7 @@ std::vector<Placed> placed(const std::vector<PlacedParagraph>& paragraphs)
 {
     std::vector<Placed> found;
     for (const PlacedParagraph& paragraph : paragraphs) {
-        found.emplace_back(paragraph.paragraph.text(), paragraph.place, paragraph.mirror,
+        found.emplace_back(VisibleText(paragraph.paragraph).text(), paragraph.place, paragraph.mirror,
                            paragraph.number);
     }
     return found;
