@@ -3,6 +3,9 @@
 //
 //   vellumora-screenshot windows <folder>   main-window.png, files-dialog.png,
 //                                           step-dialog.png, step-dialog-edit.png,
+//                                           step-dialog-font.png,
+//                                           step-dialog-paragraph.png,
+//                                           step-dialog-page.png,
 //                                           question-box.png,
 //                                           settings-dialog.png, settings-rules.png,
 //                                           history-chooser.png, rule-picker.png,
@@ -20,7 +23,10 @@
 #include "dialogs/settings/settings_dialog.h"
 #include "dialogs/silent_dialogs.h"
 #include "dialogs/step/rule_panel.h"
+#include "dialogs/step/page_setup_panel.h"
+#include "dialogs/step/paragraph_format_panel.h"
 #include "dialogs/step/saved_rule_picker.h"
+#include "dialogs/step/setting_boxes.h"
 #include "dialogs/step/step_config_dialog.h"
 #include "docx/package/package_writer.h"
 #include "history/history_store.h"
@@ -96,6 +102,61 @@ QDialog* show_step_dialog(vellumora::app::VellumoraApp& app)
     return dialog;
 }
 
+// The step dialog on the panel of `type`, filled by `fill`.
+QDialog* show_step_type(vellumora::app::VellumoraApp& app, const QString& type,
+                        void (*fill)(vellumora::dialogs::StepConfigDialog&))
+{
+    vellumora::dialogs::StepConfigDialog& step_dialog = app.step_config_dialog();
+    QDialog* dialog = step_dialog.build_step_config_dialog();
+    step_dialog.step_type_combo()->setCurrentText(type);
+    step_dialog.on_step_type_selected_in_dialog();
+    fill(step_dialog);
+    dialog->show();
+    QApplication::processEvents();
+    return dialog;
+}
+
+void pick(QComboBox* box, const QString& caption) { box->setCurrentIndex(box->findText(caption)); }
+
+// The font step of an official document: 仿宋 for Chinese, Times New Roman
+// for Latin letters and digits.
+void fill_font_step(vellumora::dialogs::StepConfigDialog& step_dialog)
+{
+    QDialog* dialog = step_dialog.dialog();
+    pick(dialog->findChild<QComboBox*>(QStringLiteral("selected_font_combo")),
+         QStringLiteral("仿宋"));
+    pick(dialog->findChild<QComboBox*>(QStringLiteral("latin_font_combo")),
+         QStringLiteral("Times New Roman"));
+}
+
+// The body text of an official document: justified, first lines indented
+// two characters, 28 points fixed line spacing.
+void fill_paragraph_step(vellumora::dialogs::StepConfigDialog& step_dialog)
+{
+    auto* panel =
+        qobject_cast<vellumora::dialogs::ParagraphFormatPanel*>(step_dialog.settings_panel());
+    pick(panel->alignment(), QStringLiteral("两端对齐"));
+    panel->first_line_indent()->set_number(2);
+    pick(panel->line_rule(), QStringLiteral("固定值"));
+    panel->line_value()->setValue(28);
+    pick(panel->after_unit(), QStringLiteral("行"));
+    panel->after_value()->setValue(0);
+    step_dialog.scope_check()->setChecked(true);
+}
+
+// The page of an official document: A4, margins of 37, 35, 28 and 26 mm.
+void fill_page_step(vellumora::dialogs::StepConfigDialog& step_dialog)
+{
+    auto* panel = qobject_cast<vellumora::dialogs::PageSetupPanel*>(step_dialog.settings_panel());
+    pick(panel->paper(), QStringLiteral("A4"));
+    pick(panel->orientation(), QStringLiteral("纵向"));
+    const std::pair<const char*, double> margins[] = {
+        {"top_mm", 37}, {"bottom_mm", 35}, {"left_mm", 28}, {"right_mm", 26}};
+    for (const auto& [member, mm] : margins) {
+        panel->distance(member)->set_number(mm);
+    }
+}
+
 // A document of `paragraphs` paragraphs, long enough for a run to be seen.
 void write_long_document(const QString& path, int paragraphs)
 {
@@ -168,6 +229,18 @@ int render_windows(const QString& folder)
     QDialog* step_dialog = show_step_dialog(app);
     ok = save(step_dialog->grab(), QDir(folder).filePath(QStringLiteral("step-dialog.png"))) && ok;
     step_dialog->hide();
+
+    const std::pair<const char*, void (*)(vellumora::dialogs::StepConfigDialog&)> types[] = {
+        {"设置字体", fill_font_step},
+        {"段落格式", fill_paragraph_step},
+        {"页面设置", fill_page_step}};
+    const char* const files[] = {"step-dialog-font.png", "step-dialog-paragraph.png",
+                                 "step-dialog-page.png"};
+    for (std::size_t i = 0; i < std::size(types); ++i) {
+        QDialog* shown = show_step_type(app, QString::fromUtf8(types[i].first), types[i].second);
+        ok = save(shown->grab(), QDir(folder).filePath(QString::fromLatin1(files[i]))) && ok;
+        shown->hide();
+    }
 
     QDialog* edit_dialog = app.step_config_dialog().build_step_edit_dialog(2);
     edit_dialog->show();

@@ -84,6 +84,7 @@ QHeaderView::section:hover { background: #dee2e6; }
 QLineEdit { font-family: "微软雅黑"; font-size: 10pt; padding: 4px; border: 1px solid #ced4da; }
 QComboBox { font-family: "微软雅黑"; font-size: 10pt; padding: 4px; }
 QSpinBox, QDoubleSpinBox { font-family: "微软雅黑"; font-size: 10pt; padding: 4px; }
+QSpinBox:disabled, QDoubleSpinBox:disabled { color: #9aa0a6; }
 )";
 
 }  // namespace

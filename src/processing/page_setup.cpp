@@ -39,12 +39,8 @@ void read_paper(const model::Step& step, PageSetup& setup)
         return;
     }
     const std::string text = paper->is_string() ? paper->get<std::string>() : std::string();
-    std::optional<std::pair<double, double>> size;
-    if (const auto named = std::ranges::find(papers, text, &Paper::name); named != papers.end()) {
-        size = std::pair{named->width_mm, named->height_mm};
-    } else {
-        size = paper_size(text);
-    }
+    const std::optional<std::pair<double, double>> size =
+        named_paper(text) ? named_paper(text) : paper_size(text);
     if (!size) {
         throw Error("页面设置的纸张应为 A4、A3、B5、Letter 或 宽×高 (毫米): " + paper->dump());
     }
@@ -151,6 +147,13 @@ void set_margins(docx::Node section, const PageSetup& setup)
 }
 
 }  // namespace
+
+std::optional<std::pair<double, double>> named_paper(std::string_view name)
+{
+    const auto named = std::ranges::find(papers, name, &Paper::name);
+    return named == papers.end() ? std::nullopt
+                                 : std::optional(std::pair{named->width_mm, named->height_mm});
+}
 
 std::optional<std::pair<double, double>> paper_size(const std::string& text)
 {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace vellumora::processing {
@@ -25,6 +26,9 @@ struct PageSetup {
     std::optional<int> footer;
 };
 
+// The width and height in millimetres of "A4", "A3", "B5" (JIS) or
+// "Letter"; nothing for another name.
+std::optional<std::pair<double, double>> named_paper(std::string_view name);
 // A paper written as width × height in millimetres ("210×297", also with
 // "x", "X" or "*"), each from 10 to Word's 558.8; nothing for another text.
 std::optional<std::pair<double, double>> paper_size(const std::string& text);

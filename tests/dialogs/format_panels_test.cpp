@@ -95,7 +95,7 @@ void FormatPanelsTest::paragraph_format_sets_what_is_chosen()
     pick(panel->alignment(), QStringLiteral("两端对齐"));
     panel->first_line_indent()->setValue(2);
     pick(panel->line_rule(), QStringLiteral("固定值"));
-    QVERIFY(panel->line_value()->isEnabled());
+    QVERIFY(!panel->line_value()->isHidden());
     QCOMPARE(panel->line_value()->text(), QStringLiteral("28 磅"));
     pick(panel->before_unit(), QStringLiteral("行"));
     panel->before_value()->setValue(0.5);
@@ -127,14 +127,14 @@ void FormatPanelsTest::paragraph_format_leaves_the_rest_unchanged()
         QCOMPARE(box->currentText(), QStringLiteral("不改变"));
     }
     QCOMPARE(panel->first_line_indent()->text(), QStringLiteral("不改变"));
-    QVERIFY(!panel->line_value()->isEnabled());
-    QVERIFY(!panel->before_value()->isEnabled());
+    QVERIFY(panel->line_value()->isHidden());
+    QVERIFY(panel->before_value()->isHidden());
 
     pick(panel->line_rule(), QStringLiteral("多倍行距"));
     panel->line_value()->setValue(1.25);
     // A rule without a value stores none, whatever the value box last held.
     pick(panel->line_rule(), QStringLiteral("1.5 倍行距"));
-    QVERIFY(!panel->line_value()->isEnabled());
+    QVERIFY(panel->line_value()->isHidden());
     QCOMPARE(added_step(fixture, dialog),
              QStringLiteral(
                  R"({"type":"paragraph_format","line_spacing":{"rule":"one_and_half"},"name":"段落格式"})"));
@@ -166,9 +166,13 @@ void FormatPanelsTest::page_setup_named_paper_and_margins()
     auto* panel = open_panel<PageSetupPanel>(fixture, QStringLiteral("页面设置"));
     StepConfigDialog& dialog = fixture.app().step_config_dialog();
     QCOMPARE(panel->paper()->currentText(), QStringLiteral("不改变"));
+    QVERIFY(panel->paper_width()->isHidden());
+    // A named paper shows its size, not to be changed.
+    pick(panel->paper(), QStringLiteral("A3"));
+    QCOMPARE(panel->paper_width()->text() + panel->paper_height()->text(),
+             QStringLiteral("297 毫米420 毫米"));
     QVERIFY(!panel->paper_width()->isEnabled());
     pick(panel->paper(), QStringLiteral("A4"));
-    QVERIFY(!panel->paper_width()->isEnabled());
     pick(panel->orientation(), QStringLiteral("纵向"));
     const std::pair<const char*, double> margins[] = {
         {"top_mm", 37}, {"bottom_mm", 35}, {"left_mm", 28}, {"right_mm", 26}};

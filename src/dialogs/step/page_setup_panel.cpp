@@ -78,11 +78,17 @@ PageSetupPanel::PageSetupPanel(QWidget* parent)
         set_width_in_chars(box, 10);
     }
 
-    add_row(QStringLiteral("纸张:"), {paper_, inner_label(QStringLiteral("宽:")), width_,
-                                      inner_label(QStringLiteral("高:")), height_});
+    size_row_ = {inner_label(QStringLiteral("宽:")), width_, inner_label(QStringLiteral("高:")),
+                 height_};
+    add_row(QStringLiteral("纸张:"), {paper_, size_row_[0], width_, size_row_[2], height_});
     add_row(QStringLiteral("方向:"), {orientation_});
+    // The distances stand in columns, their captions as wide as the widest.
     auto caption = [](std::size_t i) {
-        return inner_label(to_qstring(distances[i].caption) + QStringLiteral(":"));
+        QLabel* label = inner_label(to_qstring(distances[i].caption) + QStringLiteral(":"));
+        label->setMinimumWidth(label->contentsMargins().left() +
+                               label->fontMetrics().horizontalAdvance(QStringLiteral("页眉:")));
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return label;
     };
     add_row(QStringLiteral("页边距:"), {caption(0), distances_[0], caption(1), distances_[1]});
     add_row(QString(), {caption(2), distances_[2], caption(3), distances_[3]});
@@ -93,11 +99,21 @@ PageSetupPanel::PageSetupPanel(QWidget* parent)
     follow_paper();
 }
 
+// A named paper shows its size, which only a custom paper lets change.
 void PageSetupPanel::follow_paper()
 {
-    const bool custom = paper_->code() == "custom";
+    const std::string_view code = paper_->code();
+    const bool custom = code == "custom";
+    const auto named = processing::named_paper(code);
+    for (QWidget* shown : size_row_) {
+        shown->setVisible(custom || named);
+    }
     width_->setEnabled(custom);
     height_->setEnabled(custom);
+    if (named) {
+        width_->setValue(named->first);
+        height_->setValue(named->second);
+    }
 }
 
 NumberBox* PageSetupPanel::distance(std::string_view member) const

@@ -37,6 +37,8 @@ private:
     NumberBox* height_;
     ChoiceBox* orientation_;
     std::array<NumberBox*, 6> distances_;
+    // The paper's width and height with their captions.
+    std::array<QWidget*, 4> size_row_;
 };
 
 }  // namespace vellumora::dialogs

@@ -113,7 +113,8 @@ ParagraphFormatPanel::ParagraphFormatPanel(QWidget* parent)
 
     add_row(QStringLiteral("对齐方式:"), {alignment_});
     add_row(QStringLiteral("首行缩进:"), {indent_});
-    add_row(QStringLiteral("行距:"), {line_rule_, inner_label(QStringLiteral("设置值:")), line_value_});
+    line_value_caption_ = inner_label(QStringLiteral("设置值:"));
+    add_row(QStringLiteral("行距:"), {line_rule_, line_value_caption_, line_value_});
     add_row(QStringLiteral("段前:"), {before_unit_, before_value_});
     add_row(QStringLiteral("段后:"), {after_unit_, after_value_});
     add_row(QStringLiteral("只改匹配的段落:"), {pattern_});
@@ -138,7 +139,8 @@ ParagraphFormatPanel::ParagraphFormatPanel(QWidget* parent)
 void ParagraphFormatPanel::follow_line_rule()
 {
     const std::string_view rule = line_rule_->code();
-    line_value_->setEnabled(takes_value(rule));
+    line_value_->setVisible(takes_value(rule));
+    line_value_caption_->setVisible(takes_value(rule));
     if (in_points(rule)) {
         line_value_->set_bounds(0.7, most_points);
         line_value_->setSuffix(QStringLiteral(" 磅"));
@@ -151,7 +153,7 @@ void ParagraphFormatPanel::follow_line_rule()
 void ParagraphFormatPanel::follow_unit(const ChoiceBox* unit, NumberBox* value)
 {
     const std::string_view code = unit->code();
-    value->setEnabled(!code.empty());
+    value->setVisible(!code.empty());
     value->set_bounds(0, code == "points" ? most_points : most_spacing_lines);
     value->setSuffix(code == "points" ? QStringLiteral(" 磅")
                      : code == "lines" ? QStringLiteral(" 行")

@@ -33,7 +33,8 @@ public:
     QLineEdit* pattern() const { return pattern_; }
 
 private:
-    // The value box of the line spacing or a spacing follows its box's choice.
+    // The value box of the line spacing or a spacing shows where its box's
+    // choice takes a value, in that choice's unit.
     void follow_line_rule();
     static void follow_unit(const ChoiceBox* unit, NumberBox* value);
 
@@ -41,6 +42,7 @@ private:
     NumberBox* indent_;
     ChoiceBox* line_rule_;
     NumberBox* line_value_;
+    QWidget* line_value_caption_ = nullptr;
     ChoiceBox* before_unit_;
     NumberBox* before_value_;
     ChoiceBox* after_unit_;
