@@ -30,7 +30,10 @@ std::size_t set_document_font(docx::Document& doc, const std::string& font_name,
     // Headers, footers and notes take their look from styles of their own
     // ("Header", "Footnote Text"), which new text there takes up too.
     std::set<std::string> styled;
-    for (const ScopedParagraph& scoped : paragraphs_in_scope(doc, scope)) {
+    visit_in_scope(doc, scope, observer, [&](const ScopedParagraph& scoped) {
+        if (scoped.left_alone) {
+            return !reading_text(scoped.paragraph).empty();
+        }
         // A reader sees the runs in hyperlinks, fields, content controls,
         // tracked changes and phonetic guides as much as the direct ones.
         for (docx::Run& run : docx::runs_at_any_depth(scoped.paragraph)) {
@@ -46,12 +49,8 @@ std::size_t set_document_font(docx::Document& doc, const std::string& font_name,
                 }
             }
         }
-    }
-    if (scope == Scope::body && observer != nullptr) {
-        report_paragraphs_left_alone(
-            doc, [](const docx::Paragraph& paragraph) { return !reading_text(paragraph).empty(); },
-            *observer);
-    }
+        return true;
+    });
     return given;
 }
 

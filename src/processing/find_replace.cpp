@@ -36,25 +36,23 @@ RuleCounts ReplaceRules::apply(docx::Document& doc, RunObserver& observer) const
     if (rules_.empty()) {
         return counts;
     }
-    // A text box's second form follows the first and is not counted again.
+    // A text box's second form follows the first and is not counted again,
+    // and a paragraph left alone reports nothing.
     MutedObserver muted;
     RuleCounts mirrored(rules_.size(), 0);
-    for (const ScopedParagraph& scoped : paragraphs_in_scope(doc, scope_)) {
-        apply_to(scoped, scoped.mirror ? muted : observer, scoped.mirror ? mirrored : counts);
-    }
-    if (scope_ == Scope::body) {
-        report_paragraphs_left_alone(
-            doc, [this](const docx::Paragraph& paragraph) { return would_change(paragraph); },
-            observer);
-    }
+    visit_in_scope(doc, scope_, &observer, [&](const ScopedParagraph& scoped) {
+        const bool quiet = scoped.mirror || scoped.left_alone;
+        return apply_to(scoped, quiet ? muted : observer, scoped.mirror ? mirrored : counts);
+    });
     return counts;
 }
 
-void ReplaceRules::apply_to(const ScopedParagraph& scoped, RunObserver& observer,
+bool ReplaceRules::apply_to(const ScopedParagraph& scoped, RunObserver& observer,
                             RuleCounts& counts) const
 {
     docx::Paragraph paragraph = scoped.paragraph;
     docx::VisibleText visible(paragraph);
+    bool changed = false;
     for (std::size_t r = 0; r < rules_.size(); ++r) {
         const Rule& rule = rules_[r];
         if (!rule.find) {
@@ -67,11 +65,16 @@ void ReplaceRules::apply_to(const ScopedParagraph& scoped, RunObserver& observer
             std::size_t matches = 0;
             const std::string replaced =
                 rule.find->substitute(text, *rule.replace, &matches, regex::Utf8::known_valid);
-            if (replaced != text) {
-                rewrite(paragraph, visible, rule, replaced);
-                counts[r] += matches;
-                visible = docx::VisibleText(paragraph);
+            if (replaced == text) {
+                continue;
             }
+            if (scoped.left_alone) {
+                return true;
+            }
+            rewrite(paragraph, visible, rule, replaced);
+            counts[r] += matches;
+            changed = true;
+            visible = docx::VisibleText(paragraph);
             continue;
         }
         std::vector<regex::Replacement> replacements =
@@ -84,29 +87,16 @@ void ReplaceRules::apply_to(const ScopedParagraph& scoped, RunObserver& observer
         if (replacements.empty()) {
             continue;
         }
+        if (scoped.left_alone) {
+            return true;
+        }
         if (replace_in_place(paragraph, paragraph_label(scoped, text), visible, rule, replacements,
                              observer)) {
             counts[r] += matches;
+            changed = true;
         }
     }
-}
-
-bool ReplaceRules::would_change(const docx::Paragraph& paragraph) const
-{
-    // The rules apply in turn, so the paragraph changes as soon as one of
-    // them changes its text as it stands.
-    const std::string text = reading_text(paragraph);
-    return std::ranges::any_of(rules_, [&](const Rule& rule) {
-        if (!rule.find) {
-            return false;
-        }
-        return std::ranges::any_of(
-            rule.find->replacements(text, *rule.replace, regex::Utf8::known_valid),
-            [&](const regex::Replacement& found) {
-                return text.compare(found.span.start, found.span.end - found.span.start,
-                                    found.text) != 0;
-            });
-    });
+    return changed;
 }
 
 // The first run takes the whole new text and the others go. A numbering

@@ -81,8 +81,9 @@ private:
         std::optional<regex::Template> replace;
         std::string warning;  // set when the engine rejected the rule
     };
-    void apply_to(const ScopedParagraph& scoped, RunObserver& observer, RuleCounts& counts) const;
-    bool would_change(const docx::Paragraph& paragraph) const;
+    // Whether the rules changed the paragraph; for one left alone, whether
+    // they would have, with nothing changed.
+    bool apply_to(const ScopedParagraph& scoped, RunObserver& observer, RuleCounts& counts) const;
     static void rewrite(docx::Paragraph& paragraph, const docx::VisibleText& visible,
                         const Rule& rule, const std::string& replaced);
     static std::size_t new_label_end(const std::string& text, std::size_t label,

@@ -53,13 +53,13 @@ std::vector<ScopedParagraph> paragraphs_in_scope(docx::Document& doc, Scope scop
     if (scope == Scope::body) {
         std::size_t number = 0;
         for (docx::Paragraph& paragraph : doc.paragraphs().body()) {
-            scoped.push_back({paragraph, docx::Place::body, ++number, false});
+            scoped.push_back({paragraph, docx::Place::body, ++number, false, false});
         }
         return scoped;
     }
     for (const docx::PlacedParagraph& placed :
          doc.paragraphs().all(docx::Document::Unreadable::fail)) {
-        scoped.push_back({placed.paragraph, placed.place, placed.number, placed.mirror});
+        scoped.push_back({placed.paragraph, placed.place, placed.number, placed.mirror, false});
     }
     return scoped;
 }
@@ -76,15 +76,24 @@ std::string reading_text(const docx::Paragraph& paragraph)
     return docx::VisibleText(paragraph).text();
 }
 
-void report_paragraphs_left_alone(docx::Document& doc,
-                                  const std::function<bool(const docx::Paragraph&)>& would_change,
-                                  RunObserver& observer)
+void visit_in_scope(docx::Document& doc, Scope scope, RunObserver* observer,
+                    const std::function<bool(const ScopedParagraph&)>& visit)
 {
+    if (scope == Scope::whole_document || observer == nullptr) {
+        for (const ScopedParagraph& scoped : paragraphs_in_scope(doc, scope)) {
+            visit(scoped);
+        }
+        return;
+    }
     std::array<std::size_t, place_names.size() + 1> counts{};
     bool any = false;
-    for (const docx::PlacedParagraph& placed :
-         doc.paragraphs().outside_body(docx::Document::Unreadable::skip)) {
-        if (!placed.mirror && would_change(placed.paragraph)) {
+    std::size_t number = 0;
+    for (const auto& [placed, in_body] :
+         doc.paragraphs().all_marking_body(docx::Document::Unreadable::skip)) {
+        if (in_body) {
+            visit({placed.paragraph, docx::Place::body, ++number, false, false});
+        } else if (placed.place != docx::Place::body && !placed.mirror &&
+                   visit({placed.paragraph, placed.place, placed.number, false, true})) {
             ++counts[at(placed.place)];
             any = true;
         }
@@ -101,7 +110,7 @@ void report_paragraphs_left_alone(docx::Document& doc,
             first = false;
         }
     }
-    observer.log(line);
+    observer->log(line);
 }
 
 }  // namespace vellumora::processing

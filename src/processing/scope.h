@@ -26,11 +26,23 @@ struct ScopedParagraph {
     docx::Place place;
     std::size_t number;
     bool mirror;  // see docx::PlacedParagraph
+    // Outside the body, for a step on the body alone: the step only says
+    // whether it would have changed the paragraph, and changes nothing.
+    bool left_alone;
 };
 
 // The body's paragraphs, or all of the document's (docx::ParagraphIndex::
 // all); a part of another story that cannot be read fails then.
 std::vector<ScopedParagraph> paragraphs_in_scope(docx::Document& doc, Scope scope);
+
+// Gives `visit` the paragraphs of paragraphs_in_scope() in one pass over the
+// document's paragraphs. Working on the body alone with an `observer`, the
+// pass also gives it every paragraph outside the body but the mirrors, left
+// alone, for which `visit` returns whether the step would have changed it;
+// then it logs the count by place, "  -> 未处理正文以外的段落: 表格 12, 页眉页脚
+// 2", unless there are none. Parts that cannot be read are not counted.
+void visit_in_scope(docx::Document& doc, Scope scope, RunObserver* observer,
+                    const std::function<bool(const ScopedParagraph&)>& visit);
 
 // "第 3 段「…」" for a body paragraph, "表格中第 3 段「…」" and the like for
 // the others.
@@ -38,14 +50,6 @@ std::string paragraph_label(const ScopedParagraph& paragraph, std::string_view t
 
 // The text the text steps read in a paragraph.
 std::string reading_text(const docx::Paragraph& paragraph);
-
-// For a step that worked on the body alone: "  -> 未处理正文以外的段落: 表格 12,
-// 页眉页脚 2", counting by place the paragraphs outside the body that
-// `would_change` says the step would have changed; nothing when there are
-// none. Parts that cannot be read are not counted.
-void report_paragraphs_left_alone(docx::Document& doc,
-                                  const std::function<bool(const docx::Paragraph&)>& would_change,
-                                  RunObserver& observer);
 
 // What editing a mirrored paragraph reports has been reported already.
 class MutedObserver : public RunObserver {

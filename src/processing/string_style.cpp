@@ -116,23 +116,20 @@ RuleCounts StringStyleRules::apply(docx::Document& doc, RunObserver& observer) c
 {
     std::vector<Match> matches;
     RuleCounts counts(rules_.size(), 0);
-    // A text box's second form follows the first and is not counted again.
+    // A text box's second form follows the first and is not counted again,
+    // and a paragraph left alone reports nothing.
     MutedObserver muted;
     RuleCounts mirrored(rules_.size(), 0);
-    for (const ScopedParagraph& scoped : paragraphs_in_scope(doc, scope_)) {
-        apply_to(scoped, matches, scoped.mirror ? muted : observer,
-                 scoped.mirror ? mirrored : counts);
-    }
-    if (scope_ == Scope::body) {
-        report_paragraphs_left_alone(
-            doc, [this](const docx::Paragraph& paragraph) { return would_match(paragraph); },
-            observer);
-    }
+    visit_in_scope(doc, scope_, &observer, [&](const ScopedParagraph& scoped) {
+        const bool quiet = scoped.mirror || scoped.left_alone;
+        return apply_to(scoped, matches, quiet ? muted : observer,
+                        scoped.mirror ? mirrored : counts);
+    });
     observer.log("  -> 应用了 " + std::to_string(rules_.size()) + " 条字符串样式规则");
     return counts;
 }
 
-void StringStyleRules::apply_to(const ScopedParagraph& scoped, std::vector<Match>& matches,
+bool StringStyleRules::apply_to(const ScopedParagraph& scoped, std::vector<Match>& matches,
                                 RunObserver& observer, RuleCounts& counts) const
 {
     docx::Paragraph paragraph = scoped.paragraph;
@@ -141,7 +138,7 @@ void StringStyleRules::apply_to(const ScopedParagraph& scoped, std::vector<Match
     docx::VisibleText visible(paragraph);
     const std::string& text = visible.text();
     if (text.empty()) {
-        return;
+        return false;
     }
     matches.clear();
     for (const Rule& rule : rules_) {
@@ -157,15 +154,15 @@ void StringStyleRules::apply_to(const ScopedParagraph& scoped, std::vector<Match
             observer.log(std::string("    -> 警告: 应用样式时出错: ") + e.what());
         }
     }
-    if (matches.empty()) {
-        return;
+    if (matches.empty() || scoped.left_alone) {
+        return !matches.empty();
     }
     arrange(matches);
     if (visible.plain()) {
         rebuild(paragraph, visible, matches, observer);
     } else if (restyle_in_place(paragraph, paragraph_label(scoped, text), visible, matches,
                                 observer) == 0) {
-        return;
+        return false;
     }
     for (const Match& match : matches) {
         ++counts[static_cast<std::size_t>(match.rule - rules_.data())];
@@ -173,24 +170,7 @@ void StringStyleRules::apply_to(const ScopedParagraph& scoped, std::vector<Match
             observer.styled(paragraph, text, match.start, match.end);
         }
     }
-}
-
-bool StringStyleRules::would_match(const docx::Paragraph& paragraph) const
-{
-    const std::string text = reading_text(paragraph);
-    if (text.empty()) {
-        return false;
-    }
-    for (const Rule& rule : rules_) {
-        try {
-            if (rule.regex && !rule.regex->find_all(text, regex::Utf8::known_valid).empty()) {
-                return true;
-            }
-        } catch (const regex::RegexError&) {
-            // Reported where the body's paragraphs met it.
-        }
-    }
-    return false;
+    return true;
 }
 
 // Orders the matches by their start and resolves overlaps so that every

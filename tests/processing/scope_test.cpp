@@ -360,6 +360,12 @@ TEST(WholeDocumentScope, EveryStepTypeReadsTheParagraphsOfOneWalkOfEachStory)
         {R"({"type": "remove_automatic_numbering", "name": "移除自动编号"})", 0},
         {R"({"type": "set_font", "font": "宋体", "name": "设置字体"})", outside},
         {R"({"type": "set_font", "font": "黑体", "scope": "all", "name": "设置字体"})", 0},
+        // Every body paragraph is body text yet; a pattern reads each.
+        {R"({"type": "paragraph_format", "alignment": "justify", "pattern": "2023",
+             "name": "段落格式"})",
+         body},
+        {R"({"type": "paragraph_format", "alignment": "center", "name": "段落格式"})", 0},
+        {R"({"type": "page_setup", "paper": "A4", "name": "页面设置"})", 0},
         {R"({"type": "regex_heading", "rules": [["^正文", 1, ""]], "name": "正则匹配标题"})", body},
         {R"({"type": "regex_replace", "rules": [["正文 2023年", "正文 2024年", ""]], "name": "替换"})",
          body + outside + 1},

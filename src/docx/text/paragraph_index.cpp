@@ -210,13 +210,18 @@ std::vector<Paragraph> ParagraphIndex::body() { return main_paragraphs(&Entry::i
 
 std::vector<Paragraph> ParagraphIndex::main_story() { return main_paragraphs(&Entry::in_story); }
 
-std::vector<PlacedParagraph> ParagraphIndex::all(Document::Unreadable unreadable)
+void ParagraphIndex::index_all(Document::Unreadable unreadable)
 {
     index_main_story();
     index_other_stories();
     if (unreadable == Document::Unreadable::fail && unreadable_) {
         throw Error(*unreadable_);
     }
+}
+
+std::vector<PlacedParagraph> ParagraphIndex::all(Document::Unreadable unreadable)
+{
+    index_all(unreadable);
     std::vector<PlacedParagraph> paragraphs;
     paragraphs.reserve(main_->size() + others_->size());
     for (const Entry& entry : *main_) {
@@ -231,6 +236,21 @@ std::vector<PlacedParagraph> ParagraphIndex::outside_body(Document::Unreadable u
     std::vector<PlacedParagraph> paragraphs = all(unreadable);
     std::erase_if(paragraphs,
                   [](const PlacedParagraph& placed) { return placed.place == Place::body; });
+    return paragraphs;
+}
+
+std::vector<ParagraphIndex::Marked> ParagraphIndex::all_marking_body(
+    Document::Unreadable unreadable)
+{
+    index_all(unreadable);
+    std::vector<Marked> paragraphs;
+    paragraphs.reserve(main_->size() + others_->size());
+    for (const Entry& entry : *main_) {
+        paragraphs.push_back({entry.placed, entry.in_body});
+    }
+    for (const PlacedParagraph& placed : *others_) {
+        paragraphs.push_back({placed, false});
+    }
     return paragraphs;
 }
 

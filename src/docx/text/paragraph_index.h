@@ -37,6 +37,13 @@ public:
     std::vector<PlacedParagraph> all(Document::Unreadable unreadable);
     // all() without the paragraphs whose place is the body, in the same order.
     std::vector<PlacedParagraph> outside_body(Document::Unreadable unreadable);
+    // all(), each paragraph marked whether it is one of body(): a step on
+    // the body works on those, and may look at the others in the same pass.
+    struct Marked {
+        PlacedParagraph placed;
+        bool in_body;
+    };
+    std::vector<Marked> all_marking_body(Document::Unreadable unreadable);
 
     // For an edit that put another element in a paragraph's place: the
     // paragraphs are found again when next asked for.
@@ -61,6 +68,8 @@ private:
     // The main story's paragraphs whose entry has `where` set, in order.
     std::vector<Paragraph> main_paragraphs(bool Entry::*where);
     void index_other_stories();
+    // Both walks done, throwing for an unreadable story where `unreadable` says so.
+    void index_all(Document::Unreadable unreadable);
 
     Document& doc_;
     std::optional<std::vector<Entry>> main_;
