@@ -461,6 +461,26 @@ Node Document::numbering_root()
     return package.numbering ? package.numbering->root() : Node();
 }
 
+std::vector<Node> Document::part_roots()
+{
+    std::vector<Node> roots;
+    if (package_->main) {
+        roots.push_back(package_->main->root());
+    }
+    for (const Node root : {styles_root(), numbering_root()}) {
+        if (root) {
+            roots.push_back(root);
+        }
+    }
+    for (const StoryRoot& story : other_stories()) {
+        if (!story.root) {
+            throw Error(*story.error);
+        }
+        roots.push_back(story.root);
+    }
+    return roots;
+}
+
 std::optional<Style> Document::find_style(std::string_view name)
 {
     const auto found = package_->styles_by_name.find(std::string(name));
@@ -491,6 +511,8 @@ void Document::save(const std::filesystem::path& path)
             part = package.main.get();
         } else if (package.styles_index && index == *package.styles_index) {
             part = package.styles.get();
+        } else if (package.numbering_index && index == *package.numbering_index) {
+            part = package.numbering.get();
         } else if (const auto story = std::ranges::find(package.stories, index,
                                                         &Package::Story::index);
                    story != package.stories.end()) {

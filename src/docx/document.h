@@ -153,9 +153,13 @@ public:
     // part.
     Style add_styles_part();
     // The numbering part's root (w:numbering), read on first use; null when
-    // the document has none or it cannot be read. The part is only read,
-    // never changed.
+    // the document has none or it cannot be read.
     Node numbering_root();
+    // The roots of every part that holds text or its properties: the main
+    // part, the styles and numbering parts where there are, the headers,
+    // footers, notes and comments. Throws vellumora::Error for a header,
+    // footer, notes or comments part that cannot be read.
+    std::vector<Node> part_roots();
 
     // The w:sectPr of every section, in order: those ending a body
     // paragraph's section, then the body's own, which the last section

@@ -22,9 +22,12 @@ enum class StepType {
     regex_string_style,
     paragraph_format,
     page_setup,
+    accept_revisions,
+    reject_revisions,
 };
-// The length of every array indexed by a StepType; page_setup is the last type.
-inline constexpr std::size_t step_type_count = static_cast<std::size_t>(StepType::page_setup) + 1;
+// The length of every array indexed by a StepType; reject_revisions is the last type.
+inline constexpr std::size_t step_type_count =
+    static_cast<std::size_t>(StepType::reject_revisions) + 1;
 
 // One row of the table of step types: every text by which a type is named,
 // stored, logged and listed, and what its Steps hold and reach, lives here

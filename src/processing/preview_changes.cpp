@@ -41,6 +41,44 @@ std::pair<std::size_t, std::size_t> changed_span(const std::string& before, cons
     return {start, end};
 }
 
+// The paragraphs before and after the steps, paired by their place: most
+// steps neither add nor remove paragraphs, so the n-th before is the n-th
+// after. Resolving revisions may join paragraphs; then the two lists are
+// paired again where they agree once more, looking a few paragraphs ahead,
+// and a paragraph left over pairs with none (npos).
+std::vector<std::pair<std::size_t, std::size_t>> paired_paragraphs(
+    const std::vector<std::string>& before, const std::vector<std::string>& after)
+{
+    constexpr std::size_t none = std::string::npos;
+    constexpr std::size_t ahead = 8;
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < before.size() || j < after.size()) {
+        if (before.size() == after.size() || (i < before.size() && j < after.size() &&
+                                              before[i] == after[j])) {
+            pairs.emplace_back(i++, j++);
+            continue;
+        }
+        std::size_t next_i = before.size();
+        std::size_t next_j = after.size();
+        for (std::size_t k = i; k < std::min(before.size(), i + ahead); ++k) {
+            for (std::size_t l = j; l < std::min(after.size(), j + ahead); ++l) {
+                if (before[k] == after[l] && k - i + l - j < next_i - i + next_j - j) {
+                    next_i = k;
+                    next_j = l;
+                }
+            }
+        }
+        for (; i < next_i || j < next_j; ++i, ++j) {
+            pairs.emplace_back(i < next_i ? i : none, j < next_j ? j : none);
+        }
+        i = next_i;
+        j = next_j;
+    }
+    return pairs;
+}
+
 }  // namespace
 
 PreviewChanges::PreviewChanges(docx::Document& doc, RunObserver& observer)
@@ -81,10 +119,8 @@ std::vector<ParagraphChange> PreviewChanges::changes() const
 {
     const std::vector<std::string> after = body_texts(doc_);
     std::vector<ParagraphChange> changes;
-    // The steps neither add nor remove paragraphs, so the n-th before is
-    // the n-th after.
-    for (std::size_t i = 0; i < after.size() && i < before_.size(); ++i) {
-        ParagraphChange change{before_[i], after[i], {}, {}};
+    const auto add = [&](std::string before, std::size_t at) {
+        ParagraphChange change{std::move(before), at < after.size() ? after[at] : "", {}, {}};
         if (change.before != change.after) {
             const auto span = changed_span(change.before, change.after);
             if (span.first < span.second) {
@@ -93,15 +129,17 @@ std::vector<ParagraphChange> PreviewChanges::changes() const
         }
         // Offsets into a text a later step changed would mark the wrong
         // characters.
-        if (styled_[i].text == after[i]) {
-            change.styled = styled_[i].spans;
+        if (at < after.size() && at < styled_.size() && styled_[at].text == after[at]) {
+            change.styled = styled_[at].spans;
         }
-        if (change.before == change.after && change.styled.empty()) {
-            continue;
+        if (change.before != change.after || !change.styled.empty()) {
+            std::ranges::sort(change.styled);
+            changes.push_back(std::move(change));
         }
-        std::ranges::sort(change.styled);
-        changes.push_back(std::move(change));
-        if (changes.size() == preview_changes_limit) {
+        return changes.size() < preview_changes_limit;
+    };
+    for (const auto& [from, to] : paired_paragraphs(before_, after)) {
+        if (!add(from < before_.size() ? before_[from] : "", to)) {
             break;
         }
     }

@@ -1,5 +1,6 @@
 #include "processing/step_operations.h"
 
+#include "docx/text/revisions.h"
 #include "model/table_rows.h"
 #include "platform/error.h"
 #include "processing/page_setup.h"
@@ -76,6 +77,14 @@ Operation prepare_page_setup(const model::Step& step)
     };
 }
 
+template <docx::RevisionChoice choice>
+Operation prepare_revisions(const model::Step&)
+{
+    return [](docx::Document& doc, RunObserver&) {
+        return StepCounts{docx::resolve_revisions(doc, choice), {}};
+    };
+}
+
 // A file-name Step acts on the output name only.
 Operation leave_document_alone(const model::Step&) { return {}; }
 
@@ -95,6 +104,8 @@ constexpr std::array<OperationRow, model::step_type_count> operations{{
     {model::StepType::regex_string_style, prepare_observed_rules<StringStyleRules>},
     {model::StepType::paragraph_format, prepare_paragraph_format},
     {model::StepType::page_setup, prepare_page_setup},
+    {model::StepType::accept_revisions, prepare_revisions<docx::RevisionChoice::accept>},
+    {model::StepType::reject_revisions, prepare_revisions<docx::RevisionChoice::reject>},
 }};
 static_assert(model::one_row_per_value<model::step_type_count>(operations, &OperationRow::type));
 

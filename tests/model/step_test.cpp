@@ -101,7 +101,8 @@ TEST(StepTypes, NamesAndLabelsInDialogOrder)
                            "set_font",          "regex_heading",
                            "regex_replace",     "regex_filename",
                            "regex_string_style", "paragraph_format",
-                           "page_setup"};
+                           "page_setup",        "accept_revisions",
+                           "reject_revisions"};
     ASSERT_EQ(step_types().size(), std::size(codes));
     for (std::size_t i = 0; i < std::size(codes); ++i) {
         const StepTypeInfo& info = step_types()[i];

@@ -64,5 +64,24 @@ TEST(PreviewChanges, StyledOffsetsAreDroppedWhenALaterStepChangesTheText)
     EXPECT_EQ(changes[0].styled, Spans{});
 }
 
+// Rejecting an inserted paragraph mark joins "乙" to "丙": the paragraphs
+// after the join are still paired with themselves, so only the joined ones
+// show as changed.
+TEST(PreviewChanges, ParagraphsAfterAJoinArePairedWithThemselves)
+{
+    std::string body = plain("甲");
+    body += "<w:p><w:pPr><w:rPr><w:ins w:id=\"1\" w:author=\"A\"/></w:rPr></w:pPr>"
+            "<w:r><w:t>乙</w:t></w:r></w:p>";
+    for (const char* text : {"丙", "丁", "戊"}) {
+        body += plain(text);
+    }
+    const auto changes = previewed(body, R"([{"type": "reject_revisions", "name": "r"}])");
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].before, "乙");
+    EXPECT_EQ(changes[0].after, "乙丙");
+    EXPECT_EQ(changes[1].before, "丙");
+    EXPECT_EQ(changes[1].after, "");
+}
+
 }  // namespace
 }  // namespace vellumora::processing

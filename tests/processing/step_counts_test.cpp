@@ -1,6 +1,7 @@
 // What each step type reports it changed, counted as it works.
 #include "processing/prepared_steps.h"
 
+#include "model/step_types.h"
 #include "recording_observer.h"
 #include "support/docx_fixture.h"
 #include "support/temp_dir.h"
@@ -34,6 +35,13 @@ const std::string decimal_list =
     "\"><w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/>"
     "<w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/></w:lvl></w:abstractNum>"
     "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num></w:numbering>";
+
+const std::string revisions =
+    "<w:p><w:ins w:id=\"1\" w:author=\"A\"><w:r><w:t>新</w:t></w:r></w:ins>"
+    "<w:moveFromRangeStart w:id=\"2\" w:name=\"m\"/><w:moveFrom w:id=\"3\" w:author=\"A\">"
+    "<w:r><w:t>移</w:t></w:r></w:moveFrom><w:moveFromRangeEnd w:id=\"2\"/></w:p>"
+    "<w:p><w:moveToRangeStart w:id=\"4\" w:name=\"m\"/><w:moveTo w:id=\"5\" w:author=\"A\">"
+    "<w:r><w:t>移</w:t></w:r></w:moveTo><w:moveToRangeEnd w:id=\"4\"/></w:p>";
 
 struct CountCase {
     const char* name;
@@ -97,7 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"type": "paragraph_format", "alignment": "justify"})", 2, {}},
         CountCase{"sections set up",
                   "<w:p><w:pPr><w:sectPr/></w:pPr></w:p>" + paragraph("二") + "<w:sectPr/>",
-                  R"({"type": "page_setup", "paper": "A4"})", 2, {}}),
+                  R"({"type": "page_setup", "paper": "A4"})", 2, {}},
+        // A move is two revisions; its range marks are none.
+        CountCase{"revisions accepted", revisions, R"({"type": "accept_revisions"})", 3, {}},
+        CountCase{"revisions rejected", revisions, R"({"type": "reject_revisions"})", 3, {}}),
     [](const ::testing::TestParamInfo<CountCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name) {
@@ -116,7 +127,8 @@ TEST(StepCountsLog, TheStepLineSaysWhatChangedAndEachRulesPart)
         {model::Step(model::Json::parse(R"({"type": "regex_replace", "rules": [["公司", "集团", ""], ["年", "年度", ""]]})")),
          model::Step(model::Json::parse(R"({"type": "regex_filename", "rules": [["a", "b", ""]]})")),
          model::Step(model::Json::parse(R"({"type": "paragraph_format", "first_line_chars": 2})")),
-         model::Step(model::Json::parse(R"({"type": "page_setup", "top_mm": 37})"))});
+         model::Step(model::Json::parse(R"({"type": "page_setup", "top_mm": 37})")),
+         model::Step::of_type(model::StepType::reject_revisions)});
     docx::Document doc = testing::open_document(dir / "in.docx");
     testing::RecordingObserver observer;
     std::vector<StepResult> results;
@@ -125,7 +137,8 @@ TEST(StepCountsLog, TheStepLineSaysWhatChangedAndEachRulesPart)
                                   "  -> 步骤 1 (正则查找与替换) 完成: 替换 3 处 (各规则: 2, 1)",
                                   "  -> 步骤 2 (正则修改文件名) 完成",
                                   "  -> 步骤 3 (段落格式) 完成: 设置段落格式 2 段",
-                                  "  -> 步骤 4 (页面设置) 完成: 设置页面 1 节"}));
+                                  "  -> 步骤 4 (页面设置) 完成: 设置页面 1 节",
+                                  "  -> 步骤 5 (拒绝所有修订) 完成: 拒绝修订 0 处"}));
     EXPECT_FALSE(results[1].counts.has_value());
 }
 
