@@ -102,7 +102,7 @@ void StepDialogTest::opens_empty_at_its_place()
     QCOMPARE(window->pos(), vellumora::dialogs::step_config_dialog_position(
                                 fixture.root().screen()->geometry().size()));
     QCOMPARE(dialog.step_type_combo()->currentText(), QString());
-    QCOMPARE(dialog.step_type_combo()->count(), 9);
+    QCOMPARE(dialog.step_type_combo()->count(), 11);
     QVERIFY(!dialog.step_type_combo()->isEditable());
     QCOMPARE(labels_in(dialog.params_frame()),
              QStringList{QStringLiteral("请选择步骤类型以配置参数")});
@@ -127,6 +127,12 @@ void StepDialogTest::adds_a_step_without_rules_data()
         << QStringLiteral("移除自动编号") << QString()
         << QStringLiteral("移除自动编号但保留编号内容")
         << QStringLiteral(R"({"type":"remove_automatic_numbering","name":"移除自动编号"})");
+    QTest::newRow("accept revisions")
+        << QStringLiteral("接受所有修订") << QString() << QStringLiteral("接受文档中的所有修订")
+        << QStringLiteral(R"({"type":"accept_revisions","name":"接受所有修订"})");
+    QTest::newRow("reject revisions")
+        << QStringLiteral("拒绝所有修订") << QString() << QStringLiteral("拒绝文档中的所有修订")
+        << QStringLiteral(R"({"type":"reject_revisions","name":"拒绝所有修订"})");
     QTest::newRow("font box untouched")
         << QStringLiteral("设置字体") << QString() << QStringLiteral("选择字体:|西文字体:")
         << QStringLiteral(R"({"type":"set_font","font":"宋体","name":"设置字体为 宋体"})");
