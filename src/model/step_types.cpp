@@ -1,5 +1,6 @@
 #include "model/step_types.h"
 
+#include "model/format_settings.h"
 #include "model/table_rows.h"
 
 #include <algorithm>
@@ -85,8 +86,8 @@ constexpr std::array<StepTypeInfo, step_type_count> types{{
      .display_name = "段落格式",
      .stored_name = "段落格式",
      .log_label = "段落格式",
-     .description = "设置正文段落格式",
-     .renumbered_description = "设置正文段落格式",
+     .description = "设置正文段落格式{settings}",
+     .renumbered_description = "设置正文段落格式{settings}",
      .count_before = "设置段落格式 ",
      .count_after = " 段",
      .takes_scope = true},
@@ -95,8 +96,8 @@ constexpr std::array<StepTypeInfo, step_type_count> types{{
      .display_name = "页面设置",
      .stored_name = "页面设置",
      .log_label = "页面设置",
-     .description = "设置纸张与页边距",
-     .renumbered_description = "设置纸张与页边距",
+     .description = "设置纸张与页边距{settings}",
+     .renumbered_description = "设置纸张与页边距{settings}",
      .count_before = "设置页面 ",
      .count_after = " 节"},
     {.id = StepType::accept_revisions,
@@ -159,12 +160,24 @@ std::string describe_step(const Step& step, DescriptionForm form)
     if (info == nullptr) {
         return "未知步骤描述";
     }
-    std::string text(form == DescriptionForm::full_refresh ? info->description
-                                                           : info->renumbered_description);
-    // The count first: a font name is the user's text and may itself hold
-    // "{count}".
-    fill(text, "{count}", std::to_string(rule_count(step)));
-    fill(text, "{font}", fonts_named(step));
+    const std::string_view form_text =
+        form == DescriptionForm::full_refresh ? info->description : info->renumbered_description;
+    std::string text(form_text);
+    // Only the placeholders of the type's own text: what fills one (a font
+    // name, a pattern) is the user's text and may itself hold another.
+    const auto holds = [&](std::string_view placeholder) {
+        return form_text.find(placeholder) != std::string_view::npos;
+    };
+    if (holds("{count}")) {
+        fill(text, "{count}", std::to_string(rule_count(step)));
+    }
+    if (holds("{font}")) {
+        fill(text, "{font}", fonts_named(step));
+    }
+    if (holds("{settings}")) {
+        const std::string settings = describe_settings(step);
+        fill(text, "{settings}", settings.empty() ? settings : " (" + settings + ")");
+    }
     if (info->takes_scope && step.reaches_whole_document()) {
         text += " (含表格等)";
     }

@@ -39,7 +39,9 @@ struct StepTypeInfo {
     std::string_view display_name;  // type list of the step dialog
     std::string_view stored_name;   // "name" member; may hold {font}
     std::string_view log_label;     // "  -> 步骤 {n} ({label}) 完成"
-    std::string_view description;   // main step list, full refresh; may hold {font} or {count}
+    // main step list, full refresh; may hold {font}, {count} or {settings}
+    // (what a step that sets formats sets, in parentheses)
+    std::string_view description;
     std::string_view renumbered_description;  // main step list after a delete or move
     // A run's line about what a Step changed: count_before, the count,
     // count_after ("替换 12 处"); empty for a type that counts nothing.

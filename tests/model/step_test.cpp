@@ -85,6 +85,27 @@ TEST(StepTypes, DescriptionsOfBothRefreshes)
          "根据正则表达式规则设置标题级别"},
         {R"({"type":"regex_string_style","rules":[],"scope":"body"})",
          "正则匹配字符串样式 (0 条规则)", "正则匹配字符串样式 (0 条规则)"},
+        {R"({"type":"paragraph_format"})", "设置正文段落格式", "设置正文段落格式"},
+        {R"({"type":"paragraph_format","alignment":"justify","first_line_chars":2,)"
+         R"("line_spacing":{"rule":"exactly","value":28},"space_before":{"unit":"lines","value":0.5},)"
+         R"("space_after":{"unit":"points","value":"6"},"pattern":"^{count}注","scope":"all"})",
+         "设置正文段落格式 (两端对齐, 首行缩进 2 字符, 行距固定值 28 磅, 段前 0.5 行, 段后 6 磅, "
+         "只改匹配 ^{count}注 的段落) (含表格等)",
+         "设置正文段落格式 (两端对齐, 首行缩进 2 字符, 行距固定值 28 磅, 段前 0.5 行, 段后 6 磅, "
+         "只改匹配 ^{count}注 的段落) (含表格等)"},
+        {R"({"type":"paragraph_format","line_spacing":{"rule":"multiple","value":1.25}})",
+         "设置正文段落格式 (1.25 倍行距)", "设置正文段落格式 (1.25 倍行距)"},
+        {R"({"type":"paragraph_format","alignment":"start","line_spacing":{"rule":"one_and_half"},)"
+         R"("space_after":"6pt"})",
+         R"(设置正文段落格式 (start, 1.5 倍行距, 段后 "6pt"))",
+         R"(设置正文段落格式 (start, 1.5 倍行距, 段后 "6pt"))"},
+        {R"({"type":"page_setup"})", "设置纸张与页边距", "设置纸张与页边距"},
+        {R"({"type":"page_setup","paper":"A4","orientation":"portrait","top_mm":37,"bottom_mm":35,)"
+         R"("left_mm":28,"right_mm":26.5,"footer_mm":10})",
+         "设置纸张与页边距 (A4, 纵向, 上 37 下 35 左 28 右 26.5 毫米, 页脚 10 毫米)",
+         "设置纸张与页边距 (A4, 纵向, 上 37 下 35 左 28 右 26.5 毫米, 页脚 10 毫米)"},
+        {R"({"type":"page_setup","paper":"184×260","orientation":"landscape"})",
+         "设置纸张与页边距 (184×260 毫米, 横向)", "设置纸张与页边距 (184×260 毫米, 横向)"},
         {R"({"type":"made_up"})", "未知步骤描述", "未知步骤描述"},
         {R"({"name":"无类型"})", "未知步骤描述", "未知步骤描述"},
     };

@@ -32,6 +32,10 @@ constexpr auto members_written = std::to_array<std::string_view>(
     {"paper", "orientation", "top_mm", "bottom_mm", "left_mm", "right_mm", "header_mm",
      "footer_mm"});
 
+// The papers the step knows by name, and one of any size.
+constexpr auto papers = std::to_array<model::SettingChoice>(
+    {{"A4", "A4"}, {"A3", "A3"}, {"B5", "B5"}, {"Letter", "Letter"}, {"自定义", "custom"}});
+
 // Word's bounds for a page: 22 inches either way.
 constexpr double largest_mm = 558.8;
 constexpr double smallest_paper_mm = 10;
@@ -40,15 +44,10 @@ constexpr double smallest_paper_mm = 10;
 
 PageSetupPanel::PageSetupPanel(QWidget* parent)
     : SettingsPanel(QStringLiteral("页面设置配置:"), parent),
-      paper_(new ChoiceBox({{unchanged_caption, ""},
-                            {"A4", "A4"},
-                            {"A3", "A3"},
-                            {"B5", "B5"},
-                            {"Letter", "Letter"},
-                            {"自定义", "custom"}})),
+      paper_(new ChoiceBox(papers)),
       width_(new NumberBox(smallest_paper_mm, largest_mm, 1, false)),
       height_(new NumberBox(smallest_paper_mm, largest_mm, 1, false)),
-      orientation_(new ChoiceBox({{unchanged_caption, ""}, {"纵向", "portrait"}, {"横向", "landscape"}})),
+      orientation_(new ChoiceBox(model::orientation_choices())),
       distances_{}
 {
     paper_->setObjectName(QStringLiteral("paper"));

@@ -23,10 +23,7 @@ constexpr double most_spacing_lines = 100;
 bool in_points(std::string_view rule) { return rule == "exactly" || rule == "at_least"; }
 bool takes_value(std::string_view rule) { return rule == "multiple" || in_points(rule); }
 
-ChoiceBox* spacing_unit()
-{
-    return new ChoiceBox({{unchanged_caption, ""}, {"行", "lines"}, {"磅", "points"}});
-}
+ChoiceBox* spacing_unit() { return new ChoiceBox(model::spacing_units()); }
 
 void show_spacing(const model::Json* member, ChoiceBox* unit, NumberBox* value)
 {
@@ -59,20 +56,9 @@ void read_spacing(model::Json& settings, const char* member, const ChoiceBox* un
 
 ParagraphFormatPanel::ParagraphFormatPanel(QWidget* parent)
     : SettingsPanel(QStringLiteral("段落格式配置:"), parent),
-      alignment_(new ChoiceBox({{unchanged_caption, ""},
-                                {"左对齐", "left"},
-                                {"居中", "center"},
-                                {"右对齐", "right"},
-                                {"两端对齐", "justify"},
-                                {"分散对齐", "distribute"}})),
+      alignment_(new ChoiceBox(model::alignment_choices())),
       indent_(new NumberBox(0, 100, 0.5, true)),
-      line_rule_(new ChoiceBox({{unchanged_caption, ""},
-                                {"单倍行距", "single"},
-                                {"1.5 倍行距", "one_and_half"},
-                                {"2 倍行距", "double"},
-                                {"多倍行距", "multiple"},
-                                {"固定值", "exactly"},
-                                {"最小值", "at_least"}})),
+      line_rule_(new ChoiceBox(model::line_spacing_choices())),
       line_value_(new NumberBox(0.06, most_lines, 0.5, false)),
       before_unit_(spacing_unit()),
       before_value_(new NumberBox(0, most_spacing_lines, 0.5, false)),

@@ -61,9 +61,10 @@ QString NumberBox::textFromValue(double value) const
     return text;
 }
 
-ChoiceBox::ChoiceBox(std::initializer_list<Choice> choices, QWidget* parent)
-    : QComboBox(parent), choices_(choices)
+ChoiceBox::ChoiceBox(std::span<const Choice> choices, QWidget* parent) : QComboBox(parent)
 {
+    choices_.push_back({unchanged_caption, ""});
+    choices_.insert(choices_.end(), choices.begin(), choices.end());
     for (const Choice& choice : choices_) {
         addItem(to_qstring(choice.caption));
     }

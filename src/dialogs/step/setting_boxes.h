@@ -1,12 +1,13 @@
 #pragma once
 
+#include "model/format_settings.h"
 #include "model/step.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
 
-#include <initializer_list>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -42,18 +43,15 @@ private:
 };
 
 // A read-only box of named choices, each standing for the code a step
-// member holds ("居中" for "center"); "不改变" first where the setting may
-// stay. A stored value outside the list is shown as it is, without joining
-// the list, and read back unchanged.
+// member holds ("居中" for "center"), with "不改变" first. A stored value
+// outside the list is shown as it is, without joining the list, and read
+// back unchanged.
 class ChoiceBox : public QComboBox {
     Q_OBJECT
 
 public:
-    struct Choice {
-        std::string_view caption;
-        std::string_view code;  // empty: "不改变"
-    };
-    explicit ChoiceBox(std::initializer_list<Choice> choices, QWidget* parent = nullptr);
+    using Choice = model::SettingChoice;
+    explicit ChoiceBox(std::span<const Choice> choices, QWidget* parent = nullptr);
 
     // The code shown; empty for "不改变" and for a value outside the list.
     std::string_view code() const;
