@@ -30,16 +30,18 @@ constexpr auto line_rules = std::to_array<SettingChoice>({
 
 constexpr auto units = std::to_array<SettingChoice>({{"行", "lines"}, {"磅", "points"}});
 
-constexpr auto orientations = std::to_array<SettingChoice>({{"纵向", "portrait"}, {"横向", "landscape"}});
+constexpr auto orientations =
+    std::to_array<SettingChoice>({{"纵向", "portrait"}, {"横向", "landscape"}});
 
 // The caption of a stored code, or the value as written.
 std::string caption_of(std::span<const SettingChoice> choices, const Json& value)
 {
     if (value.is_string()) {
-        const auto found = std::ranges::find(choices, value.get_ref<const std::string&>(),
-                                             &SettingChoice::code);
-        return std::string(found != choices.end() ? found->caption
-                                                  : std::string_view(value.get_ref<const std::string&>()));
+        const auto found =
+            std::ranges::find(choices, value.get_ref<const std::string&>(), &SettingChoice::code);
+        return std::string(found != choices.end()
+                               ? found->caption
+                               : std::string_view(value.get_ref<const std::string&>()));
     }
     return value.dump();
 }

@@ -33,8 +33,7 @@ void pick(QComboBox* box, const QString& caption)
 QString added_step(AppFixture& fixture, StepConfigDialog& dialog)
 {
     click(dialog.confirm_button());
-    return fixture.app().steps.empty() ? QString()
-                                       : compact(fixture.app().steps.back().members());
+    return fixture.app().steps.empty() ? QString() : compact(fixture.app().steps.back().members());
 }
 
 template <typename Panel>
@@ -120,10 +119,10 @@ void FormatPanelsTest::paragraph_format_leaves_the_rest_unchanged()
     auto* panel = open_panel<ParagraphFormatPanel>(fixture, QStringLiteral("段落格式"));
     StepConfigDialog& dialog = fixture.app().step_config_dialog();
     // A new panel changes nothing: every setting shows "不改变".
-    for (QComboBox* box : {static_cast<QComboBox*>(panel->alignment()),
-                           static_cast<QComboBox*>(panel->line_rule()),
-                           static_cast<QComboBox*>(panel->before_unit()),
-                           static_cast<QComboBox*>(panel->after_unit())}) {
+    for (QComboBox* box :
+         {static_cast<QComboBox*>(panel->alignment()), static_cast<QComboBox*>(panel->line_rule()),
+          static_cast<QComboBox*>(panel->before_unit()),
+          static_cast<QComboBox*>(panel->after_unit())}) {
         QCOMPARE(box->currentText(), QStringLiteral("不改变"));
     }
     QCOMPARE(panel->first_line_indent()->text(), QStringLiteral("不改变"));
@@ -135,9 +134,10 @@ void FormatPanelsTest::paragraph_format_leaves_the_rest_unchanged()
     // A rule without a value stores none, whatever the value box last held.
     pick(panel->line_rule(), QStringLiteral("1.5 倍行距"));
     QVERIFY(panel->line_value()->isHidden());
-    QCOMPARE(added_step(fixture, dialog),
-             QStringLiteral(
-                 R"({"type":"paragraph_format","line_spacing":{"rule":"one_and_half"},"name":"段落格式"})"));
+    QCOMPARE(
+        added_step(fixture, dialog),
+        QStringLiteral(
+            R"({"type":"paragraph_format","line_spacing":{"rule":"one_and_half"},"name":"段落格式"})"));
 }
 
 void FormatPanelsTest::paragraph_format_refuses_nothing_set_and_a_bad_pattern()
@@ -155,7 +155,8 @@ void FormatPanelsTest::paragraph_format_refuses_nothing_set_and_a_bad_pattern()
     const QStringList shown = fixture.dialog_texts();
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[0], QStringLiteral("warning|警告|请至少设置一项"));
-    QVERIFY2(shown[1].startsWith(QStringLiteral("error|错误|正则表达式无效: ")), qPrintable(shown[1]));
+    QVERIFY2(shown[1].startsWith(QStringLiteral("error|错误|正则表达式无效: ")),
+             qPrintable(shown[1]));
     QVERIFY(dialog.dialog()->isVisible());
     QCOMPARE(panel->pattern()->text(), QStringLiteral("(注"));
 }
@@ -181,8 +182,9 @@ void FormatPanelsTest::page_setup_named_paper_and_margins()
     }
 
     QCOMPARE(added_step(fixture, dialog),
-             QStringLiteral(R"({"type":"page_setup","paper":"A4","orientation":"portrait",)"
-                            R"("top_mm":37,"bottom_mm":35,"left_mm":28,"right_mm":26,"name":"页面设置"})"));
+             QStringLiteral(
+                 R"({"type":"page_setup","paper":"A4","orientation":"portrait",)"
+                 R"("top_mm":37,"bottom_mm":35,"left_mm":28,"right_mm":26,"name":"页面设置"})"));
 }
 
 void FormatPanelsTest::page_setup_custom_paper_landscape()
@@ -204,9 +206,8 @@ void FormatPanelsTest::page_setup_custom_paper_landscape()
     QCOMPARE(added_step(fixture, dialog),
              QStringLiteral(R"({"type":"page_setup","paper":"184×260.5","orientation":"landscape",)"
                             R"("header_mm":15,"name":"页面设置"})"));
-    QCOMPARE(fixture.dialog_texts(),
-             (QStringList{QStringLiteral("warning|警告|请先选择步骤类型"),
-                          QStringLiteral("warning|警告|请至少设置一项")}));
+    QCOMPARE(fixture.dialog_texts(), (QStringList{QStringLiteral("warning|警告|请先选择步骤类型"),
+                                                  QStringLiteral("warning|警告|请至少设置一项")}));
 }
 
 void FormatPanelsTest::number_boxes_step_to_and_from_unchanged()

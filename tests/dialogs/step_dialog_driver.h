@@ -27,9 +27,9 @@ void choose_step_type(dialogs::StepConfigDialog& dialog, const QString& display_
 QPushButton* button_in(QWidget* window, const QString& caption);
 void click(QAbstractButton* button);
 
-// Types the texts into the form's editors in field order: entries and spin
-// boxes take the text, boxes pick it, check boxes are set for "是". An empty
-// text leaves the editor as it is.
+// Types the texts into the form's editors in field order: entries, spin
+// boxes and the editable size box take the text, other boxes pick it, check
+// boxes are set for "是". An empty text leaves the editor as it is.
 void fill_form(dialogs::RuleForm& form, const QStringList& texts);
 // Each text with %1 replaced by `n`.
 QStringList numbered(const QStringList& texts, int n);

@@ -10,9 +10,8 @@ namespace vellumora::dialogs {
 namespace {
 
 // The point sizes of Word's list, in half points.
-constexpr auto point_sizes =
-    std::to_array({10, 11, 13, 15, 16, 18, 20, 21, 22, 24, 28, 32, 36, 40, 44, 48, 52, 56, 72, 96,
-                   144});
+constexpr auto point_sizes = std::to_array(
+    {10, 11, 13, 15, 16, 18, 20, 21, 22, 24, 28, 32, 36, 40, 44, 48, 52, 56, 72, 96, 144});
 
 }  // namespace
 

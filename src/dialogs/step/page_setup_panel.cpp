@@ -28,9 +28,9 @@ constexpr auto distances = std::to_array<Distance>({
     {"footer_mm", "页脚"},
 });
 
-constexpr auto members_written = std::to_array<std::string_view>(
-    {"paper", "orientation", "top_mm", "bottom_mm", "left_mm", "right_mm", "header_mm",
-     "footer_mm"});
+constexpr auto members_written =
+    std::to_array<std::string_view>({"paper", "orientation", "top_mm", "bottom_mm", "left_mm",
+                                     "right_mm", "header_mm", "footer_mm"});
 
 // The papers the step knows by name, and one of any size.
 constexpr auto papers = std::to_array<model::SettingChoice>(
@@ -118,8 +118,9 @@ void PageSetupPanel::follow_paper()
 NumberBox* PageSetupPanel::distance(std::string_view member) const
 {
     const auto found = std::ranges::find(distances, member, &Distance::member);
-    return found == distances.end() ? nullptr
-                                    : distances_[static_cast<std::size_t>(found - distances.begin())];
+    return found == distances.end()
+               ? nullptr
+               : distances_[static_cast<std::size_t>(found - distances.begin())];
 }
 
 SettingsPanel::Reading PageSetupPanel::read() const
@@ -149,8 +150,9 @@ SettingsPanel::Reading PageSetupPanel::read() const
 void PageSetupPanel::show_step(const model::Step& step)
 {
     const model::Json* paper = step.member("paper");
-    const auto size = paper != nullptr && paper->is_string() ? processing::paper_size(paper->get<std::string>())
-                                                             : std::nullopt;
+    const auto size = paper != nullptr && paper->is_string()
+                          ? processing::paper_size(paper->get<std::string>())
+                          : std::nullopt;
     if (size) {
         paper_->show_code("custom");
         width_->setValue(size->first);

@@ -30,10 +30,11 @@ void show_spacing(const model::Json* member, ChoiceBox* unit, NumberBox* value)
     if (member == nullptr) {
         return;
     }
-    const model::Json code = member->is_object() ? member->value("unit", model::Json()) : model::Json();
-    const std::optional<double> number =
-        member->is_object() && member->contains("value") ? stored_number(&member->at("value"))
-                                                         : std::nullopt;
+    const model::Json code =
+        member->is_object() ? member->value("unit", model::Json()) : model::Json();
+    const std::optional<double> number = member->is_object() && member->contains("value")
+                                             ? stored_number(&member->at("value"))
+                                             : std::nullopt;
     if (code != "lines" && code != "points") {
         unit->show_kept(*member);
         return;
@@ -67,11 +68,9 @@ ParagraphFormatPanel::ParagraphFormatPanel(QWidget* parent)
       pattern_(new QLineEdit)
 {
     const std::initializer_list<std::pair<QWidget*, const char*>> named = {
-        {alignment_, "alignment"},       {indent_, "first_line_chars"},
-        {line_rule_, "line_rule"},       {line_value_, "line_value"},
-        {before_unit_, "before_unit"},   {before_value_, "before_value"},
-        {after_unit_, "after_unit"},     {after_value_, "after_value"},
-        {pattern_, "pattern"}};
+        {alignment_, "alignment"},   {indent_, "first_line_chars"}, {line_rule_, "line_rule"},
+        {line_value_, "line_value"}, {before_unit_, "before_unit"}, {before_value_, "before_value"},
+        {after_unit_, "after_unit"}, {after_value_, "after_value"}, {pattern_, "pattern"}};
     for (const auto& [widget, name] : named) {
         widget->setObjectName(QString::fromLatin1(name));
     }
@@ -141,7 +140,7 @@ void ParagraphFormatPanel::follow_unit(const ChoiceBox* unit, NumberBox* value)
     const std::string_view code = unit->code();
     value->setVisible(!code.empty());
     value->set_bounds(0, code == "points" ? most_points : most_spacing_lines);
-    value->setSuffix(code == "points" ? QStringLiteral(" 磅")
+    value->setSuffix(code == "points"  ? QStringLiteral(" 磅")
                      : code == "lines" ? QStringLiteral(" 行")
                                        : QString());
 }

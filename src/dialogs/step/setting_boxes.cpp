@@ -98,8 +98,8 @@ void ChoiceBox::show_code(std::string_view code)
 void ChoiceBox::show_kept(const model::Json& kept)
 {
     setCurrentIndex(-1);
-    setPlaceholderText(QString::fromStdString(kept.is_string() ? kept.get<std::string>()
-                                                               : kept.dump()));
+    setPlaceholderText(
+        QString::fromStdString(kept.is_string() ? kept.get<std::string>() : kept.dump()));
     kept_ = kept;
 }
 

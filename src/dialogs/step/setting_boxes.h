@@ -24,8 +24,7 @@ class NumberBox : public QDoubleSpinBox {
     Q_OBJECT
 
 public:
-    NumberBox(double lowest, double highest, double step, bool may_stay,
-              QWidget* parent = nullptr);
+    NumberBox(double lowest, double highest, double step, bool may_stay, QWidget* parent = nullptr);
 
     // Nothing while "不改变" shows.
     std::optional<double> number() const;

@@ -22,8 +22,8 @@ class SettingsPanel : public QWidget {
 public:
     struct Reading {
         model::Json settings = model::Json::object();  // the Step's members, in order
-        QString warning;  // a refusal: "警告" with this text
-        QString error;    // a fault: "错误" with this text
+        QString warning;                               // a refusal: "警告" with this text
+        QString error;                                 // a fault: "错误" with this text
     };
     // The settings the controls show.
     virtual Reading read() const = 0;

@@ -57,7 +57,7 @@ QWidget* centred_panel(QLayout* row)
 
 // The members the dialog writes besides a settings panel's; a changed Step
 // keeps every other member of the original, in its place.
-constexpr std::array<std::string_view, 6> composed_members{"type", "font", "latin_font",
+constexpr std::array<std::string_view, 6> composed_members{"type",  "font", "latin_font",
                                                            "rules", "name", "scope"};
 
 // `original` with what the dialog composed for it: of the same type, its
@@ -347,7 +347,8 @@ std::optional<model::Step> StepConfigDialog::compose_step()
             }
         }
         if (rules.empty()) {
-            context_.dialogs.warning(QStringLiteral("警告"), to_qstring(kind.panel.nothing_checked));
+            context_.dialogs.warning(QStringLiteral("警告"),
+                                     to_qstring(kind.panel.nothing_checked));
             return std::nullopt;
         }
         step = model::Step::with_rules(type->id, std::move(rules));
@@ -387,9 +388,8 @@ void StepConfigDialog::add_step_from_dialog()
     if (editing_step_) {
         model::Step& original = steps_.steps.at(static_cast<std::size_t>(*editing_step_));
         original = changed_step(original, *step,
-                                settings_panel_ != nullptr
-                                    ? settings_panel_->members()
-                                    : std::span<const std::string_view>());
+                                settings_panel_ != nullptr ? settings_panel_->members()
+                                                           : std::span<const std::string_view>());
         steps_.changed();
         context_.log(QStringLiteral("已修改步骤 %1: %2").arg(*editing_step_ + 1).arg(name));
     } else {
