@@ -182,8 +182,8 @@ void RuleTesterTest::styled_preview_reads_sizes_as_the_step_does_data()
     QTest::newRow("largest name") << QStringLiteral("初号") << QStringLiteral("42");
     QTest::newRow("half points") << QStringLiteral("10.5") << QStringLiteral("10.5");
     QTest::newRow("full-width digits") << QStringLiteral("１６") << QStringLiteral("16");
-    QTest::newRow("refused by the step: the first size") << QStringLiteral("12.3")
-                                                         << QStringLiteral("12");
+    QTest::newRow("none: the panel's first size") << QString() << QStringLiteral("12");
+    QTest::newRow("refused by the step: its message") << QStringLiteral("12.3") << QString();
 }
 
 void RuleTesterTest::styled_preview_reads_sizes_as_the_step_does()
@@ -194,6 +194,12 @@ void RuleTesterTest::styled_preview_reads_sizes_as_the_step_does()
     bench.tester->sample()->setPlainText(QStringLiteral("注意：五号字"));
     bench.entry("regex")->setText(QStringLiteral("注意"));
     static_cast<QComboBox*>(bench.form->editor("size"))->setEditText(size);
+    if (points.isEmpty()) {
+        QVERIFY2(bench.tester->status()->text().startsWith(QStringLiteral("字号应为 ")),
+                 qPrintable(bench.tester->status()->text()));
+        QVERIFY(bench.tester->trial().matches.empty());
+        return;
+    }
     const QString html = bench.tester->results()->toHtml();
     QVERIFY2(html.contains(QStringLiteral("font-size:%1pt").arg(points)), qPrintable(html));
 }

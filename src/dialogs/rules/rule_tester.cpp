@@ -73,7 +73,7 @@ QString style_css(const RuleKindUi& kind, const QStringList& cells)
                 css += QStringLiteral("font-family:'%1';").arg(cell);
                 break;
             case FieldEditor::size: {
-                // A size the step would refuse shows at the panel's first size.
+                // No size keeps the text's own; it shows at the panel's first size.
                 const int half_points = model::parse_size(value).value_or(24);
                 css += QStringLiteral("font-size:%1pt;")
                            .arg(QString::fromStdString(model::describe_points(half_points)));

@@ -1,5 +1,7 @@
 #include "dialogs/rules/rule_trial.h"
 
+#include "model/font_size.h"
+#include "platform/error.h"
 #include "regex/regex.h"
 
 #include <string>
@@ -56,6 +58,15 @@ RuleTrial try_rule(const RuleKindUi& kind, const QStringList& cells, const QStri
                     cell_of(kind, cells, FieldEditor::text).trimmed().toStdString(), compiled);
             } catch (const regex::RegexError& e) {
                 return {QStringLiteral("替换内容无效: ") + QString::fromUtf8(e.what()), {}, {}, {}};
+            }
+        }
+        if (kind.kind == model::RuleKind::string_style) {
+            // A size the step refuses fails the document at the first match.
+            try {
+                model::size_field(
+                    model::Json(cell_of(kind, cells, FieldEditor::size).toStdString()));
+            } catch (const Error& e) {
+                return {QString::fromUtf8(e.what()), {}, {}, {}};
             }
         }
         int line_start = 0;

@@ -25,7 +25,8 @@ struct TrialMatch {
 // would see them.
 struct RuleTrial {
     // The pattern's or the template's fault as the dialect words it, with
-    // the panel's prefix; nothing else is filled then.
+    // the panel's prefix, or a string style's size the step refuses;
+    // nothing else is filled then.
     QString error;
     std::vector<TrialMatch> matches;
     // By group number from 1: the group's name, or empty.
