@@ -59,8 +59,8 @@ int main(int argc, char** argv)
             const auto stream = vellumora::docx::deflate_in_chunks(part, level, threads);
             const double time = seconds_since(start);
             std::printf("zlib %d, %u threads  %7.3f s  %10zu bytes  %+6.2f%%  %5.2fx time\n", level,
-                        threads, time, stream.bytes.size(),
-                        (static_cast<double>(stream.bytes.size()) / reference - 1) * 100,
+                        threads, time, stream.size(),
+                        (static_cast<double>(stream.size()) / reference - 1) * 100,
                         time / reference_time);
         }
     }

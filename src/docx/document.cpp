@@ -1,6 +1,7 @@
 #include "docx/document.h"
 
 #include "docx/package/content_types.h"
+#include "docx/package/deflated_entry.h"
 #include "docx/package/memory_budget.h"
 #include "docx/package/package_reader.h"
 #include "docx/package/package_writer.h"
@@ -200,10 +201,11 @@ struct Document::Package {
         std::uint64_t trees = 0;
         for (std::size_t at = 0; at < bytes.size(); ++at) {
             const XmlPart::MemoryBound bound = XmlPart::memory_bound(bytes[at]);
-            // A rewritten part is held as text and deflated before it is
-            // written; the paragraph index and the steps' lists of
-            // paragraphs and runs take an eighth of the tree at most.
-            fixed += bound.text + (at < 2 ? 2 * bytes[at].size() : 0) + bound.tree / 8;
+            // A rewritten part is deflated as it is written; the paragraph
+            // index and the steps' lists of paragraphs and runs take an
+            // eighth of the tree at most.
+            fixed += bound.text + (at < 2 ? deflated_entry_memory_bound(bytes[at].size()) : 0) +
+                     bound.tree / 8;
             trees += bound.tree;
             if (at == 2) {
                 numbering_tree_bound = bound.tree;
@@ -225,7 +227,8 @@ struct Document::Package {
     // again charged to the document; the tree is charged as pugixml builds it.
     std::unique_ptr<XmlPart> parse_held(std::string name, std::string bytes)
     {
-        tree_memory->hold(XmlPart::memory_bound(bytes).text + 2 * bytes.size());
+        tree_memory->hold(XmlPart::memory_bound(bytes).text +
+                          deflated_entry_memory_bound(bytes.size()));
         return XmlPart::parse(std::move(name), std::move(bytes));
     }
 
@@ -523,18 +526,18 @@ void Document::save(const std::filesystem::path& path)
             part = edited->part.get();
         }
         if (part != nullptr && part->changed()) {
-            writer.add(package.reader.entry_name(index), part->serialise());
+            writer.add(package.reader.entry_name(index), *part);
         } else {
             writer.add_copy(package.reader, index);
         }
     }
     for (const Package::EditedEntry& added : package.edited_entries) {
         if (!added.index) {
-            writer.add(added.part->name(), added.part->serialise());
+            writer.add(added.part->name(), *added.part);
         }
     }
     if (package.styles && !package.styles_index) {
-        writer.add(package.styles->name(), package.styles->serialise());
+        writer.add(package.styles->name(), *package.styles);
     }
     writer.write(path);
 }

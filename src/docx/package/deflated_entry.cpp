@@ -1,6 +1,7 @@
 #include "docx/package/deflated_entry.h"
 
 #include "docx/package/parallel_deflate.h"
+#include "docx/xml/xml_writer.h"
 
 #include "platform/error.h"
 #include "platform/thread_cache.h"
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <thread>
 
 namespace vellumora::docx {
 namespace {
@@ -36,33 +39,86 @@ libdeflate_compressor& thread_compressor()
     return *static_cast<libdeflate_compressor*>(slot.get());
 }
 
+// Gathers an entry until it is known to be large, then deflates it in
+// chunks as it comes; one that stays small is deflated in one piece. Which
+// way depends on the size alone, so the bytes are the same on every run.
+class EntryDeflater final : public XmlSink {
+public:
+    void write(std::string_view piece) override
+    {
+        size_ += piece.size();
+        if (chunked_) {
+            chunked_->write(piece);
+            return;
+        }
+        small_ += piece;
+        if (small_.size() >= parallel_deflate_threshold) {
+            chunked_.emplace(chunked_compression_level, deflate_threads_available());
+            chunked_->write(small_);
+            std::string().swap(small_);
+        }
+    }
+
+    std::uint64_t size() const { return size_; }
+
+    DeflatedStream finish()
+    {
+        if (chunked_) {
+            return chunked_->finish();
+        }
+        DeflatedStream stream;
+        stream.crc = libdeflate_crc32(0, small_.data(), small_.size());
+        libdeflate_compressor& compressor = thread_compressor();
+        // Room for the worst case, left uninitialised: the pages deflate does
+        // not reach are never touched, and the result moves to a buffer of
+        // its size.
+        const std::size_t bound = libdeflate_deflate_compress_bound(&compressor, small_.size());
+        const std::unique_ptr<char[]> room(new char[bound]);
+        const std::size_t written = libdeflate_deflate_compress(&compressor, small_.data(),
+                                                                small_.size(), room.get(), bound);
+        if (written == 0) {
+            throw Error("保存文档失败: 压缩失败");
+        }
+        stream.pieces.emplace_back(room.get(), written);
+        return stream;
+    }
+
+private:
+    std::uint64_t size_ = 0;
+    std::string small_;
+    std::optional<ChunkedDeflater> chunked_;
+};
+
 }  // namespace
 
-DeflatedEntry::DeflatedEntry(std::string_view content) : size_(content.size())
+DeflatedEntry::DeflatedEntry(const std::function<void(XmlSink&)>& write)
 {
     zip_error_init(&error_);
-    if (content.size() >= parallel_deflate_threshold) {
-        DeflatedStream stream =
-            deflate_in_chunks(content, chunked_compression_level, deflate_threads_available());
-        deflated_ = std::move(stream.bytes);
-        crc_ = stream.crc;
-        return;
-    }
-    crc_ = libdeflate_crc32(0, content.data(), content.size());
-    libdeflate_compressor& compressor = thread_compressor();
-    // Room for the worst case, left uninitialised: the pages deflate does not
-    // reach are never touched, and the result moves to a buffer of its size.
-    const std::size_t bound = libdeflate_deflate_compress_bound(&compressor, content.size());
-    const std::unique_ptr<char[]> room(new char[bound]);
-    const std::size_t written =
-        libdeflate_deflate_compress(&compressor, content.data(), content.size(), room.get(), bound);
-    if (written == 0) {
-        throw Error("保存文档失败: 压缩失败");
-    }
-    deflated_.assign(room.get(), written);
+    EntryDeflater deflater;
+    write(deflater);
+    deflated_ = deflater.finish();
+    size_ = deflater.size();
+}
+
+DeflatedEntry::DeflatedEntry(std::string_view content)
+    : DeflatedEntry([content](XmlSink& out) { out.write(content); })
+{
 }
 
 DeflatedEntry::~DeflatedEntry() { zip_error_fini(&error_); }
+
+std::uint64_t deflated_entry_memory_bound(std::uint64_t size)
+{
+    if (size < parallel_deflate_threshold) {
+        // The gathered text, with what its growth leaves spare, and room for
+        // the worst case of the one-shot deflater.
+        return 3 * size + 64 * 1024;
+    }
+    // What was gathered before the size was known, and for each thread its
+    // zlib stream, its room and the chunks it has waiting, under a megabyte.
+    const std::uint64_t threads = std::max(1u, std::thread::hardware_concurrency());
+    return size + size / 256 + 2 * parallel_deflate_threshold + threads * (1 << 20);
+}
 
 zip_source_t* DeflatedEntry::source(zip_t* archive)
 {
@@ -75,13 +131,25 @@ zip_int64_t DeflatedEntry::callback(void* self, void* data, zip_uint64_t length,
     auto& entry = *static_cast<DeflatedEntry*>(self);
     switch (command) {
         case ZIP_SOURCE_OPEN:
+            entry.piece_ = 0;
             entry.offset_ = 0;
             return 0;
         case ZIP_SOURCE_READ: {
-            const std::size_t count = static_cast<std::size_t>(
-                std::min<zip_uint64_t>(length, entry.deflated_.size() - entry.offset_));
-            std::memcpy(data, entry.deflated_.data() + entry.offset_, count);
-            entry.offset_ += count;
+            auto* out = static_cast<char*>(data);
+            std::size_t count = 0;
+            const std::vector<std::string>& pieces = entry.deflated_.pieces;
+            while (count < length && entry.piece_ < pieces.size()) {
+                const std::string& piece = pieces[entry.piece_];
+                const std::size_t taken = static_cast<std::size_t>(
+                    std::min<zip_uint64_t>(length - count, piece.size() - entry.offset_));
+                std::memcpy(out + count, piece.data() + entry.offset_, taken);
+                count += taken;
+                entry.offset_ += taken;
+                if (entry.offset_ == piece.size()) {
+                    ++entry.piece_;
+                    entry.offset_ = 0;
+                }
+            }
             return static_cast<zip_int64_t>(count);
         }
         case ZIP_SOURCE_CLOSE:
@@ -98,7 +166,7 @@ zip_int64_t DeflatedEntry::callback(void* self, void* data, zip_uint64_t length,
             stat->size = entry.size_;
             stat->comp_size = entry.deflated_.size();
             stat->comp_method = ZIP_CM_DEFLATE;
-            stat->crc = entry.crc_;
+            stat->crc = entry.deflated_.crc;
             stat->encryption_method = ZIP_EM_NONE;
             return sizeof(zip_stat_t);
         }

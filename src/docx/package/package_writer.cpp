@@ -2,6 +2,7 @@
 
 #include "docx/package/deflated_entry.h"
 #include "docx/package/package_reader.h"
+#include "docx/xml/xml_part.h"
 #include "platform/atomic_file.h"
 #include "platform/error.h"
 #include "platform/paths.h"
@@ -100,6 +101,13 @@ void PackageWriter::add(std::string_view name, std::string_view content)
 {
     State& state = *state_;
     state.entries.push_back({std::string(name), &state.contents.emplace_back(content), nullptr, 0});
+}
+
+void PackageWriter::add(std::string_view name, const XmlPart& part)
+{
+    State& state = *state_;
+    const auto write = [&part](XmlSink& out) { part.write(out); };
+    state.entries.push_back({std::string(name), &state.contents.emplace_back(write), nullptr, 0});
 }
 
 void PackageWriter::add_copy(const PackageReader& source, std::size_t index)

@@ -11,6 +11,7 @@
 namespace vellumora::docx {
 
 class PackageReader;
+class XmlPart;
 
 // Collects the entries of a zip package and writes it atomically, straight
 // into a file beside the target that then replaces it. Output is
@@ -25,6 +26,9 @@ public:
 
     // A new entry, deflated at once.
     void add(std::string_view name, std::string_view content);
+    // A part written out and deflated at once, piece by piece as it is
+    // written: the text of the whole part is never held.
+    void add(std::string_view name, const XmlPart& part);
     // An entry of `source` copied as it is stored, without inflating and
     // deflating it again. `source` must outlive write().
     void add_copy(const PackageReader& source, std::size_t index);

@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -21,6 +24,20 @@ constexpr std::size_t chunk_size = 128 * 1024;
 constexpr std::size_t dictionary_size = 32 * 1024;
 
 std::atomic<unsigned> claimed_cores{0};
+
+// One chunk to deflate: the bytes before it that prime it, then its own.
+struct Job {
+    std::size_t index;
+    std::string input;
+    std::size_t primed;
+    bool last;
+};
+
+struct Result {
+    std::string bytes;
+    std::uint32_t crc = 0;
+    std::size_t length = 0;
+};
 
 // One thread's zlib stream, reset for every chunk it takes.
 class ChunkDeflater {
@@ -35,34 +52,33 @@ public:
     ChunkDeflater(const ChunkDeflater&) = delete;
     ChunkDeflater& operator=(const ChunkDeflater&) = delete;
 
-    // Chunk `index` of `content`; all but the last end with an empty stored
-    // block, which leaves the stream open and on a byte boundary.
-    std::string deflate_chunk(std::string_view content, std::size_t index)
+    // All but the last chunk end with an empty stored block, which leaves
+    // the stream open and on a byte boundary.
+    Result deflate_chunk(const Job& job)
     {
-        const std::size_t start = index * chunk_size;
-        const std::size_t length = std::min(chunk_size, content.size() - start);
-        const bool last = start + length == content.size();
-        auto* input = reinterpret_cast<Bytef*>(const_cast<char*>(content.data()));
+        auto* input = reinterpret_cast<Bytef*>(const_cast<char*>(job.input.data()));
+        const std::size_t length = job.input.size() - job.primed;
         deflateReset(&stream_);
-        if (start > 0) {
-            const std::size_t primed = std::min(dictionary_size, start);
-            deflateSetDictionary(&stream_, input + start - primed, static_cast<uInt>(primed));
+        if (job.primed > 0) {
+            deflateSetDictionary(&stream_, input, static_cast<uInt>(job.primed));
         }
         // The bound covers the worst case; the flush marker adds five bytes.
         // The room is reused for every chunk, and each result is copied out
         // at its own size, which is what the whole part then holds.
         room_.resize(deflateBound(&stream_, static_cast<uLong>(length)) + 16);
-        stream_.next_in = input + start;
+        stream_.next_in = input + job.primed;
         stream_.avail_in = static_cast<uInt>(length);
         stream_.next_out = reinterpret_cast<Bytef*>(room_.data());
         stream_.avail_out = static_cast<uInt>(room_.size());
-        const int result = deflate(&stream_, last ? Z_FINISH : Z_SYNC_FLUSH);
-        const bool complete = last ? result == Z_STREAM_END
-                                   : result == Z_OK && stream_.avail_in == 0 && stream_.avail_out > 0;
+        const int result = deflate(&stream_, job.last ? Z_FINISH : Z_SYNC_FLUSH);
+        const bool complete = job.last ? result == Z_STREAM_END
+                                       : result == Z_OK && stream_.avail_in == 0 &&
+                                             stream_.avail_out > 0;
         if (!complete) {
             throw Error("保存文档失败: 压缩失败");
         }
-        return std::string(room_.data(), room_.size() - stream_.avail_out);
+        return {std::string(room_.data(), room_.size() - stream_.avail_out),
+                libdeflate_crc32(0, job.input.data() + job.primed, length), length};
     }
 
 private:
@@ -72,60 +88,196 @@ private:
 
 }  // namespace
 
-DeflatedStream deflate_in_chunks(std::string_view content, int level, unsigned threads)
+std::size_t DeflatedStream::size() const
 {
-    const std::size_t chunk_count = std::max<std::size_t>(1, (content.size() + chunk_size - 1) / chunk_size);
-    std::vector<std::string> chunks(chunk_count);
-    std::vector<std::uint32_t> crcs(chunk_count);
-    std::atomic<std::size_t> next{0};
-    std::mutex failure_mutex;
-    std::exception_ptr failure;
-    const auto work = [&] {
+    std::size_t total = 0;
+    for (const std::string& piece : pieces) {
+        total += piece.size();
+    }
+    return total;
+}
+
+struct ChunkedDeflater::State {
+    explicit State(int compression_level, unsigned threads)
+        : level(compression_level), queue_limit(2 * std::max(threads, 1u))
+    {
+    }
+
+    // Deflates the jobs at the front of the queue while `busy` holds; runs
+    // the chunks outside the lock.
+    template <typename Busy>
+    void work_while(std::unique_lock<std::mutex>& lock, ChunkDeflater& deflater, Busy busy)
+    {
+        while (!failure && busy() && !queue.empty()) {
+            Job job = std::move(queue.front());
+            queue.pop_front();
+            lock.unlock();
+            try {
+                Result result = deflater.deflate_chunk(job);
+                lock.lock();
+                results[job.index] = std::move(result);
+                ++done;
+            } catch (...) {
+                lock.lock();
+                failure = std::current_exception();
+            }
+            changed.notify_all();
+        }
+    }
+
+    void help()
+    {
+        std::unique_lock lock(mutex);
         try {
             ChunkDeflater deflater(level);
-            for (std::size_t i = next++; i < chunk_count; i = next++) {
-                chunks[i] = deflater.deflate_chunk(content, i);
-                const std::size_t start = i * chunk_size;
-                const std::size_t length = std::min(chunk_size, content.size() - start);
-                crcs[i] = libdeflate_crc32(0, content.data() + start, length);
+            for (;;) {
+                changed.wait(lock, [&] { return closing || failure || !queue.empty(); });
+                if (closing || failure) {
+                    return;
+                }
+                work_while(lock, deflater, [] { return true; });
             }
         } catch (...) {
-            next = chunk_count;
-            const std::lock_guard lock(failure_mutex);
             failure = std::current_exception();
+            changed.notify_all();
         }
-    };
+    }
+
+    ChunkDeflater& own_deflater()
+    {
+        if (!deflater) {
+            deflater.emplace(level);
+        }
+        return *deflater;
+    }
+
+    void stop()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            closing = true;
+        }
+        changed.notify_all();
+        helpers.clear();
+    }
+
+    const int level;
+    const std::size_t queue_limit;
+    std::string current;  // the dictionary, then the chunk being filled
+    std::size_t primed = 0;
+    std::size_t submitted = 0;
+    // The writing thread's own stream: it deflates while the queue is full.
+    std::optional<ChunkDeflater> deflater;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Job> queue;
+    std::deque<Result> results;
+    std::size_t done = 0;
+    std::exception_ptr failure;
+    bool closing = false;
     std::vector<std::jthread> helpers;
-    const std::size_t helper_count = std::min<std::size_t>(std::max(threads, 1u), chunk_count) - 1;
-    for (std::size_t h = 0; h < helper_count; ++h) {
+};
+
+ChunkedDeflater::ChunkedDeflater(int level, unsigned threads)
+    : state_(std::make_unique<State>(level, threads))
+{
+    state_->current.reserve(dictionary_size + chunk_size);
+    for (unsigned h = 1; h < threads; ++h) {
         try {
-            helpers.emplace_back(work);
+            state_->helpers.emplace_back([state = state_.get()] { state->help(); });
         } catch (const std::system_error&) {
             // Fewer threads only take longer.
             break;
         }
     }
-    work();
-    helpers.clear();
-    if (failure) {
-        std::rethrow_exception(failure);
+}
+
+ChunkedDeflater::~ChunkedDeflater() { state_->stop(); }
+
+void ChunkedDeflater::write(std::string_view piece)
+{
+    State& state = *state_;
+    while (!piece.empty()) {
+        // A full chunk goes once more follows it, since the last one is
+        // ended differently.
+        if (state.current.size() == state.primed + chunk_size) {
+            submit(false);
+        }
+        const std::size_t room = state.primed + chunk_size - state.current.size();
+        const std::size_t taken = std::min(room, piece.size());
+        state.current.append(piece.substr(0, taken));
+        piece.remove_prefix(taken);
+    }
+}
+
+void ChunkedDeflater::submit(bool last)
+{
+    State& state = *state_;
+    Job job{state.submitted++, std::move(state.current), state.primed, last};
+    if (!last) {
+        state.primed = std::min(dictionary_size, job.input.size());
+        state.current.clear();
+        state.current.reserve(dictionary_size + chunk_size);
+        state.current.append(job.input, job.input.size() - state.primed, state.primed);
+    }
+    std::unique_lock lock(state.mutex);
+    if (state.failure) {
+        std::rethrow_exception(state.failure);
+    }
+    state.results.emplace_back();
+    if (state.helpers.empty()) {
+        lock.unlock();
+        state.results[job.index] = state.own_deflater().deflate_chunk(job);
+        ++state.done;
+        return;
+    }
+    // Past the limit the writer deflates the oldest chunks itself, so that
+    // what waits stays a few chunks a thread.
+    state.work_while(lock, state.own_deflater(),
+                     [&] { return state.queue.size() >= state.queue_limit; });
+    if (state.failure) {
+        std::rethrow_exception(state.failure);
+    }
+    state.queue.push_back(std::move(job));
+    state.changed.notify_one();
+}
+
+DeflatedStream ChunkedDeflater::finish()
+{
+    State& state = *state_;
+    submit(true);
+    {
+        std::unique_lock lock(state.mutex);
+        if (!state.helpers.empty()) {
+            state.work_while(lock, state.own_deflater(), [] { return true; });
+            state.changed.wait(lock,
+                               [&] { return state.failure || state.done == state.submitted; });
+        }
+    }
+    state.stop();
+    if (state.failure) {
+        std::rethrow_exception(state.failure);
     }
 
+    // The chunks stay apart: joining them would hold the stream twice.
     DeflatedStream stream;
-    std::size_t total = 0;
-    for (const std::string& chunk : chunks) {
-        total += chunk.size();
-    }
-    stream.bytes.reserve(total);
-    for (std::size_t i = 0; i < chunk_count; ++i) {
-        stream.bytes += chunks[i];
-        std::string().swap(chunks[i]);
-        const std::size_t length = std::min(chunk_size, content.size() - i * chunk_size);
-        stream.crc = i == 0 ? crcs[0]
+    stream.pieces.reserve(state.results.size());
+    for (std::size_t i = 0; i < state.results.size(); ++i) {
+        Result& result = state.results[i];
+        stream.pieces.push_back(std::move(result.bytes));
+        stream.crc = i == 0 ? result.crc
                             : static_cast<std::uint32_t>(crc32_combine(
-                                  stream.crc, crcs[i], static_cast<z_off_t>(length)));
+                                  stream.crc, result.crc, static_cast<z_off_t>(result.length)));
     }
     return stream;
+}
+
+DeflatedStream deflate_in_chunks(std::string_view content, int level, unsigned threads)
+{
+    ChunkedDeflater deflater(level, threads);
+    deflater.write(content);
+    return deflater.finish();
 }
 
 unsigned deflate_threads_available()

@@ -371,13 +371,18 @@ void XmlPart::keep_declarations(pugi::xml_node moved, const Declarations& before
     }
 }
 
+void XmlPart::write(XmlSink& out) const { write_xml(document_, version_, standalone_, out); }
+
 std::string XmlPart::serialise() const
 {
-    std::string out;
+    struct Text final : XmlSink {
+        std::string text;
+        void write(std::string_view piece) override { text += piece; }
+    } out;
     // Rewritten parts keep about their size; one allocation holds most.
-    out.reserve(bytes_.size() + bytes_.size() / 16 + 256);
-    write_xml(document_, version_, standalone_, out);
-    return out;
+    out.text.reserve(bytes_.size() + bytes_.size() / 16 + 256);
+    write(out);
+    return std::move(out.text);
 }
 
 }  // namespace vellumora::docx

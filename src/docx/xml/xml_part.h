@@ -12,6 +12,8 @@
 
 namespace vellumora::docx {
 
+class XmlSink;
+
 // One parsed XML part of a package: a pugixml tree built in place over the
 // part's own bytes, which it keeps. Names are resolved to namespaces by URI,
 // whatever prefixes the part binds: from the root's declarations, and by
@@ -51,7 +53,9 @@ public:
     // write over the text; ask before them.
     bool mentions(std::string_view word) const;
 
-    // UTF-8, keeping the declaration's version and standalone.
+    // UTF-8, keeping the declaration's version and standalone: handed to
+    // `out` piece by piece as it is written, or whole.
+    void write(XmlSink& out) const;
     std::string serialise() const;
 
     // The local name of `element` when it is in the part's namespace, or

@@ -9,52 +9,54 @@
 namespace vellumora::docx {
 namespace {
 
-// Appends to a string through a cursor into room made ahead, so that each
-// of the many short pieces of a part costs a copy and no call.
+// Gathers the many short pieces of a part through a cursor into room made
+// ahead, so that each costs a copy and no call, and hands them on to the
+// sink in pieces of about `piece_size`.
 class Output {
 public:
-    explicit Output(std::string& out) : out_(out), size_(out.size())
-    {
-        out_.resize(out_.capacity());
-        room_ = out_.size() - size_;
-    }
-    ~Output() { out_.resize(size_); }
+    static constexpr std::size_t piece_size = 64 * 1024;
+
+    explicit Output(XmlSink& sink) : sink_(sink), buffer_(piece_size + piece_size / 4, '\0') {}
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
 
     void put(std::string_view text)
     {
-        if (text.size() > room_) {
+        if (text.size() > buffer_.size() - size_) {
             grow(text.size());
         }
-        std::memcpy(out_.data() + size_, text.data(), text.size());
+        std::memcpy(buffer_.data() + size_, text.data(), text.size());
         size_ += text.size();
-        room_ -= text.size();
     }
     void put(char c) { put(std::string_view(&c, 1)); }
 
     std::size_t size() const { return size_; }
-    void truncate(std::size_t size)
+    void truncate(std::size_t size) { size_ = size; }
+
+    // Called between nodes only, never within a start tag, which
+    // put_attributes may take back.
+    void pass_on_if_full()
     {
-        room_ += size_ - size;
-        size_ = size;
+        if (size_ >= piece_size) {
+            pass_on();
+        }
+    }
+    void pass_on()
+    {
+        if (size_ > 0) {
+            sink_.write(std::string_view(buffer_.data(), size_));
+            size_ = 0;
+        }
     }
 
 private:
-    void grow(std::size_t needed);
+    // Only a node longer than a piece, such as a long text, outgrows the room.
+    void grow(std::size_t needed) { buffer_.resize(std::max(2 * buffer_.size(), size_ + needed)); }
 
-    std::string& out_;
-    std::size_t size_;
-    std::size_t room_;
+    XmlSink& sink_;
+    std::string buffer_;
+    std::size_t size_ = 0;
 };
-
-void Output::grow(std::size_t needed)
-{
-    // resize fills the room it makes, which then counts as memory in use:
-    // growing by half keeps it near what a part outgrows its estimate by.
-    out_.resize(std::max(out_.size() + out_.size() / 2, size_ + needed));
-    room_ = out_.size() - size_;
-}
 
 // The references that replace characters in text and attribute values.
 // The `specials` strings name each character that may need one, for
@@ -207,6 +209,7 @@ void put_attributes(Output& out, pugi::xml_node element)
 
 void put_node(Output& out, pugi::xml_node node)
 {
+    out.pass_on_if_full();
     switch (node.type()) {
         case pugi::node_element: {
             const std::string_view name = node.name();
@@ -258,7 +261,7 @@ void put_node(Output& out, pugi::xml_node node)
 }  // namespace
 
 void write_xml(const pugi::xml_document& document, const std::string& version, int standalone,
-               std::string& out)
+               XmlSink& out)
 {
     Output output(out);
     output.put("<?xml version=");
@@ -283,6 +286,7 @@ void write_xml(const pugi::xml_document& document, const std::string& version, i
         put_node(output, child);
         output.put('\n');
     }
+    output.pass_on();
 }
 
 }  // namespace vellumora::docx

@@ -39,8 +39,18 @@ std::string noise(std::size_t size)
     return bytes;
 }
 
-std::string inflate_raw(const std::string& deflated, std::size_t expected_size)
+std::string joined(const DeflatedStream& stream)
 {
+    std::string bytes;
+    for (const std::string& piece : stream.pieces) {
+        bytes += piece;
+    }
+    return bytes;
+}
+
+std::string inflate_raw(const DeflatedStream& chunks, std::size_t expected_size)
+{
+    const std::string deflated = joined(chunks);
     z_stream stream{};
     EXPECT_EQ(inflateInit2(&stream, -MAX_WBITS), Z_OK);
     std::string out(expected_size + 1, '\0');
@@ -74,14 +84,33 @@ TEST(DeflateInChunks, InflatesToTheInputWithItsCrcOnAnyThreadCount)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const DeflatedStream one = deflate_in_chunks(c.content, 6, 1);
-        EXPECT_EQ(inflate_raw(one.bytes, c.content.size()), c.content);
+        EXPECT_EQ(inflate_raw(one, c.content.size()), c.content);
         const auto crc = crc32(0, reinterpret_cast<const Bytef*>(c.content.data()),
                                static_cast<uInt>(c.content.size()));
         EXPECT_EQ(one.crc, crc);
         // The chunks do not depend on the threads: same bytes every run.
         const DeflatedStream many = deflate_in_chunks(c.content, 6, 8);
-        EXPECT_EQ(many.bytes, one.bytes);
+        EXPECT_EQ(joined(many), joined(one));
         EXPECT_EQ(many.crc, one.crc);
+    }
+}
+
+TEST(DeflateInChunks, PiecesOfAnySizeGiveTheSameStream)
+{
+    const std::string content = markup(9 * chunk + 77);
+    const DeflatedStream whole = deflate_in_chunks(content, 6, 1);
+    // Pieces that cross chunk ends, fall on them, and one larger than a chunk.
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{4093}, chunk, 3 * chunk + 1}) {
+        for (const unsigned threads : {1u, 3u}) {
+            SCOPED_TRACE(std::to_string(piece) + " bytes a piece on " + std::to_string(threads));
+            ChunkedDeflater deflater(6, threads);
+            for (std::size_t at = 0; at < content.size(); at += piece) {
+                deflater.write(std::string_view(content).substr(at, piece));
+            }
+            const DeflatedStream stream = deflater.finish();
+            EXPECT_EQ(joined(stream), joined(whole));
+            EXPECT_EQ(stream.crc, whole.crc);
+        }
     }
 }
 
@@ -101,7 +130,7 @@ TEST(DeflateInChunks, DictionaryKeepsChunksAsSmallAsOneStream)
                         reinterpret_cast<const Bytef*>(content.data()),
                         static_cast<uLong>(content.size()), 6),
               Z_OK);
-    EXPECT_LT(static_cast<double>(chunked.bytes.size()), whole * 1.05);
+    EXPECT_LT(static_cast<double>(chunked.size()), whole * 1.05);
 }
 
 TEST(DeflateInChunks, LargePartsInAPackageReadBackAndTestClean)

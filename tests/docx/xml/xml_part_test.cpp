@@ -2,6 +2,7 @@
 #include "docx/package/tree_memory.h"
 #include "docx/xml/wml.h"
 #include "docx/xml/xml_part.h"
+#include "docx/xml/xml_writer.h"
 #include "platform/error.h"
 #include "well_formed.h"
 
@@ -10,6 +11,7 @@
 #include <libxml/parser.h>
 #include <libxml/xmlsave.h>
 
+#include <algorithm>
 #include <string>
 
 namespace vellumora::docx {
@@ -72,6 +74,31 @@ TEST(XmlPart, WritesWhatLibxml2Writes)
     for (const std::string xml : cases) {
         EXPECT_EQ(round_trip(xml), libxml2_output(xml)) << xml;
     }
+}
+
+TEST(XmlPart, WritesALargePartInSmallPiecesThatJoinToItsText)
+{
+    std::string xml = "<w:document xmlns:w=\"urn:w\"><w:body>";
+    for (int i = 0; xml.size() < 3'000'000; ++i) {
+        xml += "<w:p><w:r><w:t xml:space=\"preserve\">段落 " + std::to_string(i) +
+               " &amp; more</w:t></w:r></w:p>";
+    }
+    xml += "</w:body></w:document>";
+    struct Pieces final : XmlSink {
+        std::string text;
+        std::size_t largest = 0;
+        int count = 0;
+        void write(std::string_view piece) override
+        {
+            text += piece;
+            largest = std::max(largest, piece.size());
+            ++count;
+        }
+    } pieces;
+    XmlPart::parse("part.xml", xml)->write(pieces);
+    EXPECT_EQ(pieces.text, libxml2_output(xml));
+    EXPECT_GT(pieces.count, 20);
+    EXPECT_LT(pieces.largest, 128u * 1024);
 }
 
 // Word writes UTF-8 or UTF-16; other tools sometimes declare a legacy
