@@ -26,7 +26,7 @@ std::uint64_t growth_step(const MemoryBudget& budget)
 
 }  // namespace
 
-// Each block starts with its size and the record of its account, so that
+// Each block starts with what it was charged and the record of its account, so that
 // it is credited to the account it was charged to wherever it is freed.
 struct alignas(std::max_align_t) TreeMemory::Header {
     std::size_t size;
@@ -73,20 +73,31 @@ TreeMemory::~TreeMemory()
 
 std::uint64_t TreeMemory::in_use() const { return record_->in_use; }
 
+// What a block takes from the system with its header: the allocator hands
+// out large blocks in whole pages of 4 KB, and a 32 KB page of pugixml's
+// with the headers before it takes nine.
+std::size_t TreeMemory::footprint(std::size_t size)
+{
+    constexpr std::size_t page = 4096;
+    const std::size_t block = sizeof(Header) + size;
+    return block < 4 * page ? block : (block + page - 1) / page * page;
+}
+
 void* TreeMemory::allocate(std::size_t size)
 {
     TreeMemory* account = current_account;
+    const std::size_t charged = footprint(size);
     if (account != nullptr) {
-        account->charge(size);
+        account->charge(charged);
     }
     auto* header = static_cast<Header*>(std::malloc(sizeof(Header) + size));
     if (header == nullptr) {
         if (account != nullptr) {
-            account->record_->in_use -= size;
+            account->record_->in_use -= charged;
         }
         return nullptr;
     }
-    header->size = size;
+    header->size = charged;
     header->record = nullptr;
     if (account != nullptr) {
         header->record = account->record_;

@@ -57,6 +57,7 @@ private:
     };
     struct Header;
 
+    static std::size_t footprint(std::size_t size);
     static void* allocate(std::size_t size);
     static void deallocate(void* pointer);
     // Installed before main, so that no block is allocated by pugixml's

@@ -18,10 +18,12 @@ std::string invalid(const std::string& part, const std::string& detail)
 }
 
 // pugixml's node and attribute records on a 64-bit machine, and the share
-// its 32 KB pages add; a test holds the bound to every part of the corpus.
+// its 32 KB pages add: what a page leaves unused at its end, and the 4 KB
+// page of memory its header adds to each; a test holds the bound to every
+// part of the corpus.
 constexpr std::uint64_t node_bytes = 64;
 constexpr std::uint64_t attribute_bytes = 40;
-constexpr std::uint64_t page_overhead_percent = 4;
+constexpr std::uint64_t page_overhead_percent = 14;
 
 std::string_view prefix_of(const char* name)
 {
