@@ -2,9 +2,11 @@
 // step list that uses every step type, and prints documents per second, MB/s
 // of document.xml and the peak memory of the processing run. Beside it, in the
 // same run, vellumora-bare-docx (parse, serialise and copy, no steps) gives the
-// yardstick the engine's time is compared with.
+// yardstick the engine's time is compared with. The one huge document is run
+// on one core, on four and on all of them, with the time of each phase.
 #include "synthetic_document.h"
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -46,11 +49,38 @@ struct Measurement {
     double cpu_seconds;  // user + system, which a busy machine inflates less
     long peak_kb;
     int status;
+    std::string phases;  // the CLI's line of phase times, when it wrote one
 };
 
-// Runs a program as a child process, its output discarded; wait4 gives the
-// peak memory of that one child.
-Measurement run_program(std::vector<std::string> args)
+// The first `count` cores this process may run on.
+cpu_set_t first_cores(int count)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    sched_getaffinity(0, sizeof allowed, &allowed);
+    cpu_set_t chosen;
+    CPU_ZERO(&chosen);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < count; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &chosen);
+            ++taken;
+        }
+    }
+    return chosen;
+}
+
+int usable_cores()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    sched_getaffinity(0, sizeof allowed, &allowed);
+    return CPU_COUNT(&allowed);
+}
+
+// Runs a program as a child process on `cores` cores (0: all), its output
+// discarded and its standard error kept in `errors`; wait4 gives the peak
+// memory of that one child.
+Measurement run_program(std::vector<std::string> args, int cores, const fs::path& errors)
 {
     std::vector<char*> argv;
     for (std::string& arg : args) {
@@ -63,9 +93,15 @@ Measurement run_program(std::vector<std::string> args)
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
-        if (std::freopen("/dev/null", "w", stdout) == nullptr) {
+        if (std::freopen("/dev/null", "w", stdout) == nullptr ||
+            std::freopen(errors.c_str(), "w", stderr) == nullptr) {
             _exit(127);
         }
+        if (cores > 0) {
+            const cpu_set_t chosen = first_cores(cores);
+            sched_setaffinity(0, sizeof chosen, &chosen);
+        }
+        setenv("VELLUMORA_PHASE_TIMES", "1", 1);
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -75,7 +111,15 @@ Measurement run_program(std::vector<std::string> args)
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     const double cpu = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
                        (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    return {elapsed.count(), cpu, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    std::string phases;
+    std::ifstream in(errors);
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("阶段用时")) {
+            phases = line;
+        }
+    }
+    return {elapsed.count(), cpu, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+            phases};
 }
 
 std::vector<std::string> cli_run(const std::string& cli, const fs::path& steps,
@@ -96,14 +140,18 @@ std::vector<std::string> bare_run(const std::string& bare, const fs::path& outpu
     return args;
 }
 
-Measurement best_of(int repeats, const fs::path& output, const std::vector<std::string>& args)
+Measurement best_of(int repeats, const fs::path& output, const std::vector<std::string>& args,
+                    int cores = 0)
 {
-    Measurement best{1e300, 1e300, 0, 0};
+    Measurement best{1e300, 1e300, 0, 0, {}};
     for (int i = 0; i < repeats; ++i) {
         fs::remove_all(output);
-        const Measurement m = run_program(args);
+        const Measurement m = run_program(args, cores, output.parent_path() / "stderr.txt");
         if (m.status != 0) {
             return m;
+        }
+        if (m.seconds < best.seconds) {
+            best.phases = m.phases;
         }
         best.seconds = std::min(best.seconds, m.seconds);
         best.cpu_seconds = std::min(best.cpu_seconds, m.cpu_seconds);
@@ -119,6 +167,66 @@ void print_row(const DocumentSet& set, const char* program, const Measurement& m
         "peak %7.1f MB\n",
         set.name.c_str(), program, m.seconds, 1000.0 * m.seconds / set.count, set.count / m.seconds,
         set.megabytes / m.seconds, 1000.0 * m.cpu_seconds / set.count, m.peak_kb / 1024.0);
+}
+
+// The CLI's phase times as shares of their sum: "read 0.12 s (5%), ...".
+std::string phase_shares(const std::string& line)
+{
+    std::vector<std::pair<std::string, double>> phases;
+    std::istringstream in(line.substr(std::string("阶段用时").size()));
+    std::string name;
+    std::string unit;
+    double seconds = 0;
+    double total = 0;
+    while (in >> name >> seconds >> unit) {
+        phases.emplace_back(name, seconds);
+        total += seconds;
+    }
+    std::string shares;
+    for (const auto& [phase, time] : phases) {
+        char part[96];
+        std::snprintf(part, sizeof part, "%s%s %.3f s (%.0f%%)", shares.empty() ? "" : ", ",
+                      phase.c_str(), time, total > 0 ? 100 * time / total : 0.0);
+        shares += part;
+    }
+    return shares;
+}
+
+void print_phases(const DocumentSet& set, const char* where, const Measurement& m)
+{
+    if (!m.phases.empty()) {
+        std::printf("%-22s phases %s, thread time: %s\n", set.name.c_str(), where,
+                    phase_shares(m.phases).c_str());
+    }
+}
+
+// The huge document with -j 1 on one core and on four (all of them is the
+// set's usual -j 1 row): the time against the bare program's, the peak, and
+// where the time goes.
+int run_on_cores(const DocumentSet& set, const std::string& cli, const fs::path& steps,
+                 const fs::path& output, const Measurement& yardstick)
+{
+    int failures = 0;
+    std::vector<int> core_counts{1};
+    if (usable_cores() > 4) {
+        core_counts.push_back(4);
+    }
+    for (const int cores : core_counts) {
+        const Measurement m = best_of(1, output, cli_run(cli, steps, output, 1, set.files), cores);
+        if (m.status != 0) {
+            std::printf("%-22s %d cores  vellumora-cli exited with %d\n", set.name.c_str(), cores,
+                        m.status);
+            ++failures;
+            continue;
+        }
+        char label[16];
+        std::snprintf(label, sizeof label, "%d core%s", cores, cores == 1 ? "" : "s");
+        print_row(set, label, m);
+        std::printf("%-22s -j 1 on %s takes %.2f of the bare program's time, peak %.0f MB\n",
+                    set.name.c_str(), label, m.seconds / yardstick.seconds, m.peak_kb / 1024.0);
+        print_phases(set, ("on " + std::string(label)).c_str(), m);
+    }
+    return failures;
 }
 
 }  // namespace
@@ -190,6 +298,9 @@ int main(int argc, char** argv)
             continue;
         }
         print_row(set, "bare", yardstick);
+        if (set.count == 1) {
+            failures += run_on_cores(set, cli, steps, output, yardstick);
+        }
         double one_job_seconds = 0;
         for (int jobs : {1, 2}) {
             if (jobs == 2 && set.count < 2) {
@@ -209,6 +320,9 @@ int main(int argc, char** argv)
                 per_paragraph.push_back(m.seconds / (set.count * set.paragraphs));
                 std::printf("%-22s -j 1 takes %.2f of the bare program's time\n", set.name.c_str(),
                             m.seconds / yardstick.seconds);
+                if (set.count == 1) {
+                    print_phases(set, "on all cores", m);
+                }
             } else {
                 std::printf("%-22s -j 2 is %.2fx as fast as -j 1\n", set.name.c_str(),
                             one_job_seconds / m.seconds);

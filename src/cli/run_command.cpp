@@ -11,6 +11,7 @@
 #include "platform/file_access.h"
 #include "platform/log_line.h"
 #include "platform/paths.h"
+#include "platform/phase_times.h"
 #include "platform/terminal.h"
 #include "processing/batch_job.h"
 #include "processing/run_lines.h"
@@ -215,6 +216,9 @@ int run_command(const std::vector<std::string>& args)
                                              : processing::RunMode::write)
             .run(observer);
     observer.log(processing::summary_line(summary));
+    if (const std::string phases = platform::phase_times_line(); !phases.empty()) {
+        std::fprintf(stderr, "%s\n", phases.c_str());
+    }
     if (!options.report_file.empty()) {
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
         try {

@@ -1,6 +1,7 @@
 #include "processing/batch_job.h"
 
 #include "docx/package/parallel_deflate.h"
+#include "platform/cores.h"
 #include "platform/thread_cache.h"
 #include "processing/output_guard.h"
 #include "processing/run_lines.h"
@@ -35,7 +36,7 @@ enum class Outcome : char { pending, done, not_started };
 
 int default_parallel_documents(std::uint64_t memory_limit)
 {
-    const auto cores = static_cast<std::uint64_t>(std::max(1u, std::thread::hardware_concurrency()));
+    const auto cores = static_cast<std::uint64_t>(platform::usable_cores());
     const std::uint64_t by_memory = std::max<std::uint64_t>(1, memory_limit / memory_per_document);
     return static_cast<int>(std::min({cores, by_memory, std::uint64_t{256}}));
 }

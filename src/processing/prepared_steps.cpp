@@ -2,6 +2,7 @@
 
 #include "model/step_types.h"
 #include "platform/error.h"
+#include "platform/phase_times.h"
 #include "processing/output_name.h"
 #include "processing/rule_fields.h"
 #include "processing/run_lines.h"
@@ -46,6 +47,7 @@ PreparedSteps::PreparedSteps(const std::vector<model::Step>& steps)
 void PreparedSteps::apply(docx::Document& doc, RunObserver& observer,
                           std::vector<StepResult>& results) const
 {
+    const platform::PhaseTimer timer(platform::Phase::steps);
     for (std::size_t i = 0; i < steps_.size(); ++i) {
         const Prepared& step = steps_[i];
         StepResult& result = results.emplace_back(StepResult{step.type, step.label, {}});

@@ -3,7 +3,9 @@
 #include "docx/package/parallel_deflate.h"
 #include "docx/xml/xml_writer.h"
 
+#include "platform/cores.h"
 #include "platform/error.h"
+#include "platform/phase_times.h"
 #include "platform/thread_cache.h"
 
 #include <libdeflate.h>
@@ -12,7 +14,6 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <thread>
 
 namespace vellumora::docx {
 namespace {
@@ -66,6 +67,7 @@ public:
         if (chunked_) {
             return chunked_->finish();
         }
+        const platform::PhaseTimer timer(platform::Phase::deflate);
         DeflatedStream stream;
         stream.crc = libdeflate_crc32(0, small_.data(), small_.size());
         libdeflate_compressor& compressor = thread_compressor();
@@ -116,7 +118,7 @@ std::uint64_t deflated_entry_memory_bound(std::uint64_t size)
     }
     // What was gathered before the size was known, and for each thread its
     // zlib stream, its room and the chunks it has waiting, under a megabyte.
-    const std::uint64_t threads = std::max(1u, std::thread::hardware_concurrency());
+    const std::uint64_t threads = platform::usable_cores();
     return size + size / 256 + 2 * parallel_deflate_threshold + threads * (1 << 20);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 #include "platform/file_access.h"
+#include "platform/phase_times.h"
 #include "platform/paths.h"
 #include "platform/thread_cache.h"
 
@@ -353,6 +354,7 @@ std::uint64_t PackageReader::size(std::size_t index) const
 
 std::string PackageReader::read(std::size_t index) const
 {
+    const platform::PhaseTimer timer(platform::Phase::read);
     std::string content;
     read_entry(state_->archive, stored_size(), index, entry_name(index), &content);
     return content;

@@ -5,6 +5,7 @@
 #include "docx/xml/xml_part.h"
 #include "platform/atomic_file.h"
 #include "platform/error.h"
+#include "platform/phase_times.h"
 #include "platform/paths.h"
 
 #include <zip.h>
@@ -99,12 +100,14 @@ PackageWriter::~PackageWriter() = default;
 
 void PackageWriter::add(std::string_view name, std::string_view content)
 {
+    const platform::PhaseTimer timer(platform::Phase::write);
     State& state = *state_;
     state.entries.push_back({std::string(name), &state.contents.emplace_back(content), nullptr, 0});
 }
 
 void PackageWriter::add(std::string_view name, const XmlPart& part)
 {
+    const platform::PhaseTimer timer(platform::Phase::write);
     State& state = *state_;
     const auto write = [&part](XmlSink& out) { part.write(out); };
     state.entries.push_back({std::string(name), &state.contents.emplace_back(write), nullptr, 0});
@@ -117,6 +120,7 @@ void PackageWriter::add_copy(const PackageReader& source, std::size_t index)
 
 void PackageWriter::write(const std::filesystem::path& target)
 {
+    const platform::PhaseTimer timer(platform::Phase::write);
     State& state = *state_;
     // libzip writes the archive straight into a new file beside the target,
     // which then replaces it: no copy of the whole archive in memory, and a

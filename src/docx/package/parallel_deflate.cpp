@@ -1,6 +1,8 @@
 #include "docx/package/parallel_deflate.h"
 
+#include "platform/cores.h"
 #include "platform/error.h"
+#include "platform/phase_times.h"
 
 #include <libdeflate.h>
 #include <zlib.h>
@@ -56,6 +58,7 @@ public:
     // the stream open and on a byte boundary.
     Result deflate_chunk(const Job& job)
     {
+        const platform::PhaseTimer timer(platform::Phase::deflate);
         auto* input = reinterpret_cast<Bytef*>(const_cast<char*>(job.input.data()));
         const std::size_t length = job.input.size() - job.primed;
         deflateReset(&stream_);
@@ -282,7 +285,7 @@ DeflatedStream deflate_in_chunks(std::string_view content, int level, unsigned t
 
 unsigned deflate_threads_available()
 {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned cores = platform::usable_cores();
     const unsigned busy = std::max(1u, claimed_cores.load());
     return busy >= cores ? 1 : cores - busy + 1;
 }

@@ -4,6 +4,7 @@
 #include "docx/xml/xml_input.h"
 #include "docx/xml/xml_writer.h"
 #include "platform/error.h"
+#include "platform/phase_times.h"
 
 #include <algorithm>
 #include <functional>
@@ -141,6 +142,7 @@ XmlPart::~XmlPart() = default;
 
 std::unique_ptr<XmlPart> XmlPart::parse(std::string name, std::string bytes)
 {
+    const platform::PhaseTimer timer(platform::Phase::parse);
     std::unique_ptr<XmlPart> part;
     try {
         part.reset(new XmlPart(name, xml_input::to_checked_utf8(std::move(bytes))));
