@@ -86,8 +86,7 @@ private:
     bool apply_to(const ScopedParagraph& scoped, RunObserver& observer, RuleCounts& counts) const;
     static void rewrite(docx::Paragraph& paragraph, const docx::VisibleText& visible,
                         const Rule& rule, const std::string& replaced);
-    static std::size_t new_label_end(const std::string& text, std::size_t label,
-                                     const Rule& rule);
+    static std::size_t new_label_end(const std::string& text, std::size_t label, const Rule& rule);
     static bool replace_in_place(docx::Paragraph& paragraph, const std::string& label,
                                  docx::VisibleText& visible, const Rule& rule,
                                  const std::vector<regex::Replacement>& replacements,

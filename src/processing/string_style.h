@@ -66,8 +66,8 @@ private:
     };
     // Whether the rules styled the paragraph; for one left alone, whether
     // any of them matches in it, with nothing styled.
-    bool apply_to(const ScopedParagraph& scoped, std::vector<Match>& matches,
-                  RunObserver& observer, RuleCounts& counts) const;
+    bool apply_to(const ScopedParagraph& scoped, std::vector<Match>& matches, RunObserver& observer,
+                  RuleCounts& counts) const;
     static void arrange(std::vector<Match>& matches);
     static void rebuild(docx::Paragraph& paragraph, const docx::VisibleText& visible,
                         const std::vector<Match>& matches, RunObserver& observer);

@@ -63,7 +63,8 @@ TEST(DocumentOpen, FindsMainAndStylesPartsThroughRelationships)
 
     paragraphs[0].runs()[0].set_text("edited");
     document.save(dir / "out.docx");
-    EXPECT_EQ(VisibleText(testing::open_document(dir / "out.docx").paragraphs().body()[0]).text(), "edited");
+    EXPECT_EQ(VisibleText(testing::open_document(dir / "out.docx").paragraphs().body()[0]).text(),
+              "edited");
     EXPECT_NE(testing::read_part(dir / "out.docx", "word/document.xml").find("decoy"),
               std::string::npos);
 }

@@ -180,7 +180,8 @@ TEST(Styles, DocumentWithoutStylesPartHasNoStyles)
     EXPECT_EQ(document.paragraphs().body()[0].style_name(), "");
     document.paragraphs().body()[0].runs()[0].set_font("宋体");
     document.save(dir / "out.docx");
-    EXPECT_EQ(VisibleText(testing::open_document(dir / "out.docx").paragraphs().body()[0]).text(), "text");
+    EXPECT_EQ(VisibleText(testing::open_document(dir / "out.docx").paragraphs().body()[0]).text(),
+              "text");
 }
 
 }  // namespace

@@ -345,8 +345,8 @@ TEST(WholeDocumentScope, EveryStepTypeReadsTheParagraphsOfOneWalkOfEachStory)
     const std::size_t all = doc.paragraphs().all(docx::Document::Unreadable::fail).size();
     std::size_t outside = 0;
     for (const docx::PlacedParagraph& placed :
-         doc.paragraphs().outside_body(docx::Document::Unreadable::fail)) {
-        outside += placed.mirror ? 0 : 1;
+         doc.paragraphs().all(docx::Document::Unreadable::fail)) {
+        outside += placed.place == docx::Place::body || placed.mirror ? 0 : 1;
     }
     // A step on the body reads the text of the paragraphs outside it for
     // its count of those left alone. Each replacing step changes one plain

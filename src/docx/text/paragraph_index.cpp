@@ -231,14 +231,6 @@ std::vector<PlacedParagraph> ParagraphIndex::all(Document::Unreadable unreadable
     return paragraphs;
 }
 
-std::vector<PlacedParagraph> ParagraphIndex::outside_body(Document::Unreadable unreadable)
-{
-    std::vector<PlacedParagraph> paragraphs = all(unreadable);
-    std::erase_if(paragraphs,
-                  [](const PlacedParagraph& placed) { return placed.place == Place::body; });
-    return paragraphs;
-}
-
 std::vector<ParagraphIndex::Marked> ParagraphIndex::all_marking_body(
     Document::Unreadable unreadable)
 {

@@ -35,8 +35,6 @@ public:
     // story that cannot be read throws with `Unreadable::fail`, and is left
     // out with `Unreadable::skip`.
     std::vector<PlacedParagraph> all(Document::Unreadable unreadable);
-    // all() without the paragraphs whose place is the body, in the same order.
-    std::vector<PlacedParagraph> outside_body(Document::Unreadable unreadable);
     // all(), each paragraph marked whether it is one of body(): a step on
     // the body works on those, and may look at the others in the same pass.
     struct Marked {

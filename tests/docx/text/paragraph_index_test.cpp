@@ -95,8 +95,8 @@ std::vector<Placed> placed(const std::vector<PlacedParagraph>& paragraphs)
 {
     std::vector<Placed> found;
     for (const PlacedParagraph& paragraph : paragraphs) {
-        found.emplace_back(VisibleText(paragraph.paragraph).text(), paragraph.place, paragraph.mirror,
-                           paragraph.number);
+        found.emplace_back(VisibleText(paragraph.paragraph).text(), paragraph.place,
+                           paragraph.mirror, paragraph.number);
     }
     return found;
 }
@@ -147,9 +147,15 @@ TEST(ParagraphIndex, FindsEveryParagraphWithItsPlaceAndNumberInOneWalkOfEachStor
             Placed{"h2", Place::header_footer, false, 2},
             Placed{"h3", Place::header_footer, false, 3}, Placed{"n1", Place::note, false, 1},
             Placed{"m1", Place::comment, false, 1}));
-    const auto outside = placed(index.outside_body(Document::Unreadable::fail));
-    EXPECT_EQ(outside.size(), 14u);
-    EXPECT_EQ(std::get<0>(outside.front()), "t1");
+    // The body's own, not those of a block around it (b2, in custom XML).
+    std::vector<std::string> in_body;
+    for (const ParagraphIndex::Marked& marked :
+         index.all_marking_body(Document::Unreadable::fail)) {
+        if (marked.in_body) {
+            in_body.push_back(VisibleText(marked.placed.paragraph).text());
+        }
+    }
+    EXPECT_THAT(in_body, ElementsAre("b1", "b3", "b4"));
     EXPECT_EQ(index.walks(), 5u) << "the main story and four others, each once";
 }
 
@@ -160,9 +166,12 @@ TEST(ParagraphIndex, AStoryThatCannotBeReadFailsOrIsLeftOut)
     ParagraphIndex& index = doc.paragraphs();
     EXPECT_THAT(texts(index.body()), ElementsAre("b1"));
     EXPECT_THROW(index.all(Document::Unreadable::fail), Error);
-    const auto outside = placed(index.outside_body(Document::Unreadable::skip));
-    ASSERT_EQ(outside.size(), 4u);
-    EXPECT_EQ(outside.front(), (Placed{"h2", Place::header_footer, false, 1}));
+    const auto marked = index.all_marking_body(Document::Unreadable::skip);
+    ASSERT_EQ(marked.size(), 5u);
+    EXPECT_TRUE(marked[0].in_body);
+    EXPECT_EQ(VisibleText(marked[1].placed.paragraph).text(), "h2");
+    EXPECT_EQ(marked[1].placed.place, Place::header_footer);
+    EXPECT_EQ(marked[1].placed.number, 1u);
 }
 
 bool stands_in(Node node, Node ancestor)
