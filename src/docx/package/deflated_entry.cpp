@@ -3,7 +3,6 @@
 #include "docx/package/parallel_deflate.h"
 #include "docx/xml/xml_writer.h"
 
-#include "platform/cores.h"
 #include "platform/error.h"
 #include "platform/phase_times.h"
 #include "platform/thread_cache.h"
@@ -24,6 +23,11 @@ constexpr int compression_level = 6;
 // Large parts go through zlib in chunks, on the cores no document is using;
 // this level keeps them within a percent of libdeflate's size.
 constexpr int chunked_compression_level = 6;
+// The writer makes text about twice as fast as one zlib stream deflates it
+// at that level, so it and two helpers keep pace. More threads only wait,
+// and on a loaded machine their wake-ups slowed the whole run: ten documents
+// of 10,000 paragraphs took 1.5 times as long on fifteen of them.
+constexpr unsigned chunked_deflate_threads = 3;
 
 // A compressor holds about a megabyte of tables; each thread keeps one.
 libdeflate_compressor& thread_compressor()
@@ -54,7 +58,8 @@ public:
         }
         small_ += piece;
         if (small_.size() >= parallel_deflate_threshold) {
-            chunked_.emplace(chunked_compression_level, deflate_threads_available());
+            chunked_.emplace(chunked_compression_level,
+                             std::min(deflate_threads_available(), chunked_deflate_threads));
             chunked_->write(small_);
             std::string().swap(small_);
         }
@@ -118,8 +123,7 @@ std::uint64_t deflated_entry_memory_bound(std::uint64_t size)
     }
     // What was gathered before the size was known, and for each thread its
     // zlib stream, its room and the chunks it has waiting, under a megabyte.
-    const std::uint64_t threads = platform::usable_cores();
-    return size + size / 256 + 2 * parallel_deflate_threshold + threads * (1 << 20);
+    return size + size / 256 + 2 * parallel_deflate_threshold + chunked_deflate_threads * (1 << 20);
 }
 
 zip_source_t* DeflatedEntry::source(zip_t* archive)

@@ -74,9 +74,9 @@ public:
         stream_.next_out = reinterpret_cast<Bytef*>(room_.data());
         stream_.avail_out = static_cast<uInt>(room_.size());
         const int result = deflate(&stream_, job.last ? Z_FINISH : Z_SYNC_FLUSH);
-        const bool complete = job.last ? result == Z_STREAM_END
-                                       : result == Z_OK && stream_.avail_in == 0 &&
-                                             stream_.avail_out > 0;
+        const bool complete =
+            job.last ? result == Z_STREAM_END
+                     : result == Z_OK && stream_.avail_in == 0 && stream_.avail_out > 0;
         if (!complete) {
             throw Error("保存文档失败: 压缩失败");
         }
@@ -119,13 +119,22 @@ struct ChunkedDeflater::State {
                 Result result = deflater.deflate_chunk(job);
                 lock.lock();
                 results[job.index] = std::move(result);
-                ++done;
+                if (--pending == 0) {
+                    finished.notify_one();
+                }
             } catch (...) {
                 lock.lock();
-                failure = std::current_exception();
+                fail();
             }
-            changed.notify_all();
         }
+    }
+
+    // With the lock held. Wakes every thread: all of them stop.
+    void fail()
+    {
+        failure = std::current_exception();
+        work_ready.notify_all();
+        finished.notify_all();
     }
 
     void help()
@@ -134,15 +143,14 @@ struct ChunkedDeflater::State {
         try {
             ChunkDeflater deflater(level);
             for (;;) {
-                changed.wait(lock, [&] { return closing || failure || !queue.empty(); });
+                work_ready.wait(lock, [&] { return closing || failure || !queue.empty(); });
                 if (closing || failure) {
                     return;
                 }
                 work_while(lock, deflater, [] { return true; });
             }
         } catch (...) {
-            failure = std::current_exception();
-            changed.notify_all();
+            fail();
         }
     }
 
@@ -160,7 +168,7 @@ struct ChunkedDeflater::State {
             const std::lock_guard lock(mutex);
             closing = true;
         }
-        changed.notify_all();
+        work_ready.notify_all();
         helpers.clear();
     }
 
@@ -172,11 +180,14 @@ struct ChunkedDeflater::State {
     // The writing thread's own stream: it deflates while the queue is full.
     std::optional<ChunkDeflater> deflater;
 
+    // Helpers wait for work alone, and the writer for the last chunk alone:
+    // no thread wakes for what is not its business.
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable work_ready;
+    std::condition_variable finished;
     std::deque<Job> queue;
     std::deque<Result> results;
-    std::size_t done = 0;
+    std::size_t pending = 0;  // chunks queued or being deflated
     std::exception_ptr failure;
     bool closing = false;
     std::vector<std::jthread> helpers;
@@ -232,7 +243,6 @@ void ChunkedDeflater::submit(bool last)
     if (state.helpers.empty()) {
         lock.unlock();
         state.results[job.index] = state.own_deflater().deflate_chunk(job);
-        ++state.done;
         return;
     }
     // Past the limit the writer deflates the oldest chunks itself, so that
@@ -243,7 +253,8 @@ void ChunkedDeflater::submit(bool last)
         std::rethrow_exception(state.failure);
     }
     state.queue.push_back(std::move(job));
-    state.changed.notify_one();
+    ++state.pending;
+    state.work_ready.notify_one();
 }
 
 DeflatedStream ChunkedDeflater::finish()
@@ -254,8 +265,7 @@ DeflatedStream ChunkedDeflater::finish()
         std::unique_lock lock(state.mutex);
         if (!state.helpers.empty()) {
             state.work_while(lock, state.own_deflater(), [] { return true; });
-            state.changed.wait(lock,
-                               [&] { return state.failure || state.done == state.submitted; });
+            state.finished.wait(lock, [&] { return state.failure || state.pending == 0; });
         }
     }
     state.stop();
