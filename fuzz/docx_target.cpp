@@ -9,6 +9,7 @@
 #include "processing/output_guard.h"
 #include "processing/prepared_steps.h"
 #include "scratch_dir.h"
+#include "deflated_entries.h"
 #include "well_formed.h"
 
 #include <algorithm>
@@ -116,7 +117,8 @@ void docx_package(const std::uint8_t* data, std::size_t size)
         return;
     }
     // Every part we wrote is well-formed to a conforming parser, every name
-    // unpacks, and what was saved opens again.
+    // unpacks, every entry we deflated inflates alike with zlib and
+    // libdeflate, and what was saved opens again.
     const std::filesystem::path input = outcome.output.parent_path() / "in.docx";
     if (const auto fault = rewritten_part_fault(input, outcome.output)) {
         std::fprintf(stderr, "malformed output: %s\n", fault->c_str());
@@ -124,6 +126,10 @@ void docx_package(const std::uint8_t* data, std::size_t size)
     }
     if (const auto fault = entry_name_fault(outcome.output)) {
         std::fprintf(stderr, "output does not unpack: %s\n", fault->c_str());
+        std::abort();
+    }
+    if (const auto fault = deflated_entry_fault(input, outcome.output)) {
+        std::fprintf(stderr, "output does not inflate: %s\n", fault->c_str());
         std::abort();
     }
     docx::MemoryBudget memory(256ull * 1024 * 1024);
