@@ -52,6 +52,8 @@ public:
     std::string id() const;
     // As Run::set_font, on the style's run properties (created where missing).
     void set_font(std::string_view font, std::string_view latin_font = {});
+    // As Run::set_size_half_points, on the style's run properties.
+    void set_size_half_points(int half_points);
     Node node() const { return node_; }
 
 private:

@@ -7,14 +7,6 @@
 #include <cctype>
 
 namespace vellumora::docx {
-namespace {
-
-// Word's own limits for a font size: 1 to 1638 points.
-constexpr int smallest_half_points = 2;
-constexpr int largest_half_points = 3276;
-
-}  // namespace
-
 std::string Run::text() const
 {
     std::string out;
@@ -32,10 +24,7 @@ void Run::set_font(std::string_view font, std::string_view latin_font)
 
 void Run::set_size_half_points(int half_points)
 {
-    if (half_points < smallest_half_points || half_points > largest_half_points) {
-        throw Error("字号超出范围: " + std::to_string(half_points) + " 个半磅");
-    }
-    set_value(run_properties_of_run(node_), "sz", std::to_string(half_points));
+    set_size(run_properties_of_run(node_), half_points);
     wml::mark_changed(node_);
 }
 

@@ -2,11 +2,17 @@
 
 #include "docx/xml/child_order.h"
 #include "docx/xml/wml.h"
+#include "platform/error.h"
 
 #include <array>
+#include <string>
 
 namespace vellumora::docx {
 namespace {
+
+// Word's own limits for a font size: 1 to 1638 points.
+constexpr int smallest_half_points = 2;
+constexpr int largest_half_points = 3276;
 
 // Style children that follow w:rPr.
 constexpr auto after_style_run_properties =
@@ -54,6 +60,14 @@ void set_flag(Node properties, const char* local_name, bool on)
     } else {
         wml::set_attribute(flag, "val", "0");
     }
+}
+
+void set_size(Node properties, int half_points)
+{
+    if (half_points < smallest_half_points || half_points > largest_half_points) {
+        throw Error("字号超出范围: " + std::to_string(half_points) + " 个半磅");
+    }
+    set_value(properties, "sz", std::to_string(half_points));
 }
 
 void set_value(Node properties, const char* local_name, std::string_view value)

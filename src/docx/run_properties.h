@@ -23,6 +23,9 @@ Node property(Node properties, const char* local_name);
 void set_font(Node properties, std::string_view font, std::string_view latin_font = {});
 // A flag element (w:b, w:i) explicitly on or off.
 void set_flag(Node properties, const char* local_name, bool on);
+// w:sz in half points, within Word's range of 2 to 3276 (1 to 1638 points);
+// anything else throws vellumora::Error.
+void set_size(Node properties, int half_points);
 // w:val of the child `local_name`.
 void set_value(Node properties, const char* local_name, std::string_view value);
 

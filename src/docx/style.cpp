@@ -12,4 +12,10 @@ void Style::set_font(std::string_view font, std::string_view latin_font)
     wml::mark_changed(node_);
 }
 
+void Style::set_size_half_points(int half_points)
+{
+    set_size(run_properties_of_style(node_), half_points);
+    wml::mark_changed(node_);
+}
+
 }  // namespace vellumora::docx

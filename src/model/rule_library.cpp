@@ -55,16 +55,28 @@ void require_full_records(const RuleKindInfo& kind, const std::vector<Rule>& rul
     }
 }
 
-// Heading, find-and-replace and file-name rules: the first entry with the
-// same pattern and key gets the rule's remark; without one, a new entry is
-// appended, where later rules of the same save can match it.
-void merge_by_keys(Json& stored, const Rule& rule)
+// The first stored entry that a merge save takes for the rule: the same
+// pattern and key (heading, find-and-replace and file-name rules), or the
+// same pattern (string-style rules).
+Json::iterator stored_match(const RuleKindInfo& kind, Json& stored, const Rule& rule)
 {
     using F = KeyedField;
-    const auto match = std::find_if(stored.begin(), stored.end(), [&](const Json& entry) {
+    return std::find_if(stored.begin(), stored.end(), [&](const Json& entry) {
+        if (kind.merge_match == MergeMatch::replace_entry) {
+            return is_accepted(kind, entry) && entry[pattern_field] == rule[pattern_field];
+        }
         return entry.is_array() && entry.size() > F::key && entry[F::pattern] == rule[F::pattern] &&
                entry[F::key] == rule[F::key];
     });
+}
+
+// Heading, find-and-replace and file-name rules: the first entry with the
+// same pattern and key gets the rule's remark; without one, a new entry is
+// appended, where later rules of the same save can match it.
+void merge_by_keys(const RuleKindInfo& kind, Json& stored, const Rule& rule)
+{
+    using F = KeyedField;
+    const auto match = stored_match(kind, stored, rule);
     const Json& remark = rule[F::remark];
     if (match == stored.end()) {
         stored.push_back(Json::array({rule[F::pattern], rule[F::key], remark}));
@@ -152,27 +164,58 @@ void rewrite_rule_library(const RuleKindInfo& kind, const std::filesystem::path&
     json::write_file(path, Json(rules), full_rewrite_indent_unit);
 }
 
-void merge_save_rule_library(const RuleKindInfo& kind, const std::filesystem::path& path,
-                             const std::vector<Rule>& rules)
+namespace {
+
+// The library's top-level array for a merge, or an empty one when there is
+// no file yet.
+Json stored_for_merge(const std::filesystem::path& path)
 {
-    require_full_records(kind, rules);
     std::error_code ec;
     const bool present = std::filesystem::exists(path, ec);
     if (ec) {
         throw Error(platform::path_to_utf8(path) + ": " + ec.message());
     }
-    Json stored = present ? read_top_level_array(path) : Json::array();
+    return present ? read_top_level_array(path) : Json::array();
+}
+
+}  // namespace
+
+void merge_save_rule_library(const RuleKindInfo& kind, const std::filesystem::path& path,
+                             const std::vector<Rule>& rules)
+{
+    require_full_records(kind, rules);
+    Json stored = stored_for_merge(path);
     if (rules.empty()) {
         return;
     }
     if (kind.merge_match == MergeMatch::update_remark) {
         for (const Rule& rule : rules) {
-            merge_by_keys(stored, rule);
+            merge_by_keys(kind, stored, rule);
         }
     } else {
         merge_by_pattern(kind, stored, rules);
     }
     json::write_file(path, stored, kind.merge_indent_unit);
+}
+
+ImportCounts import_rules(const RuleKindInfo& kind, const std::filesystem::path& path,
+                          const std::vector<Rule>& rules)
+{
+    require_full_records(kind, rules);
+    Json stored = stored_for_merge(path);
+    ImportCounts counts;
+    for (const Rule& rule : rules) {
+        if (stored_match(kind, stored, rule) != stored.end()) {
+            ++counts.skipped;
+        } else {
+            stored.push_back(rule);
+            ++counts.added;
+        }
+    }
+    if (counts.added > 0) {
+        json::write_file(path, stored, kind.merge_indent_unit);
+    }
+    return counts;
 }
 
 }  // namespace vellumora::model

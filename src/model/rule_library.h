@@ -69,4 +69,18 @@ void rewrite_rule_library(const RuleKindInfo& kind, const std::filesystem::path&
 void merge_save_rule_library(const RuleKindInfo& kind, const std::filesystem::path& path,
                              const std::vector<Rule>& rules);
 
+struct ImportCounts {
+    std::size_t added = 0;
+    std::size_t skipped = 0;
+};
+
+// Adds to the library the rules it does not hold yet, at its end, and skips
+// those a merge save would find there (for heading, find-and-replace and
+// file-name rules the same first two fields, for string-style rules the same
+// pattern); stored entries stay as they are. Written as a merge save writes,
+// and not at all when nothing is added. Throws vellumora::Error as
+// merge_save_rule_library does.
+ImportCounts import_rules(const RuleKindInfo& kind, const std::filesystem::path& path,
+                          const std::vector<Rule>& rules);
+
 }  // namespace vellumora::model

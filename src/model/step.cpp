@@ -62,6 +62,10 @@ std::string fonts_named(const Step& step)
         latin != nullptr && latin->is_string() && !latin->get_ref<const std::string&>().empty()) {
         named += " / " + latin->get<std::string>();
     }
+    if (const Json* size = step.member("size");
+        size != nullptr && !(size->is_string() && size->get_ref<const std::string&>().empty())) {
+        named += "，" + (size->is_string() ? size->get<std::string>() : size->dump());
+    }
     return named;
 }
 

@@ -58,7 +58,8 @@ private:
 };
 
 // A font Step's fonts as its name and description show them: "仿宋", or
-// "仿宋 / Times New Roman" with a Latin font; "未知字体" without "font".
+// "仿宋 / Times New Roman" with a Latin font, and "，三号" after them with a
+// size; "未知字体" without "font".
 std::string fonts_named(const Step& step);
 
 }  // namespace vellumora::model

@@ -16,8 +16,15 @@ bool in_other_story(docx::Place place)
 }  // namespace
 
 std::size_t set_document_font(docx::Document& doc, const std::string& font_name, Scope scope,
-                              RunObserver* observer, const std::string& latin_font)
+                              RunObserver* observer, const std::string& latin_font,
+                              std::optional<int> size_half_points)
 {
+    auto give = [&](auto& target) {
+        target.set_font(font_name, latin_font);
+        if (size_half_points) {
+            target.set_size_half_points(*size_half_points);
+        }
+    };
     std::optional<docx::Style> normal = doc.find_style("Normal");
     if (!normal && !doc.styles_root()) {
         normal = doc.add_styles_part();
@@ -25,7 +32,7 @@ std::size_t set_document_font(docx::Document& doc, const std::string& font_name,
     if (!normal) {
         throw Error("文档中没有名为 \"Normal\" 的样式");
     }
-    normal->set_font(font_name, latin_font);
+    give(*normal);
     std::size_t given = 1;
     // Headers, footers and notes take their look from styles of their own
     // ("Header", "Footnote Text"), which new text there takes up too.
@@ -37,14 +44,14 @@ std::size_t set_document_font(docx::Document& doc, const std::string& font_name,
         // A reader sees the runs in hyperlinks, fields, content controls,
         // tracked changes and phonetic guides as much as the direct ones.
         for (docx::Run& run : docx::runs_at_any_depth(scoped.paragraph)) {
-            run.set_font(font_name, latin_font);
+            give(run);
             ++given;
         }
         if (in_other_story(scoped.place)) {
             const std::string name = scoped.paragraph.style_name();
             if (styled.insert(name).second && name != "Normal") {
                 if (std::optional<docx::Style> style = doc.find_style(name)) {
-                    style->set_font(font_name, latin_font);
+                    give(*style);
                     ++given;
                 }
             }

@@ -32,10 +32,13 @@ std::size_t remove_automatic_numbering(docx::Document& doc);
 // it; one whose styles part lacks "Normal" makes it throw, before changing
 // anything. Returns the number of runs and styles given the font. With a
 // `latin_font`, Latin letters and digits take that one and only East Asian
-// text takes `font_name`.
+// text takes `font_name`. With a size (in half points), they all get that
+// size too, so that the body text and what is measured in its characters
+// (a first-line indent) agree.
 std::size_t set_document_font(docx::Document& doc, const std::string& font_name,
                               Scope scope = Scope::body, RunObserver* observer = nullptr,
-                              const std::string& latin_font = {});
+                              const std::string& latin_font = {},
+                              std::optional<int> size_half_points = std::nullopt);
 
 // Heading rules compiled once, for every paragraph of every document of a run.
 // The constructor throws for a malformed record or an invalid pattern.

@@ -1,6 +1,7 @@
 #include "processing/step_operations.h"
 
 #include "docx/text/revisions.h"
+#include "model/font_size.h"
 #include "model/table_rows.h"
 #include "platform/error.h"
 #include "processing/page_setup.h"
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vellumora::processing {
@@ -40,9 +42,17 @@ Operation prepare_set_font(const model::Step& step)
     if (latin != nullptr && !latin->is_string()) {
         throw Error("设置字体步骤的成员 \"latin_font\" 不是文本: " + latin->dump());
     }
+    std::optional<int> size;
+    if (const model::Json* field = step.member("size")) {
+        try {
+            size = model::size_field(*field);
+        } catch (const Error& e) {
+            throw Error(std::string("设置字体步骤的成员 \"size\": ") + e.what());
+        }
+    }
     return [font = font->get<std::string>(), latin = latin ? latin->get<std::string>() : "",
-            scope = scope_of(step)](docx::Document& doc, RunObserver& observer) {
-        return StepCounts{set_document_font(doc, font, scope, &observer, latin), {}};
+            size, scope = scope_of(step)](docx::Document& doc, RunObserver& observer) {
+        return StepCounts{set_document_font(doc, font, scope, &observer, latin, size), {}};
     };
 }
 

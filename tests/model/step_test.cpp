@@ -66,6 +66,8 @@ TEST(StepTypes, DescriptionsOfBothRefreshes)
         {R"({"type":"set_font"})", "设置文档字体为 未知字体", "设置文档字体为 未知字体"},
         {R"({"type":"set_font","font":"仿宋","latin_font":"Times New Roman"})",
          "设置文档字体为 仿宋 / Times New Roman", "设置文档字体为 仿宋 / Times New Roman"},
+        {R"({"type":"set_font","font":"仿宋","latin_font":"Times New Roman","size":"三号"})",
+         "设置文档字体为 仿宋 / Times New Roman，三号", "设置文档字体为 仿宋 / Times New Roman，三号"},
         {R"({"type":"set_font","font":"{count}"})", "设置文档字体为 {count}",
          "设置文档字体为 {count}"},
         {R"({"type":"regex_heading","rules":[[],[],[]]})", "正则匹配标题 (3 条规则)",

@@ -130,6 +130,18 @@ TEST(SetDocumentFont, EveryRunOfABodyParagraphGetsTheFontInBothScopes)
     }
 }
 
+// The size goes where the fonts go, so that the body text's characters, by
+// which a first-line indent is measured, are of that size in "Normal" too.
+TEST(SetDocumentFont, ASizeGoesToTheNormalStyleAndEveryRun)
+{
+    const EditedParts parts = edit_document(
+        paragraph("正文", {}, "<w:sz w:val=\"21\"/>"),
+        [](docx::Document& doc) { set_document_font(doc, "仿宋", Scope::body, nullptr, {}, 32); });
+    EXPECT_EQ(XmlProbe(parts.document).text(body_p + "/w:r/w:rPr/w:sz/@w:val"), "32");
+    EXPECT_EQ(XmlProbe(parts.styles).text("//w:style[@w:styleId='Normal']/w:rPr/w:sz/@w:val"),
+              "32");
+}
+
 TEST(SetDocumentFont, ALatinFontTakesTheLatinSlotsAndTheChineseFontTheEastAsianOne)
 {
     const EditedParts parts = edit_document(

@@ -55,5 +55,16 @@ TEST(StepCheck, NamesTheFirstFaultyStepAndRule)
     EXPECT_EQ(whole->line(), "步骤 2 (正则查找与替换): 步骤缺少成员 \"rules\"");
 }
 
+TEST(StepCheck, RefusesAFontSizeWordCannotTake)
+{
+    const Step sized(Json::parse(R"({"type":"set_font","font":"仿宋","size":"三号"})"));
+    EXPECT_FALSE(check_step_list({sized}));
+    const auto fault =
+        check_step_list({Step(Json::parse(R"({"type":"set_font","font":"仿宋","size":"大号"})"))});
+    ASSERT_TRUE(fault);
+    EXPECT_NE(fault->reason.find("设置字体步骤的成员 \"size\": 字号应为"), std::string::npos)
+        << fault->reason;
+}
+
 }  // namespace
 }  // namespace vellumora::processing
