@@ -6,6 +6,7 @@
 #include "history/history_store.h"
 #include "json/json_io.h"
 #include "model/config_files.h"
+#include "model/presets.h"
 #include "platform/config_dir.h"
 #include "platform/error.h"
 #include "platform/file_access.h"
@@ -66,10 +67,21 @@ std::vector<model::Step> steps_from_history(const std::string& name)
     throw Error("没有名为 '" + name + "' 的历史步骤");
 }
 
+std::vector<model::Step> steps_from_preset(const std::string& name)
+{
+    if (const model::Preset* preset = model::find_preset(name)) {
+        return preset->steps;
+    }
+    throw Error("没有名为 '" + name + "' 的内置方案 (内置方案: " + model::preset_names() + ")");
+}
+
 std::vector<model::Step> load_steps(const RunOptions& options)
 {
     if (!options.history_name.empty()) {
         return steps_from_history(options.history_name);
+    }
+    if (!options.preset_name.empty()) {
+        return steps_from_preset(options.preset_name);
     }
     try {
         return steps_from_array(json::read_file(platform::path_from_utf8(options.steps_file)),

@@ -17,11 +17,11 @@
 namespace vellumora::cli {
 
 const char* const run_usage =
-    "用法: vellumora-cli run (--steps STEPS.json | --history NAME) --output DIR [-j N]\n"
-    "                        [--memory-limit MB] [--dry-run] [--report FILE]\n"
+    "用法: vellumora-cli run (--steps STEPS.json | --history NAME | --preset NAME) --output DIR\n"
+    "                        [-j N] [--memory-limit MB] [--dry-run] [--report FILE]\n"
     "                        [--files-from FILE] [-r] 文档或文件夹...\n"
     "  --steps FILE    步骤文件: Step 对象组成的 JSON 数组, 与历史文件中的形式相同\n"
-    "  --history NAME  使用配置目录中 history_steps.json 里第一个名为 NAME 的历史步骤\n"
+    "  --history NAME  使用配置目录中 history_steps.json 里第一个名为 NAME 的历史步骤\n"    "  --preset NAME   使用程序自带的方案 NAME, 如 \"公文格式 (GB/T 9704-2012)\"\n"
     "  --output DIR    输出文件夹, 不存在时自动创建\n"
     "  -j N, --jobs N  同时处理 N 个文档 (默认为处理器核数, 受内存上限约束)\n"
     "  --memory-limit MB  同时处理的文档合计可用的内存 (默认 2048); 超出的文档处理失败\n"
@@ -68,9 +68,10 @@ struct ValueOption {
     void (*set)(RunOptions& options, const std::string& value);
 };
 
-constexpr std::array<ValueOption, 7> value_options{{
+constexpr std::array<ValueOption, 8> value_options{{
     {"--steps", "", [](RunOptions& o, const std::string& v) { o.steps_file = v; }},
     {"--history", "", [](RunOptions& o, const std::string& v) { o.history_name = v; }},
+    {"--preset", "", [](RunOptions& o, const std::string& v) { o.preset_name = v; }},
     {"--output", "", [](RunOptions& o, const std::string& v) { o.output_folder = v; }},
     {"--jobs", "-j", [](RunOptions& o, const std::string& v) { o.jobs = parse_jobs(v); }},
     {"--memory-limit", "",
@@ -163,8 +164,10 @@ RunOptions parse_run_options(const std::vector<std::string>& args)
         }
         option->set(options, *value);
     }
-    if (options.steps_file.empty() == options.history_name.empty()) {
-        throw Error("需要 --steps 或 --history 二者之一");
+    const int step_sources = int{!options.steps_file.empty()} +
+                             int{!options.history_name.empty()} + int{!options.preset_name.empty()};
+    if (step_sources != 1) {
+        throw Error("需要 --steps、--history 或 --preset 三者之一");
     }
     if (options.output_folder.empty()) {
         throw Error("缺少 --output");

@@ -11,6 +11,7 @@ namespace vellumora::cli {
 struct RunOptions {
     std::string steps_file;
     std::string history_name;
+    std::string preset_name;
     std::string output_folder;
     // Documents side by side; 0 until chosen, then one per core within the
     // memory limit.

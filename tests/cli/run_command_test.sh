@@ -82,6 +82,14 @@ grep -q '步骤 1 (标题转正文) 完成' "$work/out.txt" || fail "history ste
 VELLUMORA_CONFIG_DIR="$work/config" expect_status 2 "$cli" run --history 没有 --output "$work/e" \
     "$work/in/doc_0002.docx"
 
+# A shipped preset, found by its name; an unknown name lists the names there are.
+expect_status 0 "$cli" run --preset '公文格式 (GB/T 9704-2012)' --output "$work/g" \
+    "$work/in/doc_0002.docx"
+grep -q '步骤 7 (页面设置) 完成' "$work/out.txt" || fail "the preset's steps did not run"
+expect_status 2 "$cli" run --preset 公文 --output "$work/g" "$work/in/doc_0002.docx"
+cat "$work/out.txt" "$work/err.txt" | grep -qF "没有名为 '公文' 的内置方案 (内置方案: 公文格式 (GB/T 9704-2012))" ||
+    fail "an unknown preset does not list the shipped ones"
+
 # Usage errors.
 expect_status 2 "$cli" run
 expect_status 2 "$cli" run --steps "$work/steps.json" --output "$work/f"
@@ -89,6 +97,7 @@ expect_status 2 "$cli" run --steps "$work/steps.json" --output "$work/f" -j 0 "$
 expect_status 2 "$cli" run --steps "$work/steps.json" --output "$work/f" --memory-limit 0 \
     "$work/in/doc_0001.docx"
 expect_status 2 "$cli" run --steps "$work/steps.json" --history 检查 --output "$work/f" x.docx
+expect_status 2 "$cli" run --preset '公文格式 (GB/T 9704-2012)' --history 检查 --output "$work/f" x.docx
 expect_status 2 "$cli" run --steps "$work/missing.json" --output "$work/f" x.docx
 echo '{"type": "heading_to_text"}' >"$work/not_a_list.json"
 expect_status 2 "$cli" run --steps "$work/not_a_list.json" --output "$work/f" x.docx
