@@ -44,13 +44,8 @@ std::unique_ptr<dialogs::HistoryChooser> VellumoraApp::build_history_chooser()
     return std::make_unique<dialogs::HistoryChooser>(dialog_context_, history_steps, main_steps());
 }
 
-void VellumoraApp::load_history_steps_to_main()
-{
-    if (history_steps.empty()) {
-        dialogs_->warning(QStringLiteral("警告"), QStringLiteral("没有保存的历史步骤"));
-        return;
-    }
-    build_history_chooser()->exec();
-}
+// The chooser opens with an empty history too: the shipped presets are
+// always there to load.
+void VellumoraApp::load_history_steps_to_main() { build_history_chooser()->exec(); }
 
 }  // namespace vellumora::app

@@ -60,7 +60,8 @@ class HistoryChooserTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void empty_history_warns_without_a_chooser();
+    void empty_history_still_offers_the_presets();
+    void a_preset_loads_apart_from_the_history();
     void button_opens_the_modal_chooser();
     void chooser_lists_every_entry_centred();
     void loading_replaces_or_appends_data();
@@ -70,14 +71,73 @@ private slots:
     void entry_without_usable_steps_is_reported();
 };
 
-void HistoryChooserTest::empty_history_warns_without_a_chooser()
+// With no history of its own, the chooser still opens: the shipped presets
+// are there to load.
+void HistoryChooserTest::empty_history_still_offers_the_presets()
 {
     AppFixture fixture;
     fixture.start();
+    QString shown;
+    int history_rows = -1;
+    QStringList presets;
+    QTimer::singleShot(0, [&] {
+        auto* chooser = qobject_cast<HistoryChooser*>(QApplication::activeModalWidget());
+        if (chooser != nullptr) {
+            shown = chooser->windowTitle();
+            history_rows = chooser->history_tree()->topLevelItemCount();
+            presets = row_texts(chooser->preset_tree());
+            QTest::mouseClick(button_in(chooser, QStringLiteral("取消")), Qt::LeftButton);
+        }
+    });
     QTest::mouseClick(fixture.button(QStringLiteral("加载历史步骤")), Qt::LeftButton);
+    QCOMPARE(shown, QStringLiteral("选择历史步骤"));
+    QCOMPARE(history_rows, 0);
+    QCOMPARE(presets.size(), 1);
+    QVERIFY(presets.front().startsWith(QStringLiteral("公文格式 (GB/T 9704-2012)|7|")));
+    QVERIFY(fixture.dialogs().records.empty());
+}
+
+// A preset loads like an entry, is listed apart from the entries, and is
+// never written into the history; selecting in one list clears the other.
+void HistoryChooserTest::a_preset_loads_apart_from_the_history()
+{
+    AppFixture fixture;
+    start_with_samples(fixture);
+    auto& app = fixture.app();
+    const QString preset = QStringLiteral("公文格式 (GB/T 9704-2012)");
+
+    std::unique_ptr<HistoryChooser> chooser = shown_chooser(fixture);
+    QCOMPARE(chooser->history_tree()->topLevelItemCount(), 4);
+    const QTreeWidgetItem* headings = chooser->preset_tree()->headerItem();
+    QCOMPARE((QStringList{headings->text(0), headings->text(1), headings->text(2)}),
+             (QStringList{QStringLiteral("方案名称"), QStringLiteral("步骤数量"),
+                          QStringLiteral("说明")}));
+    click_rows(chooser->history_tree(), {0});
+    click_rows(chooser->preset_tree(), {0});
+    QVERIFY(chooser->history_tree()->selectedItems().isEmpty());
+    QTest::mouseClick(button_in(chooser.get(), QStringLiteral("加载选中步骤")), Qt::LeftButton);
+    QCOMPARE(app.steps.size(), std::size_t{7});
+    QCOMPARE(QString::fromStdString(app.steps[2].member("name")->get<std::string>()),
+             QStringLiteral("设置字体为 仿宋 / Times New Roman，三号"));
+    QCOMPARE(app.steps_tree->topLevelItemCount(), 7);
+
+    chooser = shown_chooser(fixture);
+    click_rows(chooser->preset_tree(), {0});
+    click_rows(chooser->history_tree(), {3});
+    QVERIFY(chooser->preset_tree()->selectedItems().isEmpty());
+    QTest::mouseClick(button_in(chooser.get(), QStringLiteral("添加到主步骤")), Qt::LeftButton);
+    chooser = shown_chooser(fixture);
+    click_rows(chooser->preset_tree(), {0});
+    QTest::mouseClick(button_in(chooser.get(), QStringLiteral("添加到主步骤")), Qt::LeftButton);
+    QCOMPARE(app.steps.size(), std::size_t{7 + 1 + 7});
+
     QCOMPARE(fixture.dialog_texts(),
-             QStringList{QStringLiteral("warning|警告|没有保存的历史步骤")});
-    QVERIFY(fixture.root().findChildren<HistoryChooser*>().isEmpty());
+             (QStringList{QStringLiteral("information|成功|已加载内置方案: ") + preset,
+                          QStringLiteral("information|成功|已将历史步骤添加到主界面"),
+                          QStringLiteral("information|成功|已将内置方案添加到主界面")}));
+    QCOMPARE(app.history_steps.size(), std::size_t{4});
+    QCOMPARE(fixture.read_config(QStringLiteral("history_steps.json")),
+             history_file(sample_entries));
 }
 
 void HistoryChooserTest::button_opens_the_modal_chooser()

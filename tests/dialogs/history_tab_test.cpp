@@ -281,13 +281,11 @@ void HistoryTabTest::unreadable_history_file_is_never_overwritten()
     tab.click(QStringLiteral("删除选中步骤"));
     tab.click(QStringLiteral("上移"));
     tab.click(QStringLiteral("下移"));
-    fixture.app().load_history_steps_to_main();
 
     QCOMPARE(fixture.dialog_texts().mid(1),
              (QStringList{QStringLiteral("warning|警告|请先选择要删除的历史步骤"),
                           QStringLiteral("warning|警告|请先选择要移动的历史步骤"),
-                          QStringLiteral("warning|警告|请先选择要移动的历史步骤"),
-                          QStringLiteral("warning|警告|没有保存的历史步骤")}));
+                          QStringLiteral("warning|警告|请先选择要移动的历史步骤")}));
     QVERIFY(!QFile::exists(fixture.config_path(history_name)));
     QCOMPARE(fixture.read_config(aside.front()), damaged);
 }

@@ -4,6 +4,7 @@
 #include "dialogs/history/history_table.h"
 #include "dialogs/styles.h"
 #include "history/history_entry.h"
+#include "model/presets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,7 +58,37 @@ HistoryChooser::HistoryChooser(const DialogContext& context,
         history_tree_->addTopLevelItem(row);
     }
     list->addWidget(history_tree_, 1);
+
+    // The shipped presets, apart from the user's own entries: one of them
+    // and one of those is selected at a time.
+    auto* presets_label = new QLabel(QStringLiteral("内置方案:"), this);
+    presets_label->setAccessibleName(presets_label->text());
+    list->addWidget(presets_label);
+    preset_tree_ = make_history_table(
+        {QStringLiteral("方案名称"), QStringLiteral("步骤数量"), QStringLiteral("说明")},
+        {200, 100, 250}, this, 2);
+    preset_tree_->setObjectName(QStringLiteral("preset_tree"));
+    preset_tree_->setAccessibleName(QStringLiteral("内置方案"));
+    preset_tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (const model::Preset& preset : model::shipped_presets()) {
+        auto* row = new QTreeWidgetItem({text(preset.name), QString::number(preset.steps.size()),
+                                         text(preset.summary)});
+        row->setTextAlignment(1, Qt::AlignCenter);
+        row->setToolTip(2, text(preset.summary));
+        preset_tree_->addTopLevelItem(row);
+    }
+    list->addWidget(preset_tree_);
     layout->addLayout(list, 1);
+    connect(history_tree_, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (!history_tree_->selectedItems().isEmpty()) {
+            preset_tree_->clearSelection();
+        }
+    });
+    connect(preset_tree_, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (!preset_tree_->selectedItems().isEmpty()) {
+            history_tree_->clearSelection();
+        }
+    });
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(10, 10, 10, 10);
@@ -86,16 +117,35 @@ HistoryChooser::HistoryChooser(const DialogContext& context,
     move(screen.width() / 2 - 300, screen.height() / 2 - 250);
 }
 
+std::optional<HistoryChooser::Chosen> HistoryChooser::chosen_preset() const
+{
+    const auto presets = model::shipped_presets();
+    for (int row = 0; row < preset_tree_->topLevelItemCount(); ++row) {
+        if (preset_tree_->topLevelItem(row)->isSelected()) {
+            const model::Preset& preset = presets[static_cast<std::size_t>(row)];
+            return Chosen{QStringLiteral("已加载内置方案: ") + text(preset.name),
+                          QStringLiteral("已将内置方案添加到主界面"), preset.steps};
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<HistoryChooser::Chosen> HistoryChooser::chosen_entry()
 {
+    if (std::optional<Chosen> preset = chosen_preset()) {
+        return preset;
+    }
     for (int row = 0; row < history_tree_->topLevelItemCount(); ++row) {
         const QTreeWidgetItem* item = history_tree_->topLevelItem(row);
         if (!item->isSelected()) {
             continue;
         }
         const auto index = static_cast<std::size_t>(item->data(0, index_role).toULongLong());
+        const history::HistoryEntry& entry = history_.at(index);
         try {
-            return Chosen{index, history::entry_steps(history_.at(index))};
+            return Chosen{
+                QStringLiteral("已加载历史步骤: ") + text(history::entry_name(entry).value_or("未知")),
+                QStringLiteral("已将历史步骤添加到主界面"), history::entry_steps(entry)};
         } catch (const std::exception& failure) {
             context_.dialogs.error(QStringLiteral("错误"), QStringLiteral("加载历史步骤时出错: ") +
                                                                QString::fromUtf8(failure.what()));
@@ -118,8 +168,7 @@ void HistoryChooser::apply_selected_step()
 {
     if (std::optional<Chosen> chosen = chosen_entry()) {
         steps_.steps = std::move(chosen->steps);
-        finish(QStringLiteral("已加载历史步骤: ") +
-               text(history::entry_name(history_[chosen->index]).value_or("未知")));
+        finish(chosen->loaded);
     }
 }
 
@@ -127,7 +176,7 @@ void HistoryChooser::add_to_main_steps()
 {
     if (std::optional<Chosen> chosen = chosen_entry()) {
         steps_.steps.insert(steps_.steps.end(), chosen->steps.begin(), chosen->steps.end());
-        finish(QStringLiteral("已将历史步骤添加到主界面"));
+        finish(chosen->added);
     }
 }
 

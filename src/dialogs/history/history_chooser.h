@@ -14,7 +14,8 @@ class QTreeWidget;
 
 namespace vellumora::dialogs {
 
-// "选择历史步骤": lists the history entries as they were when it opened and
+// "选择历史步骤": lists the history entries as they were when it opened, and
+// apart from them the presets shipped with the program ("内置方案"), and
 // loads the chosen one into the main step list, replacing it or appended.
 // The history itself is never changed here.
 class HistoryChooser : public QDialog {
@@ -25,6 +26,7 @@ public:
                    MainSteps steps);
 
     QTreeWidget* history_tree() const { return history_tree_; }
+    QTreeWidget* preset_tree() const { return preset_tree_; }
 
     // "加载选中步骤": the main step list becomes a copy of the entry's steps.
     void apply_selected_step();
@@ -33,13 +35,15 @@ public:
 
 private:
     struct Chosen {
-        std::size_t index;  // into the history
+        QString loaded;  // "已加载历史步骤: {name}" or "已加载内置方案: {name}"
+        QString added;   // "已将历史步骤添加到主界面" or "已将内置方案添加到主界面"
         std::vector<model::Step> steps;
     };
-    // The entry the first selected row remembers, with copies of its steps.
-    // Warns without a selection and reports an entry that holds no usable
-    // steps; gives nothing then.
+    // The entry or preset the first selected row remembers, with copies of
+    // its steps. Warns without a selection and reports an entry that holds
+    // no usable steps; gives nothing then.
     std::optional<Chosen> chosen_entry();
+    std::optional<Chosen> chosen_preset() const;
     // Shows the new step list, closes the chooser and tells of `message`.
     void finish(const QString& message);
 
@@ -47,6 +51,7 @@ private:
     const std::vector<history::HistoryEntry>& history_;
     MainSteps steps_;
     QTreeWidget* history_tree_;
+    QTreeWidget* preset_tree_;
 };
 
 }  // namespace vellumora::dialogs
