@@ -198,24 +198,24 @@ void merge_save_rule_library(const RuleKindInfo& kind, const std::filesystem::pa
     json::write_file(path, stored, kind.merge_indent_unit);
 }
 
-ImportCounts import_rules(const RuleKindInfo& kind, const std::filesystem::path& path,
+ImportResult import_rules(const RuleKindInfo& kind, const std::filesystem::path& path,
                           const std::vector<Rule>& rules)
 {
     require_full_records(kind, rules);
     Json stored = stored_for_merge(path);
-    ImportCounts counts;
+    ImportResult result;
     for (const Rule& rule : rules) {
         if (stored_match(kind, stored, rule) != stored.end()) {
-            ++counts.skipped;
+            ++result.skipped;
         } else {
             stored.push_back(rule);
-            ++counts.added;
+            result.added.push_back(rule);
         }
     }
-    if (counts.added > 0) {
+    if (!result.added.empty()) {
         json::write_file(path, stored, kind.merge_indent_unit);
     }
-    return counts;
+    return result;
 }
 
 }  // namespace vellumora::model

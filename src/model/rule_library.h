@@ -69,8 +69,8 @@ void rewrite_rule_library(const RuleKindInfo& kind, const std::filesystem::path&
 void merge_save_rule_library(const RuleKindInfo& kind, const std::filesystem::path& path,
                              const std::vector<Rule>& rules);
 
-struct ImportCounts {
-    std::size_t added = 0;
+struct ImportResult {
+    std::vector<Rule> added;  // in the order they were given
     std::size_t skipped = 0;
 };
 
@@ -80,7 +80,7 @@ struct ImportCounts {
 // pattern); stored entries stay as they are. Written as a merge save writes,
 // and not at all when nothing is added. Throws vellumora::Error as
 // merge_save_rule_library does.
-ImportCounts import_rules(const RuleKindInfo& kind, const std::filesystem::path& path,
+ImportResult import_rules(const RuleKindInfo& kind, const std::filesystem::path& path,
                           const std::vector<Rule>& rules);
 
 }  // namespace vellumora::model

@@ -295,6 +295,7 @@ private slots:
     void failed_write_keeps_list_and_file_data();
     void failed_write_keeps_list_and_file();
     void named_operations_reach_their_own_tab();
+    void imports_the_starter_rules();
 };
 
 void RuleSettingsTabTest::loads_the_library()
@@ -628,6 +629,47 @@ void RuleSettingsTabTest::named_operations_reach_their_own_tab()
     QCOMPARE(app.read_config(library_file(RuleKind::replace)),
              QByteArray(R"([["r","",""],["r","",""]])"));
     QCOMPARE(app.log_messages().back(), QStringLiteral("已保存所有正则修改文件名规则"));
+}
+
+// The shipped heading levels go into the library by a merge save that skips
+// what it holds already; the table gains them after its own rules, saved or
+// not, and only the heading and find-and-replace tabs offer them.
+void RuleSettingsTabTest::imports_the_starter_rules()
+{
+    const QByteArray own = R"([["^[一二三四五六七八九十百]+、", 1, "我的"], ["^第.章", 1, ""]])";
+    TabFixture f(RuleKind::heading, own);
+    f.type_pattern(QStringLiteral("^附件"));
+    f.click(QStringLiteral("添加规则"));
+    f.click(QStringLiteral("导入内置规则"));
+
+    const QStringList rules = f.rules();
+    QCOMPARE(rules.size(), 2 + 1 + 3);
+    QCOMPARE(rules.mid(0, 2), (QStringList{R"(["^[一二三四五六七八九十百]+、",1,"我的"])",
+                                           R"(["^第.章",1,""])"}));
+    QVERIFY(rules[2].startsWith(R"(["^附件",)"));
+    QCOMPARE(rules[3], QStringLiteral(R"(["^[（(][一二三四五六七八九十百]+[）)]",2,"二级标题: （一）"])"));
+    QCOMPARE(f.tab->table()->topLevelItemCount(), 6);
+    Json stored = Json::parse(f.library().toStdString());
+    QCOMPARE(stored.size(), std::size_t{2 + 3});
+    QCOMPARE(dumped(stored[0]), rules[0]);
+    QCOMPARE(dumped(stored[2]), rules[3]);
+    QVERIFY(f.library().contains("\n  [\n    \"^[（(]"));
+
+    const QByteArray imported = f.library();
+    f.click(QStringLiteral("导入内置规则"));
+    QCOMPARE(f.library(), imported);
+    QCOMPARE(f.tab->table()->topLevelItemCount(), 6);
+    QCOMPARE(f.app.dialog_texts(),
+             (QStringList{QStringLiteral("information|成功|已导入 3 条内置规则，跳过 1 条已有的规则"),
+                          QStringLiteral("information|成功|已导入 0 条内置规则，跳过 4 条已有的规则")}));
+
+    TabFixture punctuation(RuleKind::replace, std::nullopt);
+    punctuation.click(QStringLiteral("导入内置规则"));
+    QCOMPARE(punctuation.tab->table()->topLevelItemCount(), 12);
+    for (const RuleKind kind : {RuleKind::filename, RuleKind::string_style}) {
+        TabFixture other(kind, std::nullopt);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, other.button(QStringLiteral("导入内置规则")));
+    }
 }
 
 QTEST_MAIN(RuleSettingsTabTest)

@@ -414,20 +414,20 @@ TEST(RuleLibraryImport, AddsMissingRulesAndSkipsStoredOnes)
     write_bytes(file, R"([["^一、", 1, "mine"], ["^x", "1"], ["^y", 2, "", "extra"]])");
     const std::vector<Rule> starter = rules_of(R"([["^一、", 1, "starter"], ["^x", 1, ""],
                                                    ["^y", 2, ""], ["^z", 3, "new"]])");
-    const ImportCounts counts = import_rules(heading, file, starter);
-    EXPECT_EQ(counts.added, 2u);
-    EXPECT_EQ(counts.skipped, 2u);
+    const ImportResult result = import_rules(heading, file, starter);
+    EXPECT_EQ(compact(result.added), R"([["^x",1,""],["^z",3,"new"]])");
+    EXPECT_EQ(result.skipped, 2u);
     EXPECT_EQ(Json::parse(read_bytes(file)).dump(),
               R"([["^一、",1,"mine"],["^x","1"],["^y",2,"","extra"],["^x",1,""],["^z",3,"new"]])");
 
     const std::string written = read_bytes(file);
-    const ImportCounts again = import_rules(heading, file, starter);
-    EXPECT_EQ(again.added, 0u);
+    const ImportResult again = import_rules(heading, file, starter);
+    EXPECT_TRUE(again.added.empty());
     EXPECT_EQ(again.skipped, 4u);
     EXPECT_EQ(read_bytes(file), written);
 
     TempDir empty;
-    EXPECT_EQ(import_rules(replace, empty / "new.json", rules_of(R"([["a","b",""]])")).added, 1u);
+    EXPECT_EQ(import_rules(replace, empty / "new.json", rules_of(R"([["a","b",""]])")).added.size(), 1u);
     EXPECT_EQ(read_bytes(empty / "new.json"),
               with_platform_line_ends("[\n  [\n    \"a\",\n    \"b\",\n    \"\"\n  ]\n]"));
     write_bytes(empty / "bad.json", "[1,");

@@ -4,6 +4,7 @@
 #include "dialogs/rules/rule_table.h"
 #include "dialogs/rules/rule_tester.h"
 #include "dialogs/styles.h"
+#include "model/presets.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -69,6 +70,10 @@ RuleSettingsTab::RuleSettingsTab(const RuleKindUi& kind, const DialogContext& co
         add_action_button(QStringLiteral("删除选中规则"), [this] { delete_rule(); }));
     actions->addWidget(
         add_action_button(QStringLiteral("保存所有规则"), [this] { save_all_rules(); }));
+    if (!model::starter_rules(kind.library().kind).empty()) {
+        actions->addWidget(add_action_button(QStringLiteral("导入内置规则"),
+                                             [this] { import_starter_rules(); }));
+    }
     actions->addStretch(1);
     actions->addWidget(add_action_button(QStringLiteral("下移"), [this] { move_rule_down(); }));
     actions->addWidget(add_action_button(QStringLiteral("上移"), [this] { move_rule_up(); }));
@@ -242,6 +247,28 @@ void RuleSettingsTab::save_all_rules(bool silent)
         context_.dialogs.information(
             success_title, QStringLiteral("已保存 %1 条规则到配置文件").arg(rules_.size()));
     }
+}
+
+void RuleSettingsTab::import_starter_rules()
+{
+    model::ImportResult imported;
+    try {
+        imported = model::import_rules(kind_.library(), library_,
+                                       model::starter_rules(kind_.library().kind));
+    } catch (const std::exception& failure) {
+        context_.dialogs.error(error_title,
+                               QStringLiteral("导入内置规则时出错: ") + QString::fromUtf8(failure.what()));
+        return;
+    }
+    for (model::Rule& rule : imported.added) {
+        append_rule_row(table_, cell_texts(kind_, rule), static_cast<int>(rules_.size()), false);
+        rules_.push_back(std::move(rule));
+    }
+    const QString message = QStringLiteral("已导入 %1 条内置规则，跳过 %2 条已有的规则")
+                                .arg(imported.added.size())
+                                .arg(imported.skipped);
+    context_.log(message);
+    context_.dialogs.information(success_title, message);
 }
 
 }  // namespace vellumora::dialogs

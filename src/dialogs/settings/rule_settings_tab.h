@@ -50,6 +50,11 @@ public:
     void move_rule_down();
     // Writes the whole list over the library. A silent save shows no box.
     void save_all_rules(bool silent = false);
+    // "导入内置规则", on the tabs of the kinds the program ships rules of
+    // (heading levels, full-width punctuation): adds to the library those of
+    // them it lacks and shows them at the end of the table; the rest of the
+    // table stays as it is, saved or not.
+    void import_starter_rules();
 
     const RuleKindUi& kind() const { return kind_; }
     const std::vector<model::Rule>& rules() const { return rules_; }
