@@ -40,6 +40,14 @@ std::string heading_style_name(const model::Json& level)
     return "Heading " + level.dump();
 }
 
+// Word's table of contents repeats the headings' text in paragraphs of its
+// own styles, "TOC 1" to "TOC 9"; a rule meant for the headings would make
+// every entry a heading too.
+bool is_contents_entry(const docx::Paragraph& paragraph)
+{
+    return paragraph.style_name().starts_with("TOC ");
+}
+
 }  // namespace
 
 HeadingRules::HeadingRules(const model::Json& rules)
@@ -66,6 +74,9 @@ RuleCounts HeadingRules::apply(docx::Document& doc) const
     }
     std::map<std::string, std::optional<docx::Style>, std::less<>> styles;
     for (docx::Paragraph& paragraph : doc.paragraphs().body()) {
+        if (is_contents_entry(paragraph)) {
+            continue;
+        }
         const std::string text = docx::VisibleText(paragraph).text();
         for (std::size_t r = 0; r < rules_.size(); ++r) {
             const Rule& rule = rules_[r];

@@ -228,6 +228,23 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Heading3", "Heading3", "Heading3"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(RegexHeadingsTableOfContents, EntriesKeepTheirStyle)
+{
+    // A table of contents repeats the headings' text: a rule for the
+    // headings must not make its entries headings too.
+    const std::string body = paragraph("第一章 总则 1", "TOC1") + paragraph("第一章 总则");
+    const EditedParts parts = edit_document(
+        body,
+        [](docx::Document& doc) {
+            apply_regex_headings(doc, model::Json::parse(R"([["^第.章", 1, ""]])"));
+        },
+        styles_with("<w:style w:type=\"paragraph\" w:styleId=\"TOC1\">"
+                    "<w:name w:val=\"toc 1\"/></w:style>"));
+    const XmlProbe probe(parts.document);
+    EXPECT_EQ(style_of(probe, 1), "TOC1");
+    EXPECT_EQ(style_of(probe, 2), "Heading1");
+}
+
 TEST(RegexHeadingsErrors, InvalidPatternOrMalformedRecordFails)
 {
     for (const char* rules : {R"([["(", 1, ""]])", R"([["^第", 1]])", R"([[1, 1, ""]])"}) {
