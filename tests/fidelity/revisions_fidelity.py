@@ -7,7 +7,8 @@ outputs, and that LibreOffice reads each output exactly as it reads the input
 after its own "accept all" or "reject all" (a Basic macro in a profile of the
 test's own, since a plain text export shows deleted text too).
 
-Usage: revisions_fidelity.py VELLUMORA_CLI SHARED_DIR
+Usage: revisions_fidelity.py VELLUMORA_CLI SHARED_DIR [DOCUMENTS_DIR]
+DOCUMENTS_DIR runs other documents in place of the public corpus.
 Exits 77 (skipped) when the shared folder or soffice is missing.
 """
 
@@ -20,7 +21,7 @@ import tempfile
 import zipfile
 from pathlib import Path
 
-from text_fidelity import first_difference, skip
+from text_fidelity import corpus_of, first_difference, skip
 
 REVISION = re.compile(
     rb"<(?:\w+:)?(?:ins|del|moveFrom|moveTo|moveFromRangeStart|moveFromRangeEnd|"
@@ -121,10 +122,10 @@ def libreoffice_texts(jobs, work, profile):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 4):
         print(__doc__)
         return 2
-    cli, corpus = sys.argv[1], Path(sys.argv[2]) / "corpus" / "public"
+    cli, corpus = sys.argv[1], corpus_of(sys.argv)
     if shutil.which("soffice") is None or not corpus.is_dir():
         skip(f"needs soffice (LibreOffice) and the shared corpus in {corpus}")
 

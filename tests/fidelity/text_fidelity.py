@@ -7,7 +7,8 @@ styling that changes no text over the public corpus, converts inputs and outputs
 plain text with LibreOffice, and compares: the styled output must read exactly
 as its input, the replaced one as its input with letter case aside.
 
-Usage: text_fidelity.py VELLUMORA_CLI SHARED_DIR
+Usage: text_fidelity.py VELLUMORA_CLI SHARED_DIR [DOCUMENTS_DIR]
+DOCUMENTS_DIR runs other documents in place of the public corpus.
 Exits 77 (skipped) when the shared folder or soffice is missing.
 """
 
@@ -40,6 +41,11 @@ def skip(reason):
     sys.exit(77)
 
 
+def corpus_of(argv):
+    """The documents' folder the command line names: the public corpus unless a third argument is given."""
+    return Path(argv[3]) if len(argv) == 4 else Path(argv[2]) / "corpus" / "public"
+
+
 def to_text(documents, outdir, profile):
     """LibreOffice's UTF-8 text of each document, converted in one call."""
     outdir.mkdir(parents=True, exist_ok=True)
@@ -64,11 +70,10 @@ def first_difference(before, after):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 4):
         print(__doc__)
         return 2
-    cli, shared = sys.argv[1], Path(sys.argv[2])
-    corpus = shared / "corpus" / "public"
+    cli, corpus = sys.argv[1], corpus_of(sys.argv)
     if not corpus.is_dir():
         skip(f"the shared corpus is not present (looked for {corpus})")
     if shutil.which("soffice") is None:
