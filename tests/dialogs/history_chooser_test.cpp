@@ -25,6 +25,10 @@ using vellumora::testing::sample_entries;
 
 namespace {
 
+// The rows of the shipped presets after the user's entries.
+const QStringList preset_rows{QStringLiteral("内置方案||"),
+                              QStringLiteral("公文格式 (GB/T 9704-2012)|7|程序自带")};
+
 QStringList step_names(const std::vector<Step>& steps)
 {
     QStringList names;
@@ -78,27 +82,23 @@ void HistoryChooserTest::empty_history_still_offers_the_presets()
     AppFixture fixture;
     fixture.start();
     QString shown;
-    int history_rows = -1;
-    QStringList presets;
+    QStringList rows;
     QTimer::singleShot(0, [&] {
         auto* chooser = qobject_cast<HistoryChooser*>(QApplication::activeModalWidget());
         if (chooser != nullptr) {
             shown = chooser->windowTitle();
-            history_rows = chooser->history_tree()->topLevelItemCount();
-            presets = row_texts(chooser->preset_tree());
+            rows = row_texts(chooser->history_tree());
             QTest::mouseClick(button_in(chooser, QStringLiteral("取消")), Qt::LeftButton);
         }
     });
     QTest::mouseClick(fixture.button(QStringLiteral("加载历史步骤")), Qt::LeftButton);
     QCOMPARE(shown, QStringLiteral("选择历史步骤"));
-    QCOMPARE(history_rows, 0);
-    QCOMPARE(presets.size(), 1);
-    QVERIFY(presets.front().startsWith(QStringLiteral("公文格式 (GB/T 9704-2012)|7|")));
+    QCOMPARE(rows, preset_rows);
     QVERIFY(fixture.dialogs().records.empty());
 }
 
-// A preset loads like an entry, is listed apart from the entries, and is
-// never written into the history; selecting in one list clears the other.
+// A preset loads like an entry, is listed apart from the entries under a
+// row that cannot be chosen, and is never written into the history.
 void HistoryChooserTest::a_preset_loads_apart_from_the_history()
 {
     AppFixture fixture;
@@ -107,14 +107,12 @@ void HistoryChooserTest::a_preset_loads_apart_from_the_history()
     const QString preset = QStringLiteral("公文格式 (GB/T 9704-2012)");
 
     std::unique_ptr<HistoryChooser> chooser = shown_chooser(fixture);
-    QCOMPARE(chooser->history_tree()->topLevelItemCount(), 4);
-    const QTreeWidgetItem* headings = chooser->preset_tree()->headerItem();
-    QCOMPARE((QStringList{headings->text(0), headings->text(1), headings->text(2)}),
-             (QStringList{QStringLiteral("方案名称"), QStringLiteral("步骤数量"),
-                          QStringLiteral("说明")}));
-    click_rows(chooser->history_tree(), {0});
-    click_rows(chooser->preset_tree(), {0});
-    QVERIFY(chooser->history_tree()->selectedItems().isEmpty());
+    QTreeWidget* tree = chooser->history_tree();
+    QCOMPARE(row_texts(tree).mid(4), preset_rows);
+    QCOMPARE(tree->topLevelItem(4)->flags(), Qt::NoItemFlags);
+    click_rows(tree, {4});
+    QTest::mouseClick(button_in(chooser.get(), QStringLiteral("加载选中步骤")), Qt::LeftButton);
+    click_rows(tree, {5});
     QTest::mouseClick(button_in(chooser.get(), QStringLiteral("加载选中步骤")), Qt::LeftButton);
     QCOMPARE(app.steps.size(), std::size_t{7});
     QCOMPARE(QString::fromStdString(app.steps[2].member("name")->get<std::string>()),
@@ -122,18 +120,13 @@ void HistoryChooserTest::a_preset_loads_apart_from_the_history()
     QCOMPARE(app.steps_tree->topLevelItemCount(), 7);
 
     chooser = shown_chooser(fixture);
-    click_rows(chooser->preset_tree(), {0});
-    click_rows(chooser->history_tree(), {3});
-    QVERIFY(chooser->preset_tree()->selectedItems().isEmpty());
+    click_rows(chooser->history_tree(), {5});
     QTest::mouseClick(button_in(chooser.get(), QStringLiteral("添加到主步骤")), Qt::LeftButton);
-    chooser = shown_chooser(fixture);
-    click_rows(chooser->preset_tree(), {0});
-    QTest::mouseClick(button_in(chooser.get(), QStringLiteral("添加到主步骤")), Qt::LeftButton);
-    QCOMPARE(app.steps.size(), std::size_t{7 + 1 + 7});
+    QCOMPARE(app.steps.size(), std::size_t{7 + 7});
 
     QCOMPARE(fixture.dialog_texts(),
-             (QStringList{QStringLiteral("information|成功|已加载内置方案: ") + preset,
-                          QStringLiteral("information|成功|已将历史步骤添加到主界面"),
+             (QStringList{QStringLiteral("warning|警告|请先选择一个历史步骤"),
+                          QStringLiteral("information|成功|已加载内置方案: ") + preset,
                           QStringLiteral("information|成功|已将内置方案添加到主界面")}));
     QCOMPARE(app.history_steps.size(), std::size_t{4});
     QCOMPARE(fixture.read_config(QStringLiteral("history_steps.json")),
@@ -182,7 +175,8 @@ void HistoryChooserTest::chooser_lists_every_entry_centred()
     QCOMPARE(row_texts(tree), (QStringList{QStringLiteral("报告格式|3|2026-12-01 09:30:00.000125"),
                                            QStringLiteral("空的|0|2026-12-02 10:00:00"),
                                            QStringLiteral("历史步骤 3|1|未知时间"),
-                                           QStringLiteral("标题转正文|1|未知时间")}));
+                                           QStringLiteral("标题转正文|1|未知时间")} +
+                               preset_rows));
     QCOMPARE(tree->topLevelItem(0)->textAlignment(1), int(Qt::AlignCenter));
     QVERIFY(tree->selectedItems().isEmpty());
 
@@ -305,7 +299,8 @@ void HistoryChooserTest::entry_without_usable_steps_is_reported()
     std::unique_ptr<HistoryChooser> chooser = shown_chooser(fixture);
     QCOMPARE(
         row_texts(chooser->history_tree()),
-        (QStringList{QStringLiteral("坏|2|未知时间"), QStringLiteral("历史步骤 2|0|未知时间")}));
+        (QStringList{QStringLiteral("坏|2|未知时间"), QStringLiteral("历史步骤 2|0|未知时间")} +
+         preset_rows));
 
     click_rows(chooser->history_tree(), {0});
     QTest::mouseClick(button_in(chooser.get(), QStringLiteral("加载选中步骤")), Qt::LeftButton);

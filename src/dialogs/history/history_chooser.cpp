@@ -6,6 +6,7 @@
 #include "history/history_entry.h"
 #include "model/presets.h"
 
+#include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -18,7 +19,8 @@
 namespace vellumora::dialogs {
 namespace {
 
-constexpr int index_role = Qt::UserRole;
+constexpr int index_role = Qt::UserRole;      // into the history
+constexpr int preset_role = Qt::UserRole + 1;  // into the shipped presets
 
 QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
@@ -59,36 +61,25 @@ HistoryChooser::HistoryChooser(const DialogContext& context,
     }
     list->addWidget(history_tree_, 1);
 
-    // The shipped presets, apart from the user's own entries: one of them
-    // and one of those is selected at a time.
-    auto* presets_label = new QLabel(QStringLiteral("内置方案:"), this);
-    presets_label->setAccessibleName(presets_label->text());
-    list->addWidget(presets_label);
-    preset_tree_ = make_history_table(
-        {QStringLiteral("方案名称"), QStringLiteral("步骤数量"), QStringLiteral("说明")},
-        {200, 100, 250}, this, 2);
-    preset_tree_->setObjectName(QStringLiteral("preset_tree"));
-    preset_tree_->setAccessibleName(QStringLiteral("内置方案"));
-    preset_tree_->setSelectionMode(QAbstractItemView::SingleSelection);
-    for (const model::Preset& preset : model::shipped_presets()) {
-        auto* row = new QTreeWidgetItem({text(preset.name), QString::number(preset.steps.size()),
-                                         text(preset.summary)});
+    // The shipped presets follow the user's own entries, apart from them
+    // under a row of their own that cannot be chosen.
+    auto* section = new QTreeWidgetItem({QStringLiteral("内置方案")});
+    section->setFlags(Qt::NoItemFlags);
+    QFont bold = section->font(0);
+    bold.setBold(true);
+    section->setFont(0, bold);
+    history_tree_->addTopLevelItem(section);
+    const auto presets = model::shipped_presets();
+    for (std::size_t i = 0; i < presets.size(); ++i) {
+        auto* row = new QTreeWidgetItem({text(presets[i].name),
+                                         QString::number(presets[i].steps.size()),
+                                         QStringLiteral("程序自带")});
         row->setTextAlignment(1, Qt::AlignCenter);
-        row->setToolTip(2, text(preset.summary));
-        preset_tree_->addTopLevelItem(row);
+        row->setToolTip(0, text(presets[i].summary));
+        row->setData(0, preset_role, QVariant::fromValue(static_cast<qulonglong>(i)));
+        history_tree_->addTopLevelItem(row);
     }
-    list->addWidget(preset_tree_);
     layout->addLayout(list, 1);
-    connect(history_tree_, &QTreeWidget::itemSelectionChanged, this, [this] {
-        if (!history_tree_->selectedItems().isEmpty()) {
-            preset_tree_->clearSelection();
-        }
-    });
-    connect(preset_tree_, &QTreeWidget::itemSelectionChanged, this, [this] {
-        if (!preset_tree_->selectedItems().isEmpty()) {
-            history_tree_->clearSelection();
-        }
-    });
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(10, 10, 10, 10);
@@ -117,28 +108,18 @@ HistoryChooser::HistoryChooser(const DialogContext& context,
     move(screen.width() / 2 - 300, screen.height() / 2 - 250);
 }
 
-std::optional<HistoryChooser::Chosen> HistoryChooser::chosen_preset() const
-{
-    const auto presets = model::shipped_presets();
-    for (int row = 0; row < preset_tree_->topLevelItemCount(); ++row) {
-        if (preset_tree_->topLevelItem(row)->isSelected()) {
-            const model::Preset& preset = presets[static_cast<std::size_t>(row)];
-            return Chosen{QStringLiteral("已加载内置方案: ") + text(preset.name),
-                          QStringLiteral("已将内置方案添加到主界面"), preset.steps};
-        }
-    }
-    return std::nullopt;
-}
-
 std::optional<HistoryChooser::Chosen> HistoryChooser::chosen_entry()
 {
-    if (std::optional<Chosen> preset = chosen_preset()) {
-        return preset;
-    }
     for (int row = 0; row < history_tree_->topLevelItemCount(); ++row) {
         const QTreeWidgetItem* item = history_tree_->topLevelItem(row);
         if (!item->isSelected()) {
             continue;
+        }
+        if (const QVariant preset = item->data(0, preset_role); preset.isValid()) {
+            const model::Preset& chosen =
+                model::shipped_presets()[static_cast<std::size_t>(preset.toULongLong())];
+            return Chosen{QStringLiteral("已加载内置方案: ") + text(chosen.name),
+                          QStringLiteral("已将内置方案添加到主界面"), chosen.steps};
         }
         const auto index = static_cast<std::size_t>(item->data(0, index_role).toULongLong());
         const history::HistoryEntry& entry = history_.at(index);

@@ -15,8 +15,8 @@ class QTreeWidget;
 namespace vellumora::dialogs {
 
 // "选择历史步骤": lists the history entries as they were when it opened, and
-// apart from them the presets shipped with the program ("内置方案"), and
-// loads the chosen one into the main step list, replacing it or appended.
+// after them, under a row "内置方案", the presets shipped with the program,
+// and loads the chosen one into the main step list, replacing it or appended.
 // The history itself is never changed here.
 class HistoryChooser : public QDialog {
     Q_OBJECT
@@ -26,7 +26,6 @@ public:
                    MainSteps steps);
 
     QTreeWidget* history_tree() const { return history_tree_; }
-    QTreeWidget* preset_tree() const { return preset_tree_; }
 
     // "加载选中步骤": the main step list becomes a copy of the entry's steps.
     void apply_selected_step();
@@ -43,7 +42,6 @@ private:
     // its steps. Warns without a selection and reports an entry that holds
     // no usable steps; gives nothing then.
     std::optional<Chosen> chosen_entry();
-    std::optional<Chosen> chosen_preset() const;
     // Shows the new step list, closes the chooser and tells of `message`.
     void finish(const QString& message);
 
@@ -51,7 +49,6 @@ private:
     const std::vector<history::HistoryEntry>& history_;
     MainSteps steps_;
     QTreeWidget* history_tree_;
-    QTreeWidget* preset_tree_;
 };
 
 }  // namespace vellumora::dialogs

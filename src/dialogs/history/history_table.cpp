@@ -8,7 +8,7 @@
 namespace vellumora::dialogs {
 
 QTreeWidget* make_history_table(const QStringList& headings, const std::array<int, 3>& widths,
-                                QWidget* parent, int rows)
+                                QWidget* parent)
 {
     auto* table = new QTreeWidget(parent);
     table->setColumnCount(static_cast<int>(headings.size()));
@@ -21,7 +21,7 @@ QTreeWidget* make_history_table(const QStringList& headings, const std::array<in
     for (int column = 0; column < static_cast<int>(widths.size()); ++column) {
         table->setColumnWidth(column, widths[static_cast<std::size_t>(column)]);
     }
-    set_height_in_rows(table, rows);
+    set_height_in_rows(table, 12);
     return table;
 }
 

@@ -10,9 +10,9 @@ class QWidget;
 namespace vellumora::dialogs {
 
 // A table of history entries: headings only, three columns of the given
-// widths, `rows` tall, several rows selectable; each row remembers its
+// widths, 12 rows tall, several rows selectable; each row remembers its
 // entry's index.
 QTreeWidget* make_history_table(const QStringList& headings, const std::array<int, 3>& widths,
-                                QWidget* parent, int rows = 12);
+                                QWidget* parent);
 
 }  // namespace vellumora::dialogs
