@@ -117,9 +117,10 @@ DeflatedEntry::~DeflatedEntry() { zip_error_fini(&error_); }
 std::uint64_t deflated_entry_memory_bound(std::uint64_t size)
 {
     if (size < parallel_deflate_threshold) {
-        // The gathered text, with what its growth leaves spare, and room for
-        // the worst case of the one-shot deflater.
-        return 3 * size + 64 * 1024;
+        // The gathered text, with what its growth leaves spare, room for the
+        // worst case of the one-shot deflater, and the writer's 80 KB of
+        // pieces not yet handed on.
+        return 3 * size + 128 * 1024;
     }
     // What was gathered before the size was known, and for each thread its
     // zlib stream, its room and the chunks it has waiting, under a megabyte.
