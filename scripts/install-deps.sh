@@ -6,7 +6,7 @@ export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends \
     build-essential cmake ninja-build pkg-config git ca-certificates \
-    libzip-dev libpugixml-dev libxml2-dev libpcre2-dev nlohmann-json3-dev libicu-dev libjemalloc-dev libdeflate-dev \
+    libzip-dev libxml2-dev libpcre2-dev nlohmann-json3-dev libicu-dev libjemalloc-dev libdeflate-dev \
     libgtest-dev libgmock-dev libbenchmark-dev \
     qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev libegl-dev libxkbcommon-dev \
     fonts-noto-cjk fonts-wqy-microhei \

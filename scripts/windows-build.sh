@@ -29,7 +29,6 @@ trap '[ -z "$failing_log" ] || { tail -n 40 "$failing_log"; echo "windows-build:
 # update has replaced the first.
 pins='
 libzip       1.7.3-1
-pugixml      1.13-0.2
 pcre2        10.42-1+deb12u2 10.42-1
 libdeflate   1.14-1
 nlohmann-json3 3.11.2-2
@@ -120,7 +119,6 @@ cmake_library() {
     cmake --install "$build"
 }
 
-build_pugixml() { cmake_library "$1" "$2" -DPUGIXML_BUILD_TESTS=OFF; }
 build_nlohmann_json() { cmake_library "$1" "$2" -DJSON_BuildTests=OFF; }
 build_googletest() { cmake_library "$1" "$2"; }
 
@@ -184,7 +182,6 @@ build_icu() {
 
 build_dependencies() {
     mkdir -p "$work/src" "$work/build" "$prefix"
-    build_library pugixml build_pugixml
     build_library nlohmann-json3 build_nlohmann_json
     build_library googletest build_googletest
     build_library pcre2 build_pcre2
