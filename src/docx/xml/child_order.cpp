@@ -5,40 +5,37 @@
 namespace vellumora::docx {
 
 ChildOrder::ChildOrder(std::initializer_list<const char*> sequence, const char* change_record)
-    : change_record_(change_record)
+    : unknown_rank_(sequence.size())
 {
     for (const char* name : sequence) {
-        ranks_.emplace(name, ranks_.size());
+        ranks_.insert(name, ranks_.size());
     }
+    ranks_.insert(change_record, unknown_rank_ + 1);
 }
 
 std::size_t ChildOrder::rank_of_name(std::string_view local_name) const
 {
-    if (local_name == change_record_) {
-        return ranks_.size() + 1;
-    }
-    const auto found = ranks_.find(local_name);
-    return found == ranks_.end() ? ranks_.size() : found->second;
-}
-
-std::size_t ChildOrder::rank(Node element) const
-{
-    const std::string_view local = wml::local_name(element);
-    return local.empty() ? ranks_.size() : rank_of_name(local);
+    const std::size_t* found = ranks_.find(local_name);
+    return found == nullptr ? unknown_rank_ : *found;
 }
 
 Node ChildOrder::child(Node parent, std::string_view local_name) const
 {
-    if (Node found = wml::first_child(parent, local_name)) {
-        return found;
-    }
+    // One pass finds the child wherever it stands, and else the first
+    // sibling it must precede.
     const std::size_t wanted = rank_of_name(local_name);
+    Node successor;
     for (Node sibling = parent.first(); sibling; sibling = sibling.next()) {
-        if (sibling.is_element() && rank(sibling) > wanted) {
-            return wml::insert_before(sibling, local_name);
+        const std::string_view local = wml::local_name(sibling);
+        if (local == local_name) {
+            return sibling;
+        }
+        if (!successor && sibling.is_element() && rank_of_name(local) > wanted) {
+            successor = sibling;
         }
     }
-    return wml::append_child(parent, local_name);
+    return successor ? wml::insert_before(successor, local_name)
+                     : wml::append_child(parent, local_name);
 }
 
 const ChildOrder& run_properties_order()

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "docx/xml/name_table.h"
 #include "docx/xml/xml_node.h"
 
 #include <initializer_list>
 #include <string_view>
-#include <unordered_map>
 
 namespace vellumora::docx {
 
@@ -21,23 +21,13 @@ public:
     Node child(Node parent, std::string_view local_name) const;
 
 private:
-    std::size_t rank(Node element) const;
     std::size_t rank_of_name(std::string_view local_name) const;
 
-    // Names are ranked for every sibling a new child passes: the hash takes
-    // a name's length and its first and last characters, which tell the
-    // names of a sequence nearly apart, rather than every character.
-    struct CheapHash {
-        std::size_t operator()(std::string_view name) const
-        {
-            return name.empty()
-                       ? 0
-                       : name.size() * 65599 + static_cast<unsigned char>(name.front()) * 257 +
-                             static_cast<unsigned char>(name.back());
-        }
-    };
-    std::unordered_map<std::string_view, std::size_t, CheapHash> ranks_;
-    std::string_view change_record_;
+    // Names are ranked for every sibling a new child passes. Elements of
+    // other namespaces and unknown ones rank after the sequence, and the
+    // change record after them.
+    NameTable<std::size_t> ranks_;
+    std::size_t unknown_rank_;
 };
 
 // The sequences of CT_RPr and CT_PPr.

@@ -50,37 +50,15 @@ bool is_declaration(const char* attribute)
            (attribute[5] == '\0' || attribute[5] == ':');
 }
 
-// "prefix:local", or "local" without a prefix, put together for pugixml,
-// which copies names: on the stack, as every name the steps create fits.
-class QualifiedName {
-public:
-    QualifiedName(std::string_view prefix, std::string_view local)
-    {
-        const std::size_t size = prefix.size() + (prefix.empty() ? 0 : 1) + local.size();
-        char* out = short_;
-        if (size >= sizeof short_) {
-            long_.resize(size);
-            out = long_.data();
-        }
-        text_ = out;
-        if (!prefix.empty()) {
-            std::memcpy(out, prefix.data(), prefix.size());
-            out += prefix.size();
-            *out++ = ':';
-        }
-        std::memcpy(out, local.data(), local.size());
-        out[local.size()] = '\0';
-    }
-    QualifiedName(const QualifiedName&) = delete;
-    QualifiedName& operator=(const QualifiedName&) = delete;
-
-    const char* c_str() const { return text_; }
-
-private:
-    char short_[64];
-    std::string long_;
-    const char* text_;
-};
+// Gives a new node, still unnamed, the name `name` without copying it:
+// pugixml takes a name it did not allocate for one in the parsed text, and
+// the shared mark keeps it from ever writing a later name over it.
+template <typename Internal>
+void share_name(Internal* node, const char* name)
+{
+    node->name = const_cast<char*>(name);
+    node->header |= pugi::impl::xml_memory_page_contents_shared_mask;
+}
 
 constexpr const char* xml_namespace = "http://www.w3.org/XML/1998/namespace";
 
@@ -186,6 +164,7 @@ void XmlPart::index_declarations(
     const std::vector<std::pair<std::string_view, std::string_view>>& inner)
 {
     element_prefix_ = prefix_of(document_.document_element().name());
+    element_names_.set_prefix(element_prefix_);
     if (const char* uri = resolve(document_.document_element(), element_prefix_)) {
         ns_uri_ = uri;
     }
@@ -202,6 +181,7 @@ void XmlPart::index_declarations(
         attribute_prefix_ = element_prefix_;
         has_attribute_prefix_ = true;
     }
+    attribute_names_.set_prefix(attribute_prefix_);
     has_inner_declarations_ = !inner.empty();
     for (const auto& [prefix, uri] : inner) {
         inner_prefixes_.emplace(prefix);
@@ -303,9 +283,30 @@ void XmlPart::declare(pugi::xml_node element, const std::string& prefix, const s
     choose_fast_prefix();
 }
 
+const char* XmlPart::Names::qualified(std::string_view local)
+{
+    if (const char* const* found = names_.find(local)) {
+        return *found;
+    }
+    std::string& name = qualified_.emplace_back(prefix_);
+    if (!name.empty()) {
+        name += ':';
+    }
+    name += local;
+    names_.insert(local, name.c_str());
+    return name.c_str();
+}
+
+void XmlPart::Names::set_prefix(std::string_view prefix)
+{
+    prefix_ = prefix;
+    names_.clear();
+    qualified_.clear();
+}
+
 void XmlPart::name_element(pugi::xml_node element, std::string_view local)
 {
-    element.set_name(QualifiedName(element_prefix_, local).c_str());
+    share_name(element.internal_object(), element_names_.qualified(local));
     if (!varying_prefixes_.empty() &&
         varying_prefixes_.find(element_prefix_) != varying_prefixes_.end() &&
         !prefix_in_namespace(element, element_prefix_)) {
@@ -328,13 +329,16 @@ pugi::xml_attribute XmlPart::append_attribute(pugi::xml_node element, std::strin
         declare(document_.document_element(), prefix, ns_uri_);
         attribute_prefix_ = prefix;
         has_attribute_prefix_ = true;
+        attribute_names_.set_prefix(attribute_prefix_);
     }
     if (!varying_prefixes_.empty() &&
         varying_prefixes_.find(attribute_prefix_) != varying_prefixes_.end() &&
         !prefix_in_namespace(element, attribute_prefix_)) {
         declare(element, attribute_prefix_, ns_uri_);
     }
-    return element.append_attribute(QualifiedName(attribute_prefix_, local).c_str());
+    const pugi::xml_attribute attribute = element.append_attribute("");
+    share_name(attribute.internal_object(), attribute_names_.qualified(local));
+    return attribute;
 }
 
 XmlPart::Declarations XmlPart::inner_declarations(pugi::xml_node node) const

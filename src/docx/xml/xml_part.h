@@ -1,8 +1,10 @@
 #pragma once
 
+#include "docx/xml/name_table.h"
 #include "docx/xml/xml_node.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <set>
 #include <string>
@@ -118,8 +120,24 @@ private:
     const char* resolve(pugi::xml_node element, std::string_view prefix) const;
     void declare(pugi::xml_node element, const std::string& prefix, const std::string& uri);
 
+    // The qualified names of the elements or attributes the part creates,
+    // each put together once and shared by every node so named; they
+    // outlive the tree, which points into them.
+    class Names {
+    public:
+        const char* qualified(std::string_view local);
+        void set_prefix(std::string_view prefix);
+
+    private:
+        std::string prefix_;
+        NameTable<const char*> names_;
+        std::deque<std::string> qualified_;
+    };
+
     std::string name_;
     std::string bytes_;
+    Names element_names_;
+    Names attribute_names_;
     pugi::xml_document document_;
     std::string version_;
     int standalone_ = -1;  // -1 unsaid, 0 "no", 1 "yes"

@@ -294,6 +294,32 @@ TEST(XmlPart, NewNodesStayInThePartNamespaceUnderShadowingDeclarations)
     }
 }
 
+// Elements and attributes the part creates share one copy of each name; a
+// later rename of one node, a copy within the part and a copy into another
+// part that outlives this one leave every other node its own name.
+TEST(XmlPart, NodesOfOneNameKeepItApart)
+{
+    auto part = XmlPart::parse("part.xml", "<w:r xmlns:w=\"W\"/>");
+    const Node first = wml::append_child(part->root(), "added");
+    const Node second = wml::append_child(part->root(), "added");
+    wml::set_attribute(first, "val", "1");
+    wml::set_attribute(second, "val", "2");
+    first.xml().set_name("w:add");
+    first.xml().first_attribute().set_name("w:va");
+    EXPECT_TRUE(wml::is(second, "added"));
+    EXPECT_EQ(wml::attribute(second, "val"), "2");
+    wml::copy_to_end(second, part->root());
+
+    auto other = XmlPart::parse("other.xml", "<w:r xmlns:w=\"W\"/>");
+    wml::copy_to_end(second, other->root());
+    EXPECT_EQ(part->serialise(),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<w:r xmlns:w=\"W\"><w:add w:va=\"1\"/>"
+              "<w:added w:val=\"2\"/><w:added w:val=\"2\"/></w:r>\n");
+    part.reset();
+    EXPECT_EQ(other->serialise(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<w:r xmlns:w=\"W\">"
+                                  "<w:added w:val=\"2\"/></w:r>\n");
+}
+
 // What a tree takes, as pugixml allocates it, against the bound reserved
 // before parsing; a part of the corpus is held to it in corpus_test.cpp.
 std::uint64_t tree_bytes(const std::string& xml)
