@@ -86,17 +86,16 @@ void insert_run_text(Node run, Node before, std::string_view text)
         }
         set_text_content(place("t"), safe.substr(chunk_start, end - chunk_start));
     };
-    for (std::size_t i = 0; i < safe.size(); ++i) {
+    // The only control characters XML-safe text holds are tabs and line ends.
+    for (std::size_t i = find_control(safe, 0); i < safe.size(); i = find_control(safe, i + 1)) {
         const char c = safe[i];
-        if (c == '\t' || c == '\n' || c == '\r') {
-            flush(i);
-            place(c == '\t' ? "tab" : "br");
-            // CR LF is one line break.
-            if (c == '\r' && i + 1 < safe.size() && safe[i + 1] == '\n') {
-                ++i;
-            }
-            chunk_start = i + 1;
+        flush(i);
+        place(c == '\t' ? "tab" : "br");
+        // CR LF is one line break.
+        if (c == '\r' && i + 1 < safe.size() && safe[i + 1] == '\n') {
+            ++i;
         }
+        chunk_start = i + 1;
     }
     flush(safe.size());
     wml::mark_changed(run);

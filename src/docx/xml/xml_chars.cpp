@@ -30,7 +30,33 @@ bool printable_ascii_word(const char* p)
     return (((word - ones * 0x20) | word) & highs) == 0;
 }
 
+// Whether any of the eight bytes at `p` is below 0x20: subtracting 0x20
+// from such a byte borrows into its high bit, which a byte of 0x80 and above
+// has of its own and is masked out for.
+bool holds_control(const char* p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    return ((word - ones * 0x20) & ~word & highs) != 0;
+}
+
 }  // namespace
+
+std::size_t find_control(std::string_view text, std::size_t at)
+{
+    const std::size_t size = text.size();
+    while (at + 8 <= size && !holds_control(text.data() + at)) {
+        at += 8;
+    }
+    for (; at < size; ++at) {
+        if (static_cast<unsigned char>(text[at]) < 0x20) {
+            return at;
+        }
+    }
+    return size;
+}
 
 std::size_t skip_plain(std::string_view text, std::size_t at)
 {

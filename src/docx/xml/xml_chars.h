@@ -28,6 +28,11 @@ std::optional<std::uint32_t> decode_utf8(std::string_view text, std::size_t& at)
 // what else there is needs decoding. The size of `text` when all is plain.
 std::size_t skip_plain(std::string_view text, std::size_t at);
 
+// Where, from `at` on, the first control character (a byte below 0x20: a
+// tab or a line end in text that is safe for XML) stands, eight bytes at a
+// time; the size of `text` when there is none.
+std::size_t find_control(std::string_view text, std::size_t at);
+
 // Whether XML 1.0 allows the character: tab, line feed, carriage return and
 // everything from U+0020 but surrogates, U+FFFE and U+FFFF.
 bool allowed_in_xml(std::uint32_t code);
