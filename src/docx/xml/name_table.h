@@ -8,11 +8,12 @@
 
 namespace vellumora::docx {
 
-// A table keyed by the short local names of WordprocessingML, looked up for
-// nearly every node an edit touches. The hash takes a name's length and its
-// first and last characters, which tell the names of a schema's sequence
-// nearly apart, and the slots are open, a power of two in number and at most
-// half full, so that a lookup costs a few instructions and one comparison.
+// A table keyed by short texts, the local names of WordprocessingML and the
+// values the steps write, looked up for nearly every node an edit touches.
+// The hash takes a text's length and its first and last characters, which
+// tell the names of a schema's sequence nearly apart, and the slots are
+// open, a power of two in number and at most half full, so that a lookup
+// costs a few instructions and one comparison.
 template <typename Value>
 class NameTable {
 public:
@@ -26,7 +27,7 @@ public:
             if (!slot.used) {
                 return nullptr;
             }
-            if (slot.name == name) {
+            if (same(slot.name, name)) {
                 return &slot.value;
             }
         }
@@ -56,6 +57,21 @@ private:
         Value value{};
         bool used = false;
     };
+
+    // Character by character: the texts are short, and a call to memcmp
+    // would cost more than comparing them.
+    static bool same(const std::string& kept, std::string_view name)
+    {
+        if (kept.size() != name.size()) {
+            return false;
+        }
+        for (std::size_t at = 0; at < name.size(); ++at) {
+            if (kept[at] != name[at]) {
+                return false;
+            }
+        }
+        return true;
+    }
 
     static std::size_t hash(std::string_view name)
     {

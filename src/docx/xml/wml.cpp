@@ -1,6 +1,5 @@
 #include "docx/xml/wml.h"
 
-#include "docx/xml/xml_chars.h"
 #include "docx/xml/xml_part.h"
 
 #include <cstring>
@@ -167,14 +166,12 @@ std::optional<std::string> attribute(Node node, std::string_view local_name)
 
 void set_attribute(Node node, std::string_view local_name, std::string_view value)
 {
-    // A font name may come from a user's rule; XML cannot carry every character.
-    std::string repaired;
-    const std::string_view text = xml_safe(value, repaired);
     pugi::xml_attribute target = find_attribute(node, local_name);
     if (!target) {
         target = node.part().append_attribute(node.xml(), local_name);
     }
-    target.set_value(text.data(), text.size());
+    // A font name may come from a user's rule; XML cannot carry every character.
+    node.part().set_value(target, value);
     node.part().mark_changed();
 }
 

@@ -1,5 +1,6 @@
 #include "docx/xml/xml_part.h"
 
+#include "docx/xml/xml_chars.h"
 #include "docx/xml/xml_encoding.h"
 #include "docx/xml/xml_input.h"
 #include "docx/xml/xml_writer.h"
@@ -50,15 +51,23 @@ bool is_declaration(const char* attribute)
            (attribute[5] == '\0' || attribute[5] == ':');
 }
 
-// Gives a new node, still unnamed, the name `name` without copying it:
-// pugixml takes a name it did not allocate for one in the parsed text, and
-// the shared mark keeps it from ever writing a later name over it.
+// Points a node's name or value at `text`, which the part keeps for as long
+// as its tree, rather than copying it there: pugixml takes text it did not
+// allocate for text of the parsed bytes, and the shared mark keeps it from
+// ever writing later text over it. The field must hold nothing pugixml
+// allocated.
 template <typename Internal>
-void share_name(Internal* node, const char* name)
+void share(Internal* node, char* Internal::*field, const char* text)
 {
-    node->name = const_cast<char*>(name);
+    node->*field = const_cast<char*>(text);
     node->header |= pugi::impl::xml_memory_page_contents_shared_mask;
 }
+
+// Values the part keeps to share: the steps write a few short values (fonts,
+// sizes, colours, flags) into many nodes. Longer ones, and any beyond the
+// count, are copied into each node.
+constexpr std::size_t shared_value_bytes = 64;
+constexpr std::size_t shared_value_count = 4096;
 
 constexpr const char* xml_namespace = "http://www.w3.org/XML/1998/namespace";
 
@@ -283,6 +292,26 @@ void XmlPart::declare(pugi::xml_node element, const std::string& prefix, const s
     choose_fast_prefix();
 }
 
+void XmlPart::set_value(pugi::xml_attribute attribute, std::string_view value)
+{
+    const char* const* kept = value.size() <= shared_value_bytes ? values_.find(value) : nullptr;
+    if (kept == nullptr && value.size() <= shared_value_bytes && values_.size() < shared_value_count) {
+        std::string repaired;
+        const std::string& text = value_texts_.emplace_back(xml_safe(value, repaired));
+        values_.insert(value, text.c_str());
+        kept = values_.find(value);
+    }
+    if (kept == nullptr) {
+        std::string repaired;
+        const std::string_view text = xml_safe(value, repaired);
+        attribute.set_value(text.data(), text.size());
+        return;
+    }
+    // An empty value frees what pugixml allocated for the one before.
+    attribute.set_value("");
+    share(attribute.internal_object(), &pugi::xml_attribute_struct::value, *kept);
+}
+
 const char* XmlPart::Names::qualified(std::string_view local)
 {
     if (const char* const* found = names_.find(local)) {
@@ -306,7 +335,7 @@ void XmlPart::Names::set_prefix(std::string_view prefix)
 
 void XmlPart::name_element(pugi::xml_node element, std::string_view local)
 {
-    share_name(element.internal_object(), element_names_.qualified(local));
+    share(element.internal_object(), &pugi::xml_node_struct::name, element_names_.qualified(local));
     if (!varying_prefixes_.empty() &&
         varying_prefixes_.find(element_prefix_) != varying_prefixes_.end() &&
         !prefix_in_namespace(element, element_prefix_)) {
@@ -337,7 +366,8 @@ pugi::xml_attribute XmlPart::append_attribute(pugi::xml_node element, std::strin
         declare(element, attribute_prefix_, ns_uri_);
     }
     const pugi::xml_attribute attribute = element.append_attribute("");
-    share_name(attribute.internal_object(), attribute_names_.qualified(local));
+    share(attribute.internal_object(), &pugi::xml_attribute_struct::name,
+          attribute_names_.qualified(local));
     return attribute;
 }
 

@@ -90,6 +90,10 @@ public:
     // declaring a prefix where none is bound there.
     pugi::xml_attribute append_attribute(pugi::xml_node element, std::string_view local);
 
+    // Gives `attribute` the value, without the characters XML cannot hold
+    // (see xml_chars.h).
+    void set_value(pugi::xml_attribute attribute, std::string_view value);
+
     // Namespace declarations in force at `node` that the root does not make;
     // empty for most parts. Taken before a subtree moves or is copied to
     // another place and handed to keep_declarations() after, so that its
@@ -138,6 +142,10 @@ private:
     std::string bytes_;
     Names element_names_;
     Names attribute_names_;
+    // Short attribute values, as given, to the XML-safe copy every node so
+    // valued shares; they outlive the tree too.
+    NameTable<const char*> values_;
+    std::deque<std::string> value_texts_;
     pugi::xml_document document_;
     std::string version_;
     int standalone_ = -1;  // -1 unsaid, 0 "no", 1 "yes"
