@@ -26,11 +26,11 @@ Node ChildOrder::child(Node parent, std::string_view local_name) const
     const std::size_t wanted = rank_of_name(local_name);
     Node successor;
     for (Node sibling = parent.first(); sibling; sibling = sibling.next()) {
-        const std::string_view local = wml::local_name(sibling);
-        if (local == local_name) {
+        if (wml::is(sibling, local_name)) {
             return sibling;
         }
-        if (!successor && sibling.is_element() && rank_of_name(local) > wanted) {
+        if (!successor && sibling.is_element() &&
+            rank_of_name(wml::local_name(sibling)) > wanted) {
             successor = sibling;
         }
     }

@@ -6,8 +6,6 @@
 namespace vellumora::docx {
 namespace {
 
-bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
 // Decodes one UTF-8 sequence at `at`; malformed input yields U+FFFD and
 // consumes one byte.
 std::uint32_t decode(std::string_view text, std::size_t& at)
@@ -28,6 +26,16 @@ bool printable_ascii_word(const char* p)
     constexpr std::uint64_t highs = 0x8080808080808080ull;
     // A byte below 0x20 or at or above 0x80 sets its high bit here.
     return (((word - ones * 0x20) | word) & highs) == 0;
+}
+
+// Whether the three bytes at `p` are a sequence led by E1 to EC: one
+// comparison for the lead, one for both continuation bytes.
+bool plain_three_bytes(const char* p)
+{
+    std::uint16_t continuation;
+    std::memcpy(&continuation, p + 1, sizeof continuation);
+    return static_cast<unsigned char>(static_cast<unsigned char>(p[0]) - 0xE1) <= 0xEC - 0xE1 &&
+           (continuation & 0xC0C0) == 0x8080;
 }
 
 // Whether any of the eight bytes at `p` is below 0x20: subtracting 0x20
@@ -68,9 +76,11 @@ std::size_t skip_plain(std::string_view text, std::size_t at)
             for (++at; at + 8 <= size && printable_ascii_word(text.data() + at);) {
                 at += 8;
             }
-        } else if (lead >= 0xE1 && lead <= 0xEC && at + 2 < size && is_continuation(text[at + 1]) &&
-                   is_continuation(text[at + 2])) {
-            at += 3;
+        } else if (at + 3 <= size && plain_three_bytes(text.data() + at)) {
+            // Chinese text runs on in such sequences.
+            for (at += 3; at + 3 <= size && plain_three_bytes(text.data() + at);) {
+                at += 3;
+            }
         } else {
             return at;
         }

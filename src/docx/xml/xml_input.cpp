@@ -115,15 +115,19 @@ std::string_view local_of(std::string_view name)
     return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
-// "xmlns" declares the default namespace, "xmlns:p" the prefix p.
-bool declared_prefix(std::string_view attribute, std::string_view& prefix)
+// "xmlns" declares the default namespace, "xmlns:p" the prefix p. Asked of
+// every attribute name, most of which begin otherwise.
+bool declared_prefix(const char* attribute, std::string_view& prefix)
 {
-    if (attribute == "xmlns") {
+    if (attribute[0] != 'x' || std::strncmp(attribute, "xmlns", 5) != 0) {
+        return false;
+    }
+    if (attribute[5] == '\0') {
         prefix = {};
         return true;
     }
-    if (attribute.starts_with("xmlns:")) {
-        prefix = attribute.substr(6);
+    if (attribute[5] == ':') {
+        prefix = attribute + 6;
         return true;
     }
     return false;
@@ -422,7 +426,8 @@ private:
         for (std::string_view name : names) {
             const std::string_view prefix = prefix_of(name);
             std::string_view ignored;
-            if (prefix.empty() || declared_prefix(name, ignored)) {
+            // Each name views the whole of an attribute's zero-terminated name.
+            if (prefix.empty() || declared_prefix(name.data(), ignored)) {
                 continue;
             }
             const std::string_view uri =

@@ -37,5 +37,32 @@ TEST(XmlChars, FindsTheFirstControlCharacter)
     }
 }
 
+// Plain stretches end where decoding must decide: a sequence cut short, a
+// lead byte outside E1 to EC (E0 may be overlong, ED a surrogate, EF
+// U+FFFE), a continuation byte out of place, a control character.
+TEST(XmlChars, SkipsPlainTextUpToWhatNeedsDecoding)
+{
+    const std::string chinese = "中文";  // E4 B8 AD, E6 96 87
+    const struct {
+        std::string text;
+        std::size_t expected;
+    } cases[] = {
+        {chinese, 6},
+        {chinese + "abc" + chinese + chinese + "defghijk", 29},
+        {chinese + "\xe4\xb8", 6},
+        {chinese + "\xe0\xa4\x80", 6},
+        {chinese + "\xed\xa0\x80", 6},
+        {chinese + "\xef\xbf\xbe", 6},
+        {chinese + "\xe4\x38\xad", 6},
+        {chinese + "\xb8" + chinese, 6},
+        {chinese + chinese + chinese + "\x01", 18},
+        {"\xc3\xa9", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(skip_plain(c.text, 0), c.expected);
+    }
+}
+
 }  // namespace
 }  // namespace vellumora::docx
