@@ -44,12 +44,10 @@ Node property(Node properties, const char* local_name)
 
 void set_font(Node properties, std::string_view font, std::string_view latin_font)
 {
-    Node fonts = property(properties, "rFonts");
     const std::string_view latin = latin_font.empty() ? font : latin_font;
-    wml::set_attribute(fonts, "ascii", latin);
-    wml::set_attribute(fonts, "hAnsi", latin);
-    wml::set_attribute(fonts, "eastAsia", font);
-    wml::remove_attributes(fonts, {"asciiTheme", "hAnsiTheme", "eastAsiaTheme"});
+    wml::set_attributes(property(properties, "rFonts"),
+                        {{"ascii", latin}, {"hAnsi", latin}, {"eastAsia", font}},
+                        {"asciiTheme", "hAnsiTheme", "eastAsiaTheme"});
 }
 
 void set_flag(Node properties, const char* local_name, bool on)

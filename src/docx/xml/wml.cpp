@@ -175,6 +175,43 @@ void set_attribute(Node node, std::string_view local_name, std::string_view valu
     node.part().mark_changed();
 }
 
+void set_attributes(Node node,
+                    std::initializer_list<std::pair<std::string_view, std::string_view>> values,
+                    std::initializer_list<std::string_view> removed)
+{
+    XmlPart& part = node.part();
+    // A few attributes at a time: one bit for each of `values` found.
+    unsigned found = 0;
+    for (pugi::xml_attribute attribute = node.xml().first_attribute(); attribute;) {
+        const pugi::xml_attribute next = attribute.next_attribute();
+        if (const char* local = part.local_name(node.xml(), attribute)) {
+            unsigned bit = 1;
+            for (const auto& [name, value] : values) {
+                if (equals(local, name)) {
+                    part.set_value(attribute, value);
+                    found |= bit;
+                }
+                bit <<= 1;
+            }
+            for (const std::string_view name : removed) {
+                if (equals(local, name)) {
+                    node.xml().remove_attribute(attribute);
+                    break;
+                }
+            }
+        }
+        attribute = next;
+    }
+    unsigned bit = 1;
+    for (const auto& [name, value] : values) {
+        if ((found & bit) == 0) {
+            part.set_value(part.append_attribute(node.xml(), name), value);
+        }
+        bit <<= 1;
+    }
+    part.mark_changed();
+}
+
 void remove_attributes(Node node, std::initializer_list<std::string_view> local_names)
 {
     for (pugi::xml_attribute attribute = node.xml().first_attribute(); attribute;) {

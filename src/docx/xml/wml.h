@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vellumora::docx::wml {
 
@@ -49,6 +50,12 @@ Node copy_to_end(Node node, Node parent);
 
 std::optional<std::string> attribute(Node node, std::string_view local_name);
 void set_attribute(Node node, std::string_view local_name, std::string_view value);
+// Gives `node` each of the attributes `values` names, with its value, and
+// removes those `removed` names, in one pass over what it has: attributes
+// it has keep their place, new ones follow in the order given.
+void set_attributes(Node node,
+                    std::initializer_list<std::pair<std::string_view, std::string_view>> values,
+                    std::initializer_list<std::string_view> removed);
 // Removes those of the named attributes that `node` has, in one pass.
 void remove_attributes(Node node, std::initializer_list<std::string_view> local_names);
 // w:val="1", "true" and "on" (and a missing w:val on a flag element) mean on.
