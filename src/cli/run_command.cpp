@@ -225,7 +225,8 @@ int run_command(const std::vector<std::string>& args)
         processing::BatchJob(options.documents, steps, options.output_folder, options.jobs,
                              options.memory_limit,
                              options.dry_run ? processing::RunMode::dry_run
-                                             : processing::RunMode::write)
+                                             : processing::RunMode::write,
+                             {options.author, {}})
             .run(observer);
     observer.log(processing::summary_line(summary));
     if (const std::string phases = platform::phase_times_line(); !phases.empty()) {

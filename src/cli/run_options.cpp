@@ -19,7 +19,7 @@ namespace vellumora::cli {
 const char* const run_usage =
     "用法: vellumora-cli run (--steps STEPS.json | --history NAME | --preset NAME) --output DIR\n"
     "                        [-j N] [--memory-limit MB] [--dry-run] [--report FILE]\n"
-    "                        [--files-from FILE] [-r] 文档或文件夹...\n"
+    "                        [--files-from FILE] [--author NAME] [-r] 文档或文件夹...\n"
     "  --steps FILE    步骤文件: Step 对象组成的 JSON 数组, 与历史文件中的形式相同\n"
     "  --history NAME  使用配置目录中 history_steps.json 里第一个名为 NAME 的历史步骤\n"    "  --preset NAME   使用程序自带的方案 NAME, 如 \"公文格式 (GB/T 9704-2012)\"\n"
     "  --output DIR    输出文件夹, 不存在时自动创建\n"
@@ -29,6 +29,7 @@ const char* const run_usage =
     "  --report FILE   把每个文档的结果和各步骤的计数写成 JSON 报告; FILE 为 - 时写到标准输出,\n"
     "                  日志改写到标准错误\n"
     "  --files-from FILE  从 FILE 读取更多文档路径, 每行一个 (UTF-8); FILE 为 - 时读标准输入\n"
+    "  --author NAME   以修订方式写入的步骤所写修订的作者 (默认 Vellumora)\n"
     "  -r, --recursive 文件夹参数也包括其子文件夹中的文档\n"
     "  文件夹参数代表其中的 .docx 和 .docm 文件, 按名称排序。带参数的选项也可写成 --选项=值。\n"
     "处理前先检查步骤列表和输出文件夹, 有问题时只打印一行说明, 不处理任何文档。\n"
@@ -68,7 +69,7 @@ struct ValueOption {
     void (*set)(RunOptions& options, const std::string& value);
 };
 
-constexpr std::array<ValueOption, 8> value_options{{
+constexpr std::array<ValueOption, 9> value_options{{
     {"--steps", "", [](RunOptions& o, const std::string& v) { o.steps_file = v; }},
     {"--history", "", [](RunOptions& o, const std::string& v) { o.history_name = v; }},
     {"--preset", "", [](RunOptions& o, const std::string& v) { o.preset_name = v; }},
@@ -78,6 +79,13 @@ constexpr std::array<ValueOption, 8> value_options{{
      [](RunOptions& o, const std::string& v) { o.memory_limit = parse_megabytes(v); }},
     {"--report", "", [](RunOptions& o, const std::string& v) { o.report_file = v; }},
     {"--files-from", "", [](RunOptions& o, const std::string& v) { o.files_from = v; }},
+    {"--author", "",
+     [](RunOptions& o, const std::string& v) {
+         if (v.empty()) {
+             throw Error("--author 需要作者名");
+         }
+         o.author = v;
+     }},
 }};
 
 const ValueOption* find_value_option(std::string_view name)

@@ -25,6 +25,8 @@ struct RunOptions {
     bool dry_run = false;
     // A folder argument stands for its sub-folders' documents too.
     bool recursive = false;
+    // Who the tracked changes written by the steps are by.
+    std::string author = "Vellumora";
     // Where the JSON report goes; "-" is standard output.
     std::string report_file;
     bool help = false;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <initializer_list>
 #include <unordered_map>
 #include <vector>
@@ -159,6 +160,8 @@ struct Document::Package {
     };
     std::vector<Story> stories;
     bool stories_read = false;
+    // The next id new_annotation_id() gives, found on first use.
+    std::optional<std::uint64_t> next_annotation_id;
     // Whether the main part may hold a text box, settled on opening.
     bool main_holds_text_box = true;
 
@@ -482,6 +485,35 @@ std::vector<Node> Document::part_roots()
         roots.push_back(story.root);
     }
     return roots;
+}
+
+std::string Document::new_annotation_id()
+{
+    Package& package = *package_;
+    if (!package.next_annotation_id) {
+        std::uint64_t highest = 0;
+        for (const Node root : part_roots()) {
+            for (pugi::xml_node node = root.xml(); node;) {
+                if (const auto id = wml::attribute(Node(node, &root.part()), "id")) {
+                    std::uint64_t value = 0;
+                    const char* end = id->data() + id->size();
+                    if (std::from_chars(id->data(), end, value).ptr == end) {
+                        highest = std::max(highest, value);
+                    }
+                }
+                if (node.first_child()) {
+                    node = node.first_child();
+                    continue;
+                }
+                while (node && node != root.xml() && !node.next_sibling()) {
+                    node = node.parent();
+                }
+                node = node == root.xml() ? pugi::xml_node() : node.next_sibling();
+            }
+        }
+        package.next_annotation_id = highest + 1;
+    }
+    return std::to_string((*package.next_annotation_id)++);
 }
 
 std::optional<Style> Document::find_style(std::string_view name)

@@ -162,6 +162,9 @@ public:
     // footers, notes and comments. Throws vellumora::Error for a header,
     // footer, notes or comments part that cannot be read.
     std::vector<Node> part_roots();
+    // An id (w:id) that no revision, comment or bookmark of the document
+    // has, a new one each time: the first above every id of part_roots().
+    std::string new_annotation_id();
 
     // The w:sectPr of every section, in order: those ending a body
     // paragraph's section, then the body's own, which the last section

@@ -43,9 +43,9 @@ int default_parallel_documents(std::uint64_t memory_limit)
 
 BatchJob::BatchJob(std::vector<std::string> documents, const std::vector<model::Step>& steps,
                    std::string output_folder, int parallel_documents, std::uint64_t memory_limit,
-                   RunMode mode)
+                   RunMode mode, docx::RevisionMark revisions)
     : documents_(std::move(documents)),
-      steps_(steps),
+      steps_(steps, std::move(revisions)),
       output_folder_(std::move(output_folder)),
       parallel_documents_(std::max(parallel_documents, 1)),
       memory_limit_(memory_limit),

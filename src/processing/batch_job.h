@@ -18,13 +18,14 @@ int default_parallel_documents(std::uint64_t memory_limit = docx::MemoryBudget::
 
 // A whole run, the same for the window and the command line: documents, the
 // steps made ready once, the output folder and how many documents are
-// processed side by side. The output folder must exist.
+// processed side by side, and who writes the tracked changes of steps that
+// write them. The output folder must exist.
 class BatchJob {
 public:
     BatchJob(std::vector<std::string> documents, const std::vector<model::Step>& steps,
              std::string output_folder, int parallel_documents = 1,
              std::uint64_t memory_limit = docx::MemoryBudget::default_limit,
-             RunMode mode = RunMode::write);
+             RunMode mode = RunMode::write, docx::RevisionMark revisions = {});
 
     // Every document, each failure contained to its document and logged as
     // "处理文件 {file} 时出错: {error}". The observer is called on the calling

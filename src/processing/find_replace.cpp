@@ -8,7 +8,9 @@
 
 namespace vellumora::processing {
 
-ReplaceRules::ReplaceRules(const model::Json& rules, Scope scope) : scope_(scope)
+ReplaceRules::ReplaceRules(const model::Json& rules, Scope scope,
+                           std::optional<docx::RevisionMark> tracked)
+    : scope_(scope), tracked_(std::move(tracked))
 {
     using Field = model::ReplaceField;
     for (const model::Json& rule : rule_list(&rules)) {
@@ -60,7 +62,7 @@ bool ReplaceRules::apply_to(const ScopedParagraph& scoped, RunObserver& observer
             continue;
         }
         const std::string& text = visible.text();
-        if (visible.plain()) {
+        if (visible.plain() && !tracked_) {
             // A paragraph of plain runs stays plain whatever the rules write.
             std::size_t matches = 0;
             const std::string replaced =
@@ -171,7 +173,7 @@ std::size_t ReplaceRules::new_label_end(const std::string& text, std::size_t lab
 bool ReplaceRules::replace_in_place(docx::Paragraph& paragraph, const std::string& label,
                                     docx::VisibleText& visible, const Rule& rule,
                                     const std::vector<regex::Replacement>& replacements,
-                                    RunObserver& observer)
+                                    RunObserver& observer) const
 {
     for (const regex::Replacement& r : replacements) {
         if (!visible.in_one_stretch(r.span.start, r.span.end)) {
@@ -186,9 +188,20 @@ bool ReplaceRules::replace_in_place(docx::Paragraph& paragraph, const std::strin
     }
     docx::SavedParagraph saved(paragraph);
     for (auto r = replacements.rbegin(); r != replacements.rend(); ++r) {
-        visible.replace(r->span.start, r->span.end, r->text);
+        // A numbering label written as text is no revision: Word has none
+        // for it.
+        if (tracked_ && r->span.start >= visible.label_end()) {
+            docx::replace_tracked(paragraph.document(), visible, r->span.start, r->span.end,
+                                  r->text, *tracked_);
+        } else {
+            visible.replace(r->span.start, r->span.end, r->text);
+        }
     }
     if (keep_or_restore(paragraph, saved, expected, label, observer)) {
+        // Tracked changes leave the model behind them.
+        if (tracked_) {
+            visible = docx::VisibleText(paragraph);
+        }
         return true;
     }
     visible = docx::VisibleText(paragraph);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "docx/document.h"
+#include "docx/text/tracked_changes.h"
 #include "docx/text/visible_text.h"
 #include "model/step.h"
 #include "processing/batch.h"
@@ -73,7 +74,9 @@ RuleCounts apply_regex_headings(docx::Document& doc, const model::Json& rules);
 // their text and their place.
 class ReplaceRules {
 public:
-    explicit ReplaceRules(const model::Json& rules, Scope scope = Scope::body);
+    // With a revision mark, the replacements are tracked changes by it.
+    explicit ReplaceRules(const model::Json& rules, Scope scope = Scope::body,
+                          std::optional<docx::RevisionMark> tracked = std::nullopt);
     // Counts, per rule, the matches replaced.
     RuleCounts apply(docx::Document& doc, RunObserver& observer) const;
 
@@ -90,12 +93,13 @@ private:
     static void rewrite(docx::Paragraph& paragraph, const docx::VisibleText& visible,
                         const Rule& rule, const std::string& replaced);
     static std::size_t new_label_end(const std::string& text, std::size_t label, const Rule& rule);
-    static bool replace_in_place(docx::Paragraph& paragraph, const std::string& label,
-                                 docx::VisibleText& visible, const Rule& rule,
-                                 const std::vector<regex::Replacement>& replacements,
-                                 RunObserver& observer);
+    bool replace_in_place(docx::Paragraph& paragraph, const std::string& label,
+                          docx::VisibleText& visible, const Rule& rule,
+                          const std::vector<regex::Replacement>& replacements,
+                          RunObserver& observer) const;
     std::vector<Rule> rules_;
     Scope scope_;
+    std::optional<docx::RevisionMark> tracked_;
 };
 
 RuleCounts apply_regex_replace(docx::Document& doc, const model::Json& rules,

@@ -9,18 +9,41 @@
 #include "processing/step_operations.h"
 
 #include <algorithm>
+#include <ctime>
 
 namespace vellumora::processing {
 
-PreparedSteps::PreparedSteps(const std::vector<model::Step>& steps)
+namespace {
+
+// Now, in UTC, as revisions give their time: "2026-12-18T08:30:00Z".
+std::string revision_time_now()
 {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+#ifdef _WIN32
+    gmtime_s(&utc, &now);
+#else
+    gmtime_r(&now, &utc);
+#endif
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+}  // namespace
+
+PreparedSteps::PreparedSteps(const std::vector<model::Step>& steps, docx::RevisionMark mark)
+{
+    if (mark.date.empty()) {
+        mark.date = revision_time_now();
+    }
     for (const model::Step& step : steps) {
         const model::StepTypeInfo* info = model::find_step_type(step);
         Prepared prepared{
             step.type(), info ? std::string(info->log_label) : std::string(), {}, info};
         try {
             if (info != nullptr) {
-                prepared.operation = prepare_operation(*info, step);
+                prepared.operation = prepare_operation(*info, step, mark);
             }
         } catch (const std::exception& e) {
             prepared.operation = [message = std::string(e.what())](

@@ -19,7 +19,9 @@ namespace vellumora::processing {
 // each document when that Step is reached, as running it directly would.
 class PreparedSteps {
 public:
-    explicit PreparedSteps(const std::vector<model::Step>& steps);
+    // Steps that write tracked changes write them by `mark`'s author, at
+    // its time or, without one, at the time the run is made ready.
+    explicit PreparedSteps(const std::vector<model::Step>& steps, docx::RevisionMark mark = {});
 
     // Every Step in order, each followed by "  -> 步骤 {n} ({label}) 完成" with
     // what it changed, and a redraw; `results` receives each Step that ran.

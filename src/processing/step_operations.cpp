@@ -18,21 +18,21 @@
 namespace vellumora::processing {
 namespace {
 
-Operation prepare_heading_to_text(const model::Step&)
+Operation prepare_heading_to_text(const model::Step&, const docx::RevisionMark&)
 {
     return [](docx::Document& doc, RunObserver&) {
         return StepCounts{convert_headings_to_text(doc), {}};
     };
 }
 
-Operation prepare_remove_automatic_numbering(const model::Step&)
+Operation prepare_remove_automatic_numbering(const model::Step&, const docx::RevisionMark&)
 {
     return [](docx::Document& doc, RunObserver&) {
         return StepCounts{remove_automatic_numbering(doc), {}};
     };
 }
 
-Operation prepare_set_font(const model::Step& step)
+Operation prepare_set_font(const model::Step& step, const docx::RevisionMark&)
 {
     const model::Json* font = step.member("font");
     if (font == nullptr || !font->is_string()) {
@@ -56,31 +56,51 @@ Operation prepare_set_font(const model::Step& step)
     };
 }
 
-Operation prepare_regex_heading(const model::Step& step)
+Operation prepare_regex_heading(const model::Step& step, const docx::RevisionMark&)
 {
     auto rules = std::make_shared<const HeadingRules>(rule_list(step.member("rules")));
     return [rules](docx::Document& doc, RunObserver&) { return counts_of(rules->apply(doc)); };
 }
 
-// The rules of the kinds whose apply() reports through the observer and
-// that may reach beyond the body.
-template <typename Rules>
-Operation prepare_observed_rules(const model::Step& step)
+Operation prepare_regex_string_style(const model::Step& step, const docx::RevisionMark&)
 {
-    auto rules = std::make_shared<const Rules>(rule_list(step.member("rules")), scope_of(step));
+    auto rules = std::make_shared<const StringStyleRules>(rule_list(step.member("rules")),
+                                                          scope_of(step));
     return [rules](docx::Document& doc, RunObserver& observer) {
         return counts_of(rules->apply(doc, observer));
     };
 }
 
-Operation prepare_paragraph_format(const model::Step& step)
+// The revision mark for a Step with "track_changes": true; none without it.
+std::optional<docx::RevisionMark> tracking(const model::Step& step, const docx::RevisionMark& mark)
+{
+    const model::Json* track = step.member("track_changes");
+    if (track == nullptr) {
+        return std::nullopt;
+    }
+    if (!track->is_boolean()) {
+        throw Error("步骤的成员 \"track_changes\" 不是 true 或 false: " + track->dump());
+    }
+    return track->get<bool>() ? std::optional(mark) : std::nullopt;
+}
+
+Operation prepare_regex_replace(const model::Step& step, const docx::RevisionMark& mark)
+{
+    auto rules = std::make_shared<const ReplaceRules>(rule_list(step.member("rules")),
+                                                      scope_of(step), tracking(step, mark));
+    return [rules](docx::Document& doc, RunObserver& observer) {
+        return counts_of(rules->apply(doc, observer));
+    };
+}
+
+Operation prepare_paragraph_format(const model::Step& step, const docx::RevisionMark&)
 {
     return [format = read_paragraph_format(step)](docx::Document& doc, RunObserver&) {
         return StepCounts{apply_paragraph_format(doc, format), {}};
     };
 }
 
-Operation prepare_page_setup(const model::Step& step)
+Operation prepare_page_setup(const model::Step& step, const docx::RevisionMark&)
 {
     return [setup = read_page_setup(step)](docx::Document& doc, RunObserver&) {
         return StepCounts{apply_page_setup(doc, setup), {}};
@@ -88,7 +108,7 @@ Operation prepare_page_setup(const model::Step& step)
 }
 
 template <docx::RevisionChoice choice>
-Operation prepare_revisions(const model::Step&)
+Operation prepare_revisions(const model::Step&, const docx::RevisionMark&)
 {
     return [](docx::Document& doc, RunObserver&) {
         return StepCounts{docx::resolve_revisions(doc, choice), {}};
@@ -96,12 +116,12 @@ Operation prepare_revisions(const model::Step&)
 }
 
 // A file-name Step acts on the output name only.
-Operation leave_document_alone(const model::Step&) { return {}; }
+Operation leave_document_alone(const model::Step&, const docx::RevisionMark&) { return {}; }
 
 // A type's operation is the entry at its id.
 struct OperationRow {
     model::StepType type;
-    Operation (*prepare)(const model::Step& step);
+    Operation (*prepare)(const model::Step& step, const docx::RevisionMark& mark);
 };
 
 constexpr std::array<OperationRow, model::step_type_count> operations{{
@@ -109,9 +129,9 @@ constexpr std::array<OperationRow, model::step_type_count> operations{{
     {model::StepType::remove_automatic_numbering, prepare_remove_automatic_numbering},
     {model::StepType::set_font, prepare_set_font},
     {model::StepType::regex_heading, prepare_regex_heading},
-    {model::StepType::regex_replace, prepare_observed_rules<ReplaceRules>},
+    {model::StepType::regex_replace, prepare_regex_replace},
     {model::StepType::regex_filename, leave_document_alone},
-    {model::StepType::regex_string_style, prepare_observed_rules<StringStyleRules>},
+    {model::StepType::regex_string_style, prepare_regex_string_style},
     {model::StepType::paragraph_format, prepare_paragraph_format},
     {model::StepType::page_setup, prepare_page_setup},
     {model::StepType::accept_revisions, prepare_revisions<docx::RevisionChoice::accept>},
@@ -121,9 +141,10 @@ static_assert(model::one_row_per_value<model::step_type_count>(operations, &Oper
 
 }  // namespace
 
-Operation prepare_operation(const model::StepTypeInfo& info, const model::Step& step)
+Operation prepare_operation(const model::StepTypeInfo& info, const model::Step& step,
+                            const docx::RevisionMark& mark)
 {
-    return operations[static_cast<std::size_t>(info.id)].prepare(step);
+    return operations[static_cast<std::size_t>(info.id)].prepare(step, mark);
 }
 
 }  // namespace vellumora::processing

@@ -90,8 +90,19 @@ expect_status 2 "$cli" run --preset 公文 --output "$work/g" "$work/in/doc_0002
 cat "$work/out.txt" "$work/err.txt" | grep -qF "没有名为 '公文' 的内置方案 (内置方案: 公文格式 (GB/T 9704-2012))" ||
     fail "an unknown preset does not list the shipped ones"
 
+# Tracked changes carry the author named by --author.
+echo '[{"type": "regex_replace", "rules": [["Vellumora", "维拉", ""]], "track_changes": true}]' \
+    >"$work/tracked.json"
+expect_status 0 "$cli" run --steps "$work/tracked.json" --output "$work/t" --author 审阅人 \
+    "$work/in/doc_0001.docx"
+python3 -c 'import sys, zipfile; sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read("word/document.xml").decode())' \
+    "$work/t/doc_0001_processed.docx" >"$work/tracked.xml"
+grep -q '<w:ins w:id="[0-9]*" w:author="审阅人" w:date="' "$work/tracked.xml" ||
+    fail "--author is not the author of the insertions"
+
 # Usage errors.
 expect_status 2 "$cli" run
+expect_status 2 "$cli" run --steps "$work/steps.json" --output "$work/f" --author= "$work/in/doc_0001.docx"
 expect_status 2 "$cli" run --steps "$work/steps.json" --output "$work/f"
 expect_status 2 "$cli" run --steps "$work/steps.json" --output "$work/f" -j 0 "$work/in/doc_0001.docx"
 expect_status 2 "$cli" run --steps "$work/steps.json" --output "$work/f" --memory-limit 0 \
