@@ -104,6 +104,19 @@ bool Step::reaches_whole_document() const
            scope->get_ref<const std::string&>() == whole_document_scope;
 }
 
+Step Step::with_tracked_changes() const
+{
+    Json members = members_;
+    members["track_changes"] = true;
+    return Step(std::move(members));
+}
+
+bool Step::tracks_changes() const
+{
+    const Json* track = member("track_changes");
+    return track != nullptr && track->is_boolean() && track->get<bool>();
+}
+
 std::string Step::type() const
 {
     const Json* found = member("type");

@@ -48,6 +48,11 @@ public:
     Step with_whole_document_scope() const;
     bool reaches_whole_document() const;
 
+    // The text steps may write their changes as revisions a reviewer
+    // accepts or rejects in Word: "track_changes": true, after the others.
+    Step with_tracked_changes() const;
+    bool tracks_changes() const;
+
     // The "type" member, or the empty text when it is missing or not a text.
     std::string type() const;
     // The named member, or nullptr when the Step does not have it.

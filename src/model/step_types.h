@@ -50,6 +50,7 @@ struct StepTypeInfo {
     bool takes_font = false;                 // "font" member
     std::optional<RuleKind> rule_kind = {};  // the records of its "rules" member
     bool takes_scope = false;      // may reach beyond the body (Step::with_whole_document_scope)
+    bool tracks_changes = false;   // may write its changes as revisions (Step::with_tracked_changes)
     bool changes_document = true;  // false: it renames the output and leaves the document alone
 };
 

@@ -61,6 +61,7 @@ private slots:
     void rule_panel_composes_rules();
     void picking_a_type_again_starts_the_panel_empty();
     void scope_check_box_reaches_the_whole_document();
+    void track_check_box_writes_revisions();
     void escape_keeps_the_dialog_and_its_rules();
     void enter_in_the_last_entry_adds_the_rule();
     void heading_level_must_be_a_whole_number();
@@ -403,6 +404,33 @@ void StepDialogTest::scope_check_box_reaches_the_whole_document()
              QStringLiteral(R"({"type":"set_font","font":"宋体","name":"设置字体为 宋体","scope":"all"})"));
     QCOMPARE(fixture.app().steps_tree->topLevelItem(0)->text(1),
              QStringLiteral("设置文档字体为 宋体 (含表格等)"));
+}
+
+// Only find and replace offers it, and says what never becomes a revision.
+void StepDialogTest::track_check_box_writes_revisions()
+{
+    AppFixture fixture;
+    fixture.start();
+    StepConfigDialog& dialog = open_step_dialog(fixture);
+    QCheckBox* track = dialog.track_check();
+    QCOMPARE(track->text(), QStringLiteral("以修订方式写入"));
+    choose_step_type(dialog, QStringLiteral("标题转正文"));
+    QVERIFY(!track->isVisible());
+    choose_step_type(dialog, QStringLiteral("正则查找与替换"));
+    QVERIFY(track->isVisible());
+    QVERIFY(!track->isChecked());
+    QVERIFY(labels_in(dialog.dialog()).contains(QStringLiteral("(编号转成的文本和文件名不会写成修订)")));
+    RulePanel* panel = dialog.rule_panel(RuleKind::replace);
+    entry(panel, "find")->setText(QStringLiteral("甲"));
+    entry(panel, "replace")->setText(QStringLiteral("乙"));
+    click(panel->form()->add_button());
+    press_cell(panel->table(), 0, 0);
+    click(track);
+
+    click(button_in(dialog.dialog(), QStringLiteral("添加步骤")));
+
+    QCOMPARE(last_step(fixture),
+             QStringLiteral(R"({"type":"regex_replace","rules":[["甲","乙",""]],"name":"正则查找与替换","track_changes":true})"));
 }
 
 void StepDialogTest::picking_a_type_again_starts_the_panel_empty()

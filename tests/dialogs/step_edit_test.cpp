@@ -171,6 +171,10 @@ void StepEditTest::save_changes_the_step_in_place_data()
         << R"({"type":"regex_replace","rules":[["a","b",""],["公司","集团","x"]],"name":"正则查找与替换","scope":"all"})"
         << "uncheck rule 1"
         << R"({"type":"regex_replace","rules":[["公司","集团","x"]],"name":"正则查找与替换","scope":"all"})";
+    QTest::newRow("regex_replace: tracked changes kept")
+        << R"({"type":"regex_replace","rules":[["a","b",""],["公司","集团","x"]],"name":"正则查找与替换","track_changes":true})"
+        << "uncheck rule 1"
+        << R"({"type":"regex_replace","rules":[["公司","集团","x"]],"name":"正则查找与替换","track_changes":true})";
     QTest::newRow("regex_filename: one rule changed")
         << R"({"type":"regex_filename","rules":[["^","新_",""],["旧","新",""]],"name":"正则修改文件名"})"
         << "remark of rule 2: 改名"

@@ -57,8 +57,8 @@ QWidget* centred_panel(QLayout* row)
 
 // The members the dialog writes besides a settings panel's; a changed Step
 // keeps every other member of the original, in its place.
-constexpr std::array<std::string_view, 6> composed_members{"type",  "font", "latin_font",
-                                                           "rules", "name", "scope"};
+constexpr std::array<std::string_view, 7> composed_members{
+    "type", "font", "latin_font", "rules", "name", "scope", "track_changes"};
 
 // `original` with what the dialog composed for it: of the same type, its
 // unknown members stay where they were; of another type, the new Step alone.
@@ -166,6 +166,7 @@ void StepConfigDialog::show_step(const model::Step& step)
     step_type_combo_->setCurrentIndex(step_type_combo_->findText(to_qstring(type->display_name)));
     on_step_type_selected_in_dialog();
     scope_check_->setChecked(type->takes_scope && step.reaches_whole_document());
+    track_check_->setChecked(type->tracks_changes && step.tracks_changes());
     if (font_combo_ != nullptr) {
         show_font(font_combo_, step.member("font"));
         show_font(latin_font_combo_, step.member("latin_font"));
@@ -227,6 +228,20 @@ QDialog* StepConfigDialog::build_step_config_dialog()
     scope_row->addStretch(1);
     layout->addLayout(scope_row);
 
+    track_check_ = new QCheckBox(QStringLiteral("以修订方式写入"));
+    track_check_->setObjectName(QStringLiteral("track_check"));
+    track_check_->setToolTip(
+        QStringLiteral("替换写成修订，可在 Word 或 LibreOffice 中逐条接受或拒绝"));
+    track_note_ = new QLabel(QStringLiteral("(编号转成的文本和文件名不会写成修订)"));
+    auto* track_row = new QHBoxLayout;
+    track_row->setContentsMargins(10 + 5, 0, 10, 0);
+    track_row->addWidget(track_check_);
+    track_row->addWidget(track_note_);
+    track_row->addStretch(1);
+    layout->addLayout(track_row);
+    track_check_->setVisible(false);
+    track_note_->setVisible(false);
+
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(10 + 5, 10, 10 + 5, 10);
     confirm_button_ = make_button(QStringLiteral("添加步骤"));
@@ -273,6 +288,9 @@ void StepConfigDialog::on_step_type_selected_in_dialog()
     }
     scope_check_->setChecked(false);
     scope_check_->setVisible(type->takes_scope);
+    track_check_->setChecked(false);
+    track_check_->setVisible(type->tracks_changes);
+    track_note_->setVisible(type->tracks_changes);
     if (type->rule_kind) {
         show_type_panel(build_rule_panel(*type->rule_kind));
     } else if (type->takes_font) {
@@ -371,6 +389,9 @@ std::optional<model::Step> StepConfigDialog::compose_step()
     }
     if (type->takes_scope && scope_check_->isChecked()) {
         step = step.with_whole_document_scope();
+    }
+    if (type->tracks_changes && track_check_->isChecked()) {
+        step = step.with_tracked_changes();
     }
     return step;
 }

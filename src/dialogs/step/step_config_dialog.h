@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -83,6 +84,7 @@ public:
     // "包括表格、页眉页脚、脚注尾注、批注和文本框": shown for the types that
     // may reach beyond the body, unchecked whenever a type is chosen.
     QCheckBox* scope_check() const { return scope_check_; }
+    QCheckBox* track_check() const { return track_check_; }
     // The rule panel shown, if it is of this kind.
     RulePanel* rule_panel(model::RuleKind kind) const;
 
@@ -200,6 +202,8 @@ private:
     QPointer<QComboBox> latin_font_combo_;
     QPointer<SettingsPanel> settings_panel_;
     QPointer<QCheckBox> scope_check_;
+    QPointer<QCheckBox> track_check_;
+    QPointer<QLabel> track_note_;
     QPointer<QPushButton> confirm_button_;
     std::optional<int> editing_step_;
     QPointer<RulePanel> rule_panel_;
