@@ -254,13 +254,21 @@ void remove_from(docx::Node properties, const char* element,
     }
 }
 
+// A centred or right-aligned paragraph among the body text is placed there
+// on purpose: a document number, a signature, a date.
+bool is_placed(docx::Node jc)
+{
+    const std::optional<std::string> value = wml::attribute(jc, "val");
+    return value == "center" || value == "right" || value == "end";
+}
+
 void clear_format(docx::Node properties, const ParagraphFormat& format)
 {
     if (!properties) {
         return;
     }
     if (format.alignment) {
-        if (const docx::Node jc = wml::first_child(properties, "jc")) {
+        if (const docx::Node jc = wml::first_child(properties, "jc"); jc && !is_placed(jc)) {
             wml::remove(jc);
         }
     }

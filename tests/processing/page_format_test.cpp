@@ -93,11 +93,13 @@ std::string styles_with_body_text()
     return styles;
 }
 
-std::string formatted_paragraph(std::string_view text, std::string_view style)
+std::string formatted_paragraph(std::string_view text, std::string_view style,
+                                std::string_view alignment = "left")
 {
     return "<w:p><w:pPr><w:pStyle w:val=\"" + std::string(style) +
            "\"/><w:spacing w:before=\"100\" w:line=\"240\" w:lineRule=\"auto\"/>"
-           "<w:ind w:left=\"100\" w:hanging=\"420\"/><w:jc w:val=\"right\"/></w:pPr><w:r><w:t>" +
+           "<w:ind w:left=\"100\" w:hanging=\"420\"/><w:jc w:val=\"" + std::string(alignment) +
+           "\"/></w:pPr><w:r><w:t>" +
            std::string(text) + "</w:t></w:r></w:p>";
 }
 
@@ -112,15 +114,16 @@ TEST(ParagraphFormat, NormalTakesTheFormatAndBodyTextLosesTheSameDirectPropertie
     std::size_t formatted = 0;
     const std::string paragraphs =
         formatted_paragraph("正文", "Normal") + formatted_paragraph("正文二", "BodyText") +
-        formatted_paragraph("标题", "Heading1") + formatted_paragraph("题目", "Title") +
-        formatted_paragraph("图 1", "Caption");
+        formatted_paragraph("标题", "Heading1", "right") +
+        formatted_paragraph("题目", "Title", "right") + formatted_paragraph("图 1", "Caption", "right") +
+        formatted_paragraph("落款", "Normal", "right") + formatted_paragraph("文号", "Normal", "center");
     const auto parts = edit_document(
         paragraphs,
         [&](docx::Document& doc) {
             formatted = apply_paragraph_format(doc, read_paragraph_format(step_of(official_format)));
         },
         styles_with_body_text());
-    EXPECT_EQ(formatted, 2u);
+    EXPECT_EQ(formatted, 4u);
 
     const XmlProbe styles(parts.styles);
     const std::string normal = "/w:styles/w:style[@w:styleId='Normal']/w:pPr";
@@ -148,6 +151,13 @@ TEST(ParagraphFormat, NormalTakesTheFormatAndBodyTextLosesTheSameDirectPropertie
         const std::string properties = body + "/w:p[" + std::to_string(p) + "]/w:pPr";
         EXPECT_EQ(document.text(properties + "/w:jc/@w:val"), "right") << p;
         EXPECT_EQ(document.text(properties + "/w:ind/@w:hanging"), "420") << p;
+    }
+    // Body text centred or set right keeps its place and takes the rest.
+    for (const auto& [p, alignment] : {std::pair{6, "right"}, std::pair{7, "center"}}) {
+        const std::string properties = body + "/w:p[" + std::to_string(p) + "]/w:pPr";
+        EXPECT_EQ(document.text(properties + "/w:jc/@w:val"), alignment) << p;
+        EXPECT_FALSE(document.exists(properties + "/w:spacing")) << p;
+        EXPECT_FALSE(document.exists(properties + "/w:ind/@w:hanging")) << p;
     }
 }
 
