@@ -104,6 +104,12 @@ STYLES = (
     '<w:rPr><w:rFonts w:eastAsia="方正小标宋简体"/><w:sz w:val="44"/></w:rPr></w:style>'
     '<w:style w:type="paragraph" w:styleId="List"><w:name w:val="List Paragraph"/>'
     '<w:basedOn w:val="Normal"/><w:pPr><w:numPr><w:numId w:val="2"/></w:numPr></w:pPr></w:style>'
+    '<w:style w:type="paragraph" w:styleId="TOC1"><w:name w:val="toc 1"/><w:basedOn w:val="Normal"/>'
+    '<w:next w:val="Normal"/></w:style>'
+    '<w:style w:type="paragraph" w:styleId="Heading1List"><w:name w:val="Numbered Heading"/>'
+    '<w:basedOn w:val="Normal"/><w:pPr><w:numPr><w:numId w:val="6"/></w:numPr><w:outlineLvl w:val="0"/></w:pPr></w:style>'
+    '<w:style w:type="numbering" w:styleId="LegalList"><w:name w:val="Legal List"/>'
+    '<w:pPr><w:numPr><w:numId w:val="7"/></w:numPr></w:pPr></w:style>'
     '<w:style w:type="character" w:styleId="Hyperlink"><w:name w:val="Hyperlink"/>'
     '<w:rPr><w:color w:val="0563C1"/><w:u w:val="single"/></w:rPr></w:style>'
     + HEADINGS)
@@ -151,6 +157,19 @@ LISTS = (
     '<w:startOverride w:val="5"/></w:lvlOverride><w:lvlOverride w:ilvl="1">'
     + lvl(1, "upperLetter", "(%2)", start=3) + "</w:lvlOverride></w:num>"
     '<w:num w:numId="5"><w:abstractNumId w:val="2"/></w:num>'
+    # A heading style numbered through its list, and a list that takes its
+    # levels from a numbering style (numStyleLink to styleLink).
+    '<w:abstractNum w:abstractNumId="3"><w:multiLevelType w:val="multilevel"/>'
+    + lvl(0, "decimal", "第%1章", extra='<w:pStyle w:val="Heading1List"/><w:suff w:val="space"/>')
+    + lvl(1, "decimalEnclosedCircleChinese", "%2", extra='<w:suff w:val="nothing"/>') + "</w:abstractNum>"
+    '<w:abstractNum w:abstractNumId="4"><w:multiLevelType w:val="multilevel"/><w:styleLink w:val="LegalList"/>'
+    + lvl(0, "ideographTraditional", "%1、") + lvl(1, "decimalFullWidth", "%1.%2", extra='<w:lvlRestart w:val="0"/>')
+    + "</w:abstractNum>"
+    '<w:abstractNum w:abstractNumId="5"><w:multiLevelType w:val="multilevel"/><w:numStyleLink w:val="LegalList"/>'
+    "</w:abstractNum>"
+    '<w:num w:numId="6"><w:abstractNumId w:val="3"/></w:num>'
+    '<w:num w:numId="7"><w:abstractNumId w:val="4"/></w:num>'
+    '<w:num w:numId="8"><w:abstractNumId w:val="5"/></w:num>'
 )
 
 TEXTBOX_CONTENT = p("文本框里的文字 Text in a box")
@@ -193,6 +212,14 @@ DOCUMENTS = {
         + p("明确职责", num(1, 3)) + p("工作措施", num(1)) + p("加强领导", num(1, 1)),
         "numbering": LISTS,
     },
+    "style_numbering": {
+        "body": p("总则", '<w:pStyle w:val="Heading1List"/>') + p("Numbered by the heading style's list", num(6, 1))
+        + p("Style numbered, then taken off", '<w:pStyle w:val="Heading1List"/><w:numPr><w:numId w:val="0"/></w:numPr>')
+        + p("分则", '<w:pStyle w:val="Heading1List"/>')
+        + p("甲项 through a numbering style", num(8)) + p("Second level, never restarted", num(8, 1))
+        + p("乙项", num(8)) + p("Again at the second level", num(8, 1)),
+        "numbering": LISTS,
+    },
     "text_box": {
         "body": p(r("Before the box. ") + TEXTBOX + r(" After the box e.")) + p("Plain paragraph after."),
     },
@@ -201,7 +228,7 @@ DOCUMENTS = {
                                               + p("")], [p("outer A2"), p("outer B2")]]) + p("After the table"),
     },
     "fields": {
-        "body": p(field('TOC \\o "1-3" \\h \\z \\u', "Chapter one\t1"), '<w:tabs><w:tab w:val="right" w:leader="dot" w:pos="8300"/></w:tabs>')
+        "body": p(field('TOC \\o "1-3" \\h \\z \\u', "Chapter one\t1"), '<w:pStyle w:val="TOC1"/><w:tabs><w:tab w:val="right" w:leader="dot" w:pos="8300"/></w:tabs>')
         + p(r("Chapter one"), '<w:pStyle w:val="Heading1"/>')
         + p('<w:bookmarkStart w:id="0" w:name="_Ref1"/>' + r("Referenced here") + '<w:bookmarkEnd w:id="0"/>')
         + p(r("See ") + field("REF _Ref1 \\h", "Referenced here") + r(" on page ") + field("PAGEREF _Ref1 \\h", "1"))
