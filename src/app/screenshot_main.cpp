@@ -119,7 +119,7 @@ QDialog* show_step_type(vellumora::app::VellumoraApp& app, const QString& type,
 void pick(QComboBox* box, const QString& caption) { box->setCurrentIndex(box->findText(caption)); }
 
 // The font step of an official document: 仿宋 for Chinese, Times New Roman
-// for Latin letters and digits.
+// for Latin letters and digits, in 三号.
 void fill_font_step(vellumora::dialogs::StepConfigDialog& step_dialog)
 {
     QDialog* dialog = step_dialog.dialog();
@@ -127,6 +127,7 @@ void fill_font_step(vellumora::dialogs::StepConfigDialog& step_dialog)
          QStringLiteral("仿宋"));
     pick(dialog->findChild<QComboBox*>(QStringLiteral("latin_font_combo")),
          QStringLiteral("Times New Roman"));
+    pick(dialog->findChild<QComboBox*>(QStringLiteral("font_size_combo")), QStringLiteral("三号"));
 }
 
 // The body text of an official document: justified, first lines indented

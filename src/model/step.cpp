@@ -39,11 +39,15 @@ Step Step::heading_to_text() { return of_type(StepType::heading_to_text); }
 
 Step Step::remove_automatic_numbering() { return of_type(StepType::remove_automatic_numbering); }
 
-Step Step::set_font(const std::string& font, const std::string& latin_font)
+Step Step::set_font(const std::string& font, const std::string& latin_font,
+                    const std::string& size)
 {
     Json members{{"font", font}};
     if (!latin_font.empty()) {
         members["latin_font"] = latin_font;
+    }
+    if (!size.empty()) {
+        members["size"] = size;
     }
     Step step = created(step_type_info(StepType::set_font), std::move(members));
     std::string& name = step.members_["name"].get_ref<std::string&>();

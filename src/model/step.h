@@ -29,9 +29,11 @@ public:
     static Step of_type(StepType type);
     static Step heading_to_text();
     static Step remove_automatic_numbering();
-    // With a Latin font ("西文字体") beside the Chinese one, named in the
-    // Step's name as "设置字体为 仿宋 / Times New Roman"; none when empty.
-    static Step set_font(const std::string& font, const std::string& latin_font = {});
+    // With a Latin font ("西文字体") beside the Chinese one and a size as
+    // model/font_size reads it ("三号", "10.5"), named in the Step's name as
+    // "设置字体为 仿宋 / Times New Roman，三号"; each left out when empty.
+    static Step set_font(const std::string& font, const std::string& latin_font = {},
+                         const std::string& size = {});
     // For the types that set formats (paragraph_format, page_setup): their
     // settings, each member one that is changed.
     static Step with_settings(StepType type, const Json& settings);

@@ -1,6 +1,6 @@
 // The step dialog's panels of the steps that set formats, "段落格式" and
-// "页面设置", and the font panel's "西文字体": what each composes from its
-// controls, and what it refuses.
+// "页面设置", and the font panel's "西文字体" and "字号": what each composes
+// from its controls, and what it refuses.
 #include "step_dialog_driver.h"
 
 #include "dialogs/step/page_setup_panel.h"
@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QTreeWidget>
 #include <QtTest>
 
 using vellumora::dialogs::ChoiceBox;
@@ -52,6 +53,15 @@ Panel* open_panel(AppFixture& fixture, const QString& type)
     return panel_of<Panel>(dialog);
 }
 
+// Starts the program and opens the step dialog with the font panel.
+StepConfigDialog& open_font_panel(AppFixture& fixture)
+{
+    fixture.start();
+    StepConfigDialog& dialog = open_step_dialog(fixture);
+    choose_step_type(dialog, QStringLiteral("设置字体"));
+    return dialog;
+}
+
 }  // namespace
 
 class FormatPanelsTest : public QObject {
@@ -66,6 +76,7 @@ private slots:
     void page_setup_custom_paper_landscape();
     void number_boxes_step_to_and_from_unchanged();
     void font_panel_takes_a_latin_font();
+    void font_panel_takes_a_size_and_refuses_another();
 };
 
 void FormatPanelsTest::dialog_offers_the_format_steps()
@@ -233,9 +244,7 @@ void FormatPanelsTest::number_boxes_step_to_and_from_unchanged()
 void FormatPanelsTest::font_panel_takes_a_latin_font()
 {
     AppFixture fixture;
-    fixture.start();
-    StepConfigDialog& dialog = open_step_dialog(fixture);
-    choose_step_type(dialog, QStringLiteral("设置字体"));
+    StepConfigDialog& dialog = open_font_panel(fixture);
     auto* latin = dialog.dialog()->findChild<QComboBox*>(QStringLiteral("latin_font_combo"));
     QVERIFY(latin != nullptr);
     QCOMPARE(latin->count(), 9);
@@ -251,6 +260,37 @@ void FormatPanelsTest::font_panel_takes_a_latin_font()
                             R"("name":"设置字体为 仿宋 / Times New Roman"})"));
     QCOMPARE(fixture.log_messages().last(),
              QStringLiteral("已添加步骤: 设置字体为 仿宋 / Times New Roman"));
+}
+
+void FormatPanelsTest::font_panel_takes_a_size_and_refuses_another()
+{
+    AppFixture fixture;
+    StepConfigDialog& dialog = open_font_panel(fixture);
+    auto* size = dialog.dialog()->findChild<QComboBox*>(QStringLiteral("font_size_combo"));
+    QVERIFY(size != nullptr);
+    QVERIFY(size->isEditable());
+    QCOMPARE(size->currentText(), QStringLiteral("不设置"));
+    QCOMPARE(size->itemText(0), QStringLiteral("不设置"));
+    QCOMPARE(size->itemText(1), QStringLiteral("初号"));
+    pick(dialog.dialog()->findChild<QComboBox*>(QStringLiteral("selected_font_combo")),
+         QStringLiteral("仿宋"));
+
+    // A size the step would refuse stays in the dialog with a warning.
+    size->setEditText(QStringLiteral("十号"));
+    QCOMPARE(added_step(fixture, dialog), QString());
+    QCOMPARE(fixture.dialog_texts().size(), 1);
+    QVERIFY2(fixture.dialog_texts()[0].startsWith(QStringLiteral("warning|警告|字号应为 ")),
+             qPrintable(fixture.dialog_texts()[0]));
+    QVERIFY(dialog.dialog()->isVisible());
+
+    pick(size, QStringLiteral("三号"));
+    QCOMPARE(added_step(fixture, dialog),
+             QStringLiteral(
+                 R"({"type":"set_font","font":"仿宋","size":"三号","name":"设置字体为 仿宋，三号"})"));
+    // The step list describes the size as the name does.
+    QVERIFY2(fixture.app().steps_tree->topLevelItem(0)->text(1).contains(
+                 QStringLiteral("仿宋，三号")),
+             qPrintable(fixture.app().steps_tree->topLevelItem(0)->text(1)));
 }
 
 QTEST_MAIN(FormatPanelsTest)

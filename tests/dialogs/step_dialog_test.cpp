@@ -135,11 +135,11 @@ void StepDialogTest::adds_a_step_without_rules_data()
         << QStringLiteral("拒绝所有修订") << QString() << QStringLiteral("拒绝文档中的所有修订")
         << QStringLiteral(R"({"type":"reject_revisions","name":"拒绝所有修订"})");
     QTest::newRow("font box untouched")
-        << QStringLiteral("设置字体") << QString() << QStringLiteral("选择字体:|西文字体:")
+        << QStringLiteral("设置字体") << QString() << QStringLiteral("选择字体:|西文字体:|字号:")
         << QStringLiteral(R"({"type":"set_font","font":"宋体","name":"设置字体为 宋体"})");
     QTest::newRow("font picked")
         << QStringLiteral("设置字体") << QStringLiteral("Times New Roman")
-        << QStringLiteral("选择字体:|西文字体:")
+        << QStringLiteral("选择字体:|西文字体:|字号:")
         << QStringLiteral(
                R"({"type":"set_font","font":"Times New Roman","name":"设置字体为 Times New Roman"})");
 }

@@ -57,6 +57,12 @@ void make_change(StepConfigDialog& dialog, const QString& change)
         QVERIFY2(box != nullptr, qPrintable(words[1]));
         box->setCurrentIndex(box->findText(words.mid(2).join(u' ')));
         emit box->activated(box->currentIndex());
+    } else if (change.startsWith(QStringLiteral("type-in "))) {
+        // "type-in NAME TEXT": the editable box of that object name is typed into.
+        const QStringList words = change.split(u' ');
+        auto* box = window->findChild<QComboBox*>(words[1]);
+        QVERIFY2(box != nullptr, qPrintable(words[1]));
+        box->setEditText(words.mid(2).join(u' '));
     } else if (change.startsWith(QStringLiteral("number "))) {
         const QStringList words = change.split(u' ');
         auto* box = window->findChild<QDoubleSpinBox*>(words[1]);
@@ -143,6 +149,18 @@ void StepEditTest::save_changes_the_step_in_place_data()
         << R"({"type":"set_font","font":"楷体","name":"设置字体为 楷体"})"
         << "box latin_font_combo Arial"
         << R"({"type":"set_font","font":"楷体","name":"设置字体为 楷体 / Arial","latin_font":"Arial"})";
+    QTest::newRow("set_font: the size shown and kept, and named")
+        << R"({"type":"set_font","font":"仿宋","latin_font":"Times New Roman","size":"三号","name":"设置字体为 仿宋 / Times New Roman，三号"})"
+        << "font 黑体"
+        << R"({"type":"set_font","font":"黑体","latin_font":"Times New Roman","size":"三号","name":"设置字体为 黑体 / Times New Roman，三号"})";
+    QTest::newRow("set_font: the size taken away")
+        << R"({"type":"set_font","font":"仿宋","size":"10.5","name":"设置字体为 仿宋，10.5"})"
+        << "box font_size_combo 不设置"
+        << R"({"type":"set_font","font":"仿宋","name":"设置字体为 仿宋"})";
+    QTest::newRow("set_font without a size gets a typed one")
+        << R"({"type":"set_font","font":"楷体","name":"设置字体为 楷体"})"
+        << "type-in font_size_combo 10.5"
+        << R"({"type":"set_font","font":"楷体","name":"设置字体为 楷体，10.5","size":"10.5"})";
     QTest::newRow("paragraph_format: every setting shown; one left unchanged")
         << R"({"type":"paragraph_format","alignment":"justify","first_line_chars":2,"line_spacing":{"rule":"exactly","value":28},"space_before":{"unit":"lines","value":0.5},"space_after":{"unit":"points","value":6},"pattern":"^注","note":1,"name":"段落格式","scope":"all"})"
         << "box before_unit 不改变"

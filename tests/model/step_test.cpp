@@ -19,6 +19,8 @@ TEST(Step, CreatedMembersStandInCreationOrder)
     EXPECT_EQ(Step::set_font("仿宋", "Times New Roman").members().dump(),
               R"({"type":"set_font","font":"仿宋","latin_font":"Times New Roman",)"
               R"("name":"设置字体为 仿宋 / Times New Roman"})");
+    EXPECT_EQ(Step::set_font("仿宋", "", "10.5").members().dump(),
+              R"({"type":"set_font","font":"仿宋","size":"10.5","name":"设置字体为 仿宋，10.5"})");
     EXPECT_EQ(Step::with_rules(StepType::regex_heading, Json::parse(R"([["^第", "2", ""]])"))
                   .members()
                   .dump(),

@@ -199,7 +199,7 @@ QString RuleForm::field_text(std::size_t index) const
         return spin->text_value();
     }
     if (auto* sizes = qobject_cast<SizeBox*>(widget)) {
-        return sizes->currentText();
+        return sizes->size_text();
     }
     if (auto* box = qobject_cast<QComboBox*>(widget)) {
         return box->currentIndex() < 0 ? box->placeholderText() : box->currentText();
@@ -216,8 +216,7 @@ void RuleForm::set_field_text(std::size_t index, const QString& text)
     } else if (auto* spin = qobject_cast<TextSpinBox*>(widget)) {
         spin->set_text_value(text);
     } else if (auto* sizes = qobject_cast<SizeBox*>(widget)) {
-        sizes->setCurrentIndex(sizes->findText(text));
-        sizes->setEditText(text);
+        sizes->show_size(text);
     } else if (auto* box = qobject_cast<QComboBox*>(widget)) {
         // A stored value outside the list is shown as it is, without joining
         // the list: the box shows no entry and the value as its placeholder.

@@ -1,10 +1,13 @@
 #include "dialogs/step/step_config_dialog.h"
 
 #include "dialogs/rules/rule_form.h"
+#include "dialogs/rules/size_box.h"
 #include "dialogs/step/saved_rule_picker.h"
 #include "dialogs/step/settings_panel.h"
 #include "dialogs/styles.h"
+#include "model/font_size.h"
 #include "model/step_types.h"
+#include "platform/error.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,8 +60,8 @@ QWidget* centred_panel(QLayout* row)
 
 // The members the dialog writes besides a settings panel's; a changed Step
 // keeps every other member of the original, in its place.
-constexpr std::array<std::string_view, 7> composed_members{
-    "type", "font", "latin_font", "rules", "name", "scope", "track_changes"};
+constexpr std::array<std::string_view, 8> composed_members{
+    "type", "font", "latin_font", "size", "rules", "name", "scope", "track_changes"};
 
 // `original` with what the dialog composed for it: of the same type, its
 // unknown members stay where they were; of another type, the new Step alone.
@@ -102,6 +105,15 @@ QString shown_font(const QComboBox* box)
         return {};
     }
     return box->currentIndex() < 0 ? box->placeholderText() : box->currentText();
+}
+
+// A size a hand-written file holds as a number shows as that number.
+QString stored_size(const model::Json* size)
+{
+    if (size == nullptr) {
+        return {};
+    }
+    return QString::fromStdString(size->is_string() ? size->get<std::string>() : size->dump());
 }
 
 QComboBox* font_box(const std::vector<std::string>& fonts, const QString& first_entry,
@@ -170,6 +182,7 @@ void StepConfigDialog::show_step(const model::Step& step)
     if (font_combo_ != nullptr) {
         show_font(font_combo_, step.member("font"));
         show_font(latin_font_combo_, step.member("latin_font"));
+        font_size_combo_->show_size(stored_size(step.member("size")));
     }
     if (settings_panel_ != nullptr) {
         settings_panel_->show_step(step);
@@ -322,7 +335,8 @@ QWidget* StepConfigDialog::build_label_panel(const QString& text)
 }
 
 // The font for all text, or for Chinese text beside a "西文字体" for Latin
-// letters and digits, as Word's font dialog has them side by side.
+// letters and digits, as Word's font dialog has them side by side, and
+// optionally a size from the string-style rules' list.
 QWidget* StepConfigDialog::build_font_panel()
 {
     auto* row = new QHBoxLayout;
@@ -339,6 +353,13 @@ QWidget* StepConfigDialog::build_font_panel()
     latin_font_combo_->setToolTip(
         QStringLiteral("英文字母和数字所用的字体；不设置时与所选字体相同"));
     row->addWidget(latin_font_combo_);
+    row->addSpacing(20);
+    row->addWidget(new QLabel(QStringLiteral("字号:")));
+    font_size_combo_ = new SizeBox(QString(), QStringLiteral("不设置"));
+    font_size_combo_->setObjectName(QStringLiteral("font_size_combo"));
+    font_size_combo_->setAccessibleName(QStringLiteral("字号"));
+    set_width_in_chars(font_size_combo_, 8);
+    row->addWidget(font_size_combo_);
     row->addStretch(1);
     return centred_panel(row);
 }
@@ -371,8 +392,15 @@ std::optional<model::Step> StepConfigDialog::compose_step()
         }
         step = model::Step::with_rules(type->id, std::move(rules));
     } else if (type->takes_font) {
+        const std::string size = selected_size_var().toStdString();
+        try {
+            model::size_field(model::Json(size));
+        } catch (const Error& e) {
+            context_.dialogs.warning(QStringLiteral("警告"), QString::fromUtf8(e.what()));
+            return std::nullopt;
+        }
         step = model::Step::set_font(selected_font_var().toStdString(),
-                                     selected_latin_font_var().toStdString());
+                                     selected_latin_font_var().toStdString(), size);
     } else if (settings_panel_ != nullptr) {
         const SettingsPanel::Reading reading = settings_panel_->read();
         if (!reading.warning.isEmpty()) {
@@ -433,6 +461,11 @@ QString StepConfigDialog::selected_latin_font_var() const
     return latin_font_combo_ != nullptr && latin_font_combo_->currentIndex() == 0
                ? QString()
                : shown_font(latin_font_combo_);
+}
+
+QString StepConfigDialog::selected_size_var() const
+{
+    return font_size_combo_ != nullptr ? font_size_combo_->size_text() : QString();
 }
 
 RulePanel* StepConfigDialog::rule_panel(RuleKind kind) const

@@ -28,6 +28,7 @@ class QWidget;
 namespace vellumora::dialogs {
 
 class SavedRulePicker;
+class SizeBox;
 
 // Where the 800 × 700 step dialog goes on a screen of this size: centred
 // across, its middle at 38/100 of the height, never above the screen's top.
@@ -79,6 +80,9 @@ public:
     // The font panel's "西文字体"; empty for "不设置" and when the font panel
     // is not shown.
     QString selected_latin_font_var() const;
+    // The font panel's "字号" as shown ("三号", "10.5"); empty for "不设置"
+    // and when the font panel is not shown.
+    QString selected_size_var() const;
     // The panel of a type that sets formats, while one is shown.
     SettingsPanel* settings_panel() const { return settings_panel_; }
     // "包括表格、页眉页脚、脚注尾注、批注和文本框": shown for the types that
@@ -200,6 +204,7 @@ private:
     QPointer<QWidget> type_panel_;
     QPointer<QComboBox> font_combo_;
     QPointer<QComboBox> latin_font_combo_;
+    QPointer<SizeBox> font_size_combo_;
     QPointer<SettingsPanel> settings_panel_;
     QPointer<QCheckBox> scope_check_;
     QPointer<QCheckBox> track_check_;
