@@ -21,4 +21,18 @@ LocalTime local_now()
                      parts.tm_min,         parts.tm_sec,     static_cast<int>(micros)};
 }
 
+std::string utc_now_iso8601()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+#ifdef _WIN32
+    gmtime_s(&utc, &now);
+#else
+    gmtime_r(&now, &utc);
+#endif
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
 }  // namespace vellumora::platform

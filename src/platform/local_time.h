@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace vellumora::platform {
 
 // The local wall-clock time, broken down; one source for log lines, history
@@ -15,5 +17,9 @@ struct LocalTime {
 };
 
 LocalTime local_now();
+
+// Now in UTC as ISO 8601 with seconds, as revisions carry their time:
+// "2026-12-18T08:30:00Z".
+std::string utc_now_iso8601();
 
 }  // namespace vellumora::platform

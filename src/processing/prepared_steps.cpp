@@ -2,6 +2,7 @@
 
 #include "model/step_types.h"
 #include "platform/error.h"
+#include "platform/local_time.h"
 #include "platform/phase_times.h"
 #include "processing/output_name.h"
 #include "processing/rule_fields.h"
@@ -9,33 +10,13 @@
 #include "processing/step_operations.h"
 
 #include <algorithm>
-#include <ctime>
 
 namespace vellumora::processing {
-
-namespace {
-
-// Now, in UTC, as revisions give their time: "2026-12-18T08:30:00Z".
-std::string revision_time_now()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-#ifdef _WIN32
-    gmtime_s(&utc, &now);
-#else
-    gmtime_r(&now, &utc);
-#endif
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
-}
-
-}  // namespace
 
 PreparedSteps::PreparedSteps(const std::vector<model::Step>& steps, docx::RevisionMark mark)
 {
     if (mark.date.empty()) {
-        mark.date = revision_time_now();
+        mark.date = platform::utc_now_iso8601();
     }
     for (const model::Step& step : steps) {
         const model::StepTypeInfo* info = model::find_step_type(step);

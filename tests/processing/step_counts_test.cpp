@@ -29,12 +29,7 @@ std::string numbered(std::string_view text)
            std::string(text) + "</w:t></w:r></w:p>";
 }
 
-const std::string decimal_list =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:numbering xmlns:w=\"" +
-    std::string(testing::wml_namespace) +
-    "\"><w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/>"
-    "<w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/></w:lvl></w:abstractNum>"
-    "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num></w:numbering>";
+const std::string decimal_list = testing::decimal_numbering_xml();
 
 const std::string revisions =
     "<w:p><w:ins w:id=\"1\" w:author=\"A\"><w:r><w:t>新</w:t></w:r></w:ins>"

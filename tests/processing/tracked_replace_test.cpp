@@ -39,12 +39,7 @@ std::string run(std::string_view text)
 }
 std::string p(std::string_view runs) { return "<w:p>" + std::string(runs) + "</w:p>"; }
 
-const std::string decimal_list =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:numbering xmlns:w=\"" +
-    std::string(testing::wml_namespace) +
-    "\"><w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/>"
-    "<w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/></w:lvl></w:abstractNum>"
-    "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num></w:numbering>";
+const std::string decimal_list = testing::decimal_numbering_xml();
 
 struct TrackedCase {
     const char* name;

@@ -72,6 +72,15 @@ std::string story_xml(std::string_view root, std::string_view content)
     return xml;
 }
 
+std::string decimal_numbering_xml()
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:numbering xmlns:w=\"" +
+           std::string(wml_namespace) +
+           "\"><w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/>"
+           "<w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/></w:lvl></w:abstractNum>"
+           "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num></w:numbering>";
+}
+
 std::string document_xml(std::string_view body_xml)
 {
     std::string xml(declaration);

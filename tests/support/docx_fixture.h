@@ -21,6 +21,10 @@ inline constexpr std::string_view wml_namespace =
 // form "heading 1"), Title and the default character style.
 std::string standard_styles_xml();
 
+// A numbering part with one list, numId 1: decimal labels "%1." from 1
+// at level 0.
+std::string decimal_numbering_xml();
+
 // A complete document part whose w:body holds `body_xml`; the prefix w is
 // bound to the transitional namespace.
 std::string document_xml(std::string_view body_xml);
