@@ -12,6 +12,8 @@
 
 namespace vellumora::docx {
 
+struct RunFormat;
+
 // A direct run (w:r) of a body paragraph.
 class Run {
 public:
@@ -38,6 +40,8 @@ public:
     void set_italic(bool on);
     void set_underline(bool on);                 // single line, or explicitly none
     void set_highlight(std::string_view value);  // "yellow", "blue", ...
+    // All of them at once, in one pass over the run's properties.
+    void set_format(const RunFormat& format);
 
     Node node() const { return node_; }
 
@@ -54,6 +58,8 @@ public:
     void set_font(std::string_view font, std::string_view latin_font = {});
     // As Run::set_size_half_points, on the style's run properties.
     void set_size_half_points(int half_points);
+    // As Run::set_format, on the style's run properties.
+    void set_format(const RunFormat& format);
     Node node() const { return node_; }
 
 private:

@@ -3,9 +3,6 @@
 #include "docx/run_text.h"
 #include "docx/xml/wml.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace vellumora::docx {
 std::string Run::text() const
 {
@@ -30,14 +27,14 @@ void Run::set_size_half_points(int half_points)
 
 void Run::set_color(std::string_view rgb_hex)
 {
-    const bool valid =
-        rgb_hex.size() == 6 && std::all_of(rgb_hex.begin(), rgb_hex.end(), [](char c) {
-            return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-        });
-    if (!valid) {
-        throw Error("颜色值无效: " + std::string(rgb_hex));
-    }
+    check_color(rgb_hex);
     set_value(run_properties_of_run(node_), "color", rgb_hex);
+    wml::mark_changed(node_);
+}
+
+void Run::set_format(const RunFormat& format)
+{
+    docx::set_format(run_properties_of_run(node_), format);
     wml::mark_changed(node_);
 }
 

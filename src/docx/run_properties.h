@@ -2,6 +2,7 @@
 
 #include "docx/xml/xml_node.h"
 
+#include <optional>
 #include <string_view>
 
 namespace vellumora::docx {
@@ -28,5 +29,25 @@ void set_flag(Node properties, const char* local_name, bool on);
 void set_size(Node properties, int half_points);
 // w:val of the child `local_name`.
 void set_value(Node properties, const char* local_name, std::string_view value);
+
+// Six hexadecimal digits ("FF0000"); anything else throws vellumora::Error.
+void check_color(std::string_view rgb_hex);
+
+// Formats given together, as set_font, set_size, set_flag and set_value
+// would give them one by one; what is unset stays as it is.
+struct RunFormat {
+    std::optional<std::string_view> font;
+    std::string_view latin_font;
+    std::optional<int> half_points;
+    std::optional<std::string_view> color;  // six hexadecimal digits
+    std::optional<bool> bold;
+    std::optional<bool> italic;
+    std::optional<bool> underline;  // single line, or explicitly none
+    std::optional<std::string_view> highlight;
+};
+// Checks the size and the colour first, so that a bad one (vellumora::Error)
+// leaves `properties` as it was, then finds or creates every child in one
+// pass over them.
+void set_format(Node properties, const RunFormat& format);
 
 }  // namespace vellumora::docx

@@ -18,4 +18,10 @@ void Style::set_size_half_points(int half_points)
     wml::mark_changed(node_);
 }
 
+void Style::set_format(const RunFormat& format)
+{
+    docx::set_format(run_properties_of_style(node_), format);
+    wml::mark_changed(node_);
+}
+
 }  // namespace vellumora::docx

@@ -1,3 +1,4 @@
+#include "docx/run_properties.h"
 #include "docx/text/paragraph_index.h"
 #include "platform/error.h"
 #include "processing/paragraph_steps.h"
@@ -19,12 +20,11 @@ std::size_t set_document_font(docx::Document& doc, const std::string& font_name,
                               RunObserver* observer, const std::string& latin_font,
                               std::optional<int> size_half_points)
 {
-    auto give = [&](auto& target) {
-        target.set_font(font_name, latin_font);
-        if (size_half_points) {
-            target.set_size_half_points(*size_half_points);
-        }
-    };
+    docx::RunFormat format;
+    format.font = font_name;
+    format.latin_font = latin_font;
+    format.half_points = size_half_points;
+    auto give = [&](auto& target) { target.set_format(format); };
     std::optional<docx::Style> normal = doc.find_style("Normal");
     if (!normal && !doc.styles_root()) {
         normal = doc.add_styles_part();

@@ -1,5 +1,6 @@
 #include "processing/string_style.h"
 
+#include "docx/run_properties.h"
 #include "docx/text/visible_text.h"
 #include "model/colors.h"
 #include "model/font_size.h"
@@ -45,24 +46,20 @@ std::string optional_text(const model::Json& field)
 // Every property of the rule but the highlight's log line.
 void format_run(docx::Run& run, const StringStyle& style)
 {
-    if (!style.font.empty()) {
-        run.set_font(style.font);
-    }
     if (!style.size_error.empty()) {
         throw Error(style.size_error);
     }
-    if (style.size) {
-        run.set_size_half_points(*style.size);
+    docx::RunFormat format;
+    if (!style.font.empty()) {
+        format.font = style.font;
     }
-    if (style.color) {
-        run.set_color(*style.color);
-    }
-    run.set_bold(style.bold);
-    run.set_italic(style.italic);
-    run.set_underline(style.underline);
-    if (style.highlight) {
-        run.set_highlight(*style.highlight);
-    }
+    format.half_points = style.size;
+    format.color = style.color;
+    format.bold = style.bold;
+    format.italic = style.italic;
+    format.underline = style.underline;
+    format.highlight = style.highlight;
+    run.set_format(format);
 }
 
 void log_highlight(const StringStyle& style, std::string_view text, RunObserver& observer)
@@ -247,8 +244,7 @@ void StringStyleRules::rebuild(docx::Paragraph& paragraph, const docx::VisibleTe
 // Styles the runs that hold each match, split off their neighbours, over
 // their own properties; nothing moves. A match that would cross a structure
 // is left unstyled.
-std::size_t StringStyleRules::restyle_in_place(docx::Paragraph& paragraph,
-                                               const std::string& label,
+std::size_t StringStyleRules::restyle_in_place(docx::Paragraph& paragraph, const std::string& label,
                                                docx::VisibleText& visible,
                                                std::vector<Match>& matches, RunObserver& observer)
 {

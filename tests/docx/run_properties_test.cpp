@@ -1,3 +1,4 @@
+#include "docx/run_properties.h"
 #include "docx/document.h"
 #include "docx/text/paragraph_index.h"
 #include "support/docx_fixture.h"
@@ -67,6 +68,47 @@ TEST(RunProperties, SettersKeepSchemaOrderAndExplicitValues)
         EXPECT_NE(xml.find(expected), std::string::npos) << expected << "\n" << xml;
     }
     EXPECT_EQ(xml.find("Theme"), std::string::npos) << xml;
+}
+
+// Formats given at once land where the setters one by one put them, also
+// among children that stand out of order and ones of other namespaces.
+TEST(RunProperties, FormatAtOnceMatchesSettersOneByOne)
+{
+    const std::string properties =
+        "<w:rPr><w:sz w:val=\"30\"/><w:b/>"
+        "<w14:ligatures xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\" "
+        "w14:val=\"all\"/><w:lang w:val=\"en-US\"/><w:color w:val=\"00FF00\"/></w:rPr>";
+    for (const std::string& start : {std::string(), properties}) {
+        TempDir dir;
+        testing::write_docx(dir / "in.docx", "<w:p><w:r>" + start +
+                                                 "<w:t>a</w:t></w:r></w:p><w:p><w:r>" + start +
+                                                 "<w:t>a</w:t></w:r></w:p>");
+        auto document = testing::open_document(dir / "in.docx");
+        auto one_by_one = document.paragraphs().body()[0].runs()[0];
+        one_by_one.set_highlight("yellow");
+        one_by_one.set_underline(false);
+        one_by_one.set_size_half_points(24);
+        one_by_one.set_italic(true);
+        one_by_one.set_bold(false);
+        one_by_one.set_font("宋体", "Arial");
+        RunFormat format;
+        format.font = "宋体";
+        format.latin_font = "Arial";
+        format.half_points = 24;
+        format.bold = false;
+        format.italic = true;
+        format.underline = false;
+        format.highlight = "yellow";
+        document.paragraphs().body()[1].runs()[0].set_format(format);
+        document.save(dir / "out.docx");
+        const std::string xml = testing::read_part(dir / "out.docx", "word/document.xml");
+
+        const auto first = xml.find("<w:rPr>");
+        const auto second = xml.find("<w:rPr>", first + 1);
+        ASSERT_NE(second, std::string::npos) << xml;
+        const auto length = xml.find("</w:rPr>", first) - first;
+        EXPECT_EQ(xml.substr(first, length), xml.substr(second, length)) << xml;
+    }
 }
 
 TEST(RunProperties, RefusesValuesWordCannotHold)

@@ -2,6 +2,11 @@
 
 #include "docx/xml/wml.h"
 
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <optional>
+
 namespace vellumora::docx {
 
 ChildOrder::ChildOrder(std::initializer_list<const char*> sequence, const char* change_record)
@@ -21,21 +26,63 @@ std::size_t ChildOrder::rank_of_name(std::string_view local_name) const
 
 Node ChildOrder::child(Node parent, std::string_view local_name) const
 {
-    // One pass finds the child wherever it stands, and else the first
-    // sibling it must precede.
-    const std::size_t wanted = rank_of_name(local_name);
-    Node successor;
+    Node found;
+    children(parent, {&local_name, 1}, {&found, 1});
+    return found;
+}
+
+void ChildOrder::children(Node parent, std::span<const std::string_view> local_names,
+                          std::span<Node> found) const
+{
+    // A run's few formats at a time: their ranks, and for each one missing
+    // the first sibling it must precede.
+    constexpr std::size_t most = 8;
+    assert(local_names.size() <= most && found.size() >= local_names.size());
+    const std::size_t count = local_names.size();
+    std::array<std::size_t, most> wanted{};
+    std::array<Node, most> successor{};
+    for (std::size_t i = 0; i < count; ++i) {
+        wanted[i] = rank_of_name(local_names[i]);
+        found[i] = Node();
+    }
     for (Node sibling = parent.first(); sibling; sibling = sibling.next()) {
-        if (wml::is(sibling, local_name)) {
-            return sibling;
+        if (!sibling.is_element()) {
+            continue;
         }
-        if (!successor && sibling.is_element() &&
-            rank_of_name(wml::local_name(sibling)) > wanted) {
-            successor = sibling;
+        const std::string_view name = wml::local_name(sibling);
+        std::optional<std::size_t> rank;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (found[i]) {
+                continue;
+            }
+            if (!name.empty() && name == local_names[i]) {
+                found[i] = sibling;
+                continue;
+            }
+            if (!successor[i]) {
+                if (!rank) {
+                    rank = rank_of_name(name);
+                }
+                if (*rank > wanted[i]) {
+                    successor[i] = sibling;
+                }
+            }
         }
     }
-    return successor ? wml::insert_before(successor, local_name)
-                     : wml::append_child(parent, local_name);
+    // Created in rank order, those before one sibling stand in order too.
+    std::array<std::size_t, most> order{};
+    for (std::size_t i = 0; i < count; ++i) {
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count),
+              [&](std::size_t a, std::size_t b) { return wanted[a] < wanted[b]; });
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t i = order[k];
+        if (!found[i]) {
+            found[i] = successor[i] ? wml::insert_before(successor[i], local_names[i])
+                                    : wml::append_child(parent, local_names[i]);
+        }
+    }
 }
 
 const ChildOrder& run_properties_order()

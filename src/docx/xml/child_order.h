@@ -4,6 +4,7 @@
 #include "docx/xml/xml_node.h"
 
 #include <initializer_list>
+#include <span>
 #include <string_view>
 
 namespace vellumora::docx {
@@ -19,6 +20,11 @@ public:
 
     // The child `local_name` of `parent`, created in its place where missing.
     Node child(Node parent, std::string_view local_name) const;
+    // The children `local_names` (at most eight, distinct, known to the sequence) of
+    // `parent` into `found`, in one pass over what it has; those missing are
+    // created in their places.
+    void children(Node parent, std::span<const std::string_view> local_names,
+                  std::span<Node> found) const;
 
 private:
     std::size_t rank_of_name(std::string_view local_name) const;
