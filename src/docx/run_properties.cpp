@@ -112,7 +112,7 @@ void set_format(Node properties, const RunFormat& format)
         check_color(*format.color);
     }
     // The children in schema order, those the format gives.
-    enum class Child { fonts, bold, italic, color, size, underline, highlight };
+    enum class Child { fonts, bold, italic, color, size, highlight, underline };
     std::array<Child, 7> wanted;
     std::array<std::string_view, 7> names;
     std::size_t count = 0;
@@ -128,8 +128,8 @@ void set_format(Node properties, const RunFormat& format)
     want(format.italic.has_value(), Child::italic, "i");
     want(format.color.has_value(), Child::color, "color");
     want(format.half_points.has_value(), Child::size, "sz");
-    want(format.underline.has_value(), Child::underline, "u");
     want(format.highlight.has_value(), Child::highlight, "highlight");
+    want(format.underline.has_value(), Child::underline, "u");
     std::array<Node, 7> found;
     run_properties_order().children(properties, {names.data(), count}, found);
     for (std::size_t i = 0; i < count; ++i) {

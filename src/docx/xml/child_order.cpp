@@ -2,7 +2,6 @@
 
 #include "docx/xml/wml.h"
 
-#include <algorithm>
 #include <array>
 #include <cassert>
 #include <optional>
@@ -70,14 +69,7 @@ void ChildOrder::children(Node parent, std::span<const std::string_view> local_n
         }
     }
     // Created in rank order, those before one sibling stand in order too.
-    std::array<std::size_t, most> order{};
     for (std::size_t i = 0; i < count; ++i) {
-        order[i] = i;
-    }
-    std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count),
-              [&](std::size_t a, std::size_t b) { return wanted[a] < wanted[b]; });
-    for (std::size_t k = 0; k < count; ++k) {
-        const std::size_t i = order[k];
         if (!found[i]) {
             found[i] = successor[i] ? wml::insert_before(successor[i], local_names[i])
                                     : wml::append_child(parent, local_names[i]);

@@ -20,9 +20,9 @@ public:
 
     // The child `local_name` of `parent`, created in its place where missing.
     Node child(Node parent, std::string_view local_name) const;
-    // The children `local_names` (at most eight, distinct, known to the sequence) of
-    // `parent` into `found`, in one pass over what it has; those missing are
-    // created in their places.
+    // The children `local_names` (at most eight, known to the sequence and
+    // given in its order) of `parent` into `found`, in one pass over what it
+    // has; those missing are created in their places.
     void children(Node parent, std::span<const std::string_view> local_names,
                   std::span<Node> found) const;
 
